@@ -1,0 +1,3 @@
+namespace lumi {
+void app_layer_anchor() {}
+}  // namespace lumi

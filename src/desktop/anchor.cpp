@@ -1,0 +1,3 @@
+namespace lumi {
+void desktop_layer_anchor() {}
+}  // namespace lumi

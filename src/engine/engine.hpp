@@ -1,0 +1,218 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/clock.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+#include "engine/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/render.hpp"
+#include "engine/scene.hpp"
+#include "engine/script.hpp"
+#include "engine/ui.hpp"
+
+namespace lumi {
+
+class PhysicsWorld;
+
+struct EngineConfig {
+    Vec2 screenSize{1920.f, 1080.f};
+    std::uint64_t seed = 20261223;
+};
+
+// The engine: owns the clock, the store, input, audio and physics, the loaded scenes and
+// every script's schedule, and runs them one frame at a time.
+class Engine {
+public:
+    // `prefs` may be null: an in-memory store is made.
+    Engine(Log& log, std::unique_ptr<Prefs> prefs, EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return log_; }
+    Prefs& prefs() { return *prefs_; }
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Mixer& audio() { return mixer_; }
+    UiSystem& ui() { return ui_; }
+    PhysicsWorld& physics() { return *physics_; }
+    RenderSettings& renderSettings() { return renderSettings_; }
+
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
+
+    // --- the frame ---
+    // Input snapshot, fixed steps, per-frame steps, due calls and routines, late per-frame
+    // steps, end of frame (destroys, scene switch, store commit), render.
+    void frame(float realDt);
+    void runFrames(int count, float dt);
+    void runSeconds(double seconds, float dt);
+
+    // --- scenes ---
+    // The build index of a scene is its order of registration.
+    void registerScene(std::string name, SceneBuilder builder);
+    int sceneCount() const { return static_cast<int>(sceneDefs_.size()); }
+    std::optional<int> sceneIndex(std::string_view name) const;
+    // Replaces the loaded scene at the end of this frame. Unknown names are logged.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    // Builds the scene while the current one keeps running; it takes over once ready.
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+    Scene* activeScene() const { return active_.get(); }
+    std::string activeSceneName() const { return active_ ? active_->name() : std::string(); }
+    bool sceneChangePending() const { return pendingScene_.has_value() || asyncLoad_ != nullptr; }
+    // The scene of objects that survive scene changes.
+    Scene& persistentScene() { return *persistent_; }
+    // Moves the root of `object` to the persistent scene.
+    void keepAcrossScenes(Object& object);
+    // Scene names are compared without regard to case ("GamePlay" is "gameplay").
+    static bool sameSceneName(std::string_view a, std::string_view b);
+
+    // --- objects ---
+    // "Root/child" in the active scene, then in the persistent one.
+    Object* find(std::string_view path) const;
+    Object* findById(ObjectId id) const;
+    Script* findScript(ScriptId id) const;
+    Object& instantiate(const Object& original, Object* parent = nullptr);
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+    // Destroyed at the end of the frame, with its children.
+    void destroy(Object& object);
+    template <typename T>
+    std::vector<T*> findAll(bool includeHidden = false) const {
+        std::vector<T*> out;
+        for (Scene* s : loadedScenes()) s->collect(out, includeHidden);
+        return out;
+    }
+    template <typename T>
+    T* findFirst(bool includeHidden = false) const {
+        auto all = findAll<T>(includeHidden);
+        return all.empty() ? nullptr : all.front();
+    }
+    std::vector<Script*> scriptsOfClass(std::string_view className) const;
+    std::vector<Scene*> loadedScenes() const;
+
+    // --- application ---
+    void notifyPause(bool paused);
+    void notifyFocus(bool focused);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Commits the store and tears down the scenes; the engine runs no frame afterwards.
+    void shutdown();
+    int targetFrameRate = 60;
+    int vsyncCount = 1;
+    std::string platform = "desktop";
+
+    void setRenderer(RenderBackend* backend) { renderer_ = backend; }
+    RenderBackend* renderer() const { return renderer_; }
+    // Draws `camera` into a texture; without a backend, the camera's clear colour.
+    std::shared_ptr<Texture> renderToTexture(Camera& camera, int width, int height);
+
+    // --- services the game reaches through the engine (platform layer) ---
+    template <typename T>
+    void provide(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <typename T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // Class-wide values: each class registers how to reset its own, so a new run of the
+    // game (or a test) starts from the initial values.
+    void addReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+    void resetClassWide();
+
+    // Called by the system as objects come and go.
+    void registerObject(Object& object);
+    void unregisterObject(Object& object);
+    void registerScript(Script& script);
+    void unregisterScript(Script& script);
+    void scriptCreated(Script& script);
+    void scheduleCall(Script& script, std::string_view op, float seconds);
+    void cancelCalls(const Script& script, std::string_view op);
+    bool hasPendingCall(const Script& script, std::string_view op) const;
+    void startRoutine(Script& script, Routine routine);
+    void stopRoutines(const Script& script);
+    std::uint64_t nextSourceId() { return ++sourceIds_; }
+
+private:
+    struct DelayedCall {
+        ScriptId script;
+        std::string op;
+        double due;
+        long scheduledFrame;
+        std::uint64_t order;
+    };
+    struct RoutineSlot {
+        ScriptId script;
+        Routine routine;
+        Wait::Kind kind = Wait::Kind::None;
+        double due = 0.0;
+        long armedFrame = 0;
+    };
+
+    void arm(RoutineSlot& slot);
+    bool ready(const RoutineSlot& slot) const;
+    void runScripts(bool late);
+    void runDelayedCalls();
+    void runRoutines();
+    void endOfFrame();
+    void destroyNow(Object& object);
+    void switchTo(std::unique_ptr<Scene> scene);
+    std::unique_ptr<Scene> build(int index);
+    void compactScripts();
+
+    Log& log_;
+    std::unique_ptr<Prefs> prefs_;
+    Clock clock_;
+    Input input_;
+    Random random_;
+    Mixer mixer_;
+    UiSystem ui_;
+    RenderSettings renderSettings_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Vec2 screenSize_;
+
+    struct SceneDef {
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::vector<SceneDef> sceneDefs_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::optional<int> pendingScene_;
+    std::shared_ptr<SceneLoad> asyncLoad_;
+    int asyncIndex_ = -1;
+
+    std::unordered_map<ObjectId, Object*> objects_;
+    std::unordered_map<ScriptId, Script*> scriptsById_;
+    std::vector<Script*> scripts_;  // in creation order; null where destroyed
+    std::vector<Object*> pendingDestroy_;
+    std::vector<DelayedCall> calls_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<std::function<void()>> resets_;
+    std::unordered_map<std::type_index, void*> services_;
+    ObjectId nextObjectId_ = 0;
+    ScriptId nextScriptId_ = 0;
+    std::uint64_t callOrder_ = 0;
+    std::uint64_t sourceIds_ = 0;
+    RenderBackend* renderer_ = nullptr;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace lumi

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace lumi {
+
+class Log;
+
+// The preference store: the save file and the blackboard scripts talk through.
+// Reads and writes hit an in-memory map; keys changed since the last commit are written
+// to the backing SQLite file in one transaction by commit(), which the engine calls at the
+// end of every frame that changed something, and on quit, pause and focus loss.
+class Prefs {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    // An in-memory store (tests): commit() only clears the dirty set.
+    explicit Prefs(Log& log);
+    // A store backed by `file` (created when missing). Never throws: an unreadable file is
+    // moved aside with one log line and the store starts fresh; a folder that cannot be
+    // written, or a file that another game process holds, gives a store that runs without
+    // saving (persistent() is false; its commit() only clears the dirty set), with one log
+    // line.
+    static std::unique_ptr<Prefs> open(const std::filesystem::path& file, Log& log);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // Absent keys read 0, 0.0 and "". A key stored with another type reads as absent and
+    // costs one log line (once per key).
+    std::int32_t getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+    bool has(std::string_view key) const;
+
+    // Writing an unchanged value (same type, same value) marks nothing dirty.
+    void setInt(std::string_view key, std::int32_t value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    bool dirty() const { return !dirty_.empty(); }
+    // Writes every dirty key in one transaction. A failed commit (full disk, lost file)
+    // logs one line, keeps the values in memory and dirty, and is retried on the next call.
+    void commit();
+
+    bool persistent() const;  // backed by a file and able to write it
+    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+
+private:
+    struct Backend;
+    Prefs(Log& log, std::unique_ptr<Backend> backend);
+    template <typename T>
+    void set(std::string_view key, T value);
+    template <typename T>
+    T get(std::string_view key) const;
+
+    Log& log_;
+    std::unique_ptr<Backend> backend_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> dirty_;
+    mutable std::set<std::string, std::less<>> typeWarned_;
+};
+
+}  // namespace lumi

@@ -1,0 +1,150 @@
+#include "engine/script.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <set>
+
+#include "engine/assert.hpp"
+#include "engine/engine.hpp"
+
+namespace lumi {
+
+std::string_view argTypeName(ArgType type) {
+    switch (type) {
+        case ArgType::None: return "none";
+        case ArgType::Int: return "int";
+        case ArgType::Float: return "float";
+        case ArgType::String: return "string";
+        case ArgType::Bool: return "bool";
+    }
+    return "?";
+}
+
+ArgType argTypeOf(const Arg& arg) {
+    return static_cast<ArgType>(arg.index());  // the variant lists the types in enum order
+}
+
+std::optional<Arg> parseArg(ArgType type, std::string_view text) {
+    switch (type) {
+        case ArgType::None:
+            if (text.empty()) return Arg{};
+            return std::nullopt;
+        case ArgType::Int: {
+            int v = 0;
+            auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
+            return Arg{v};
+        }
+        case ArgType::Float: {
+            if (text.empty()) return std::nullopt;
+            std::string s(text);
+            char* end = nullptr;
+            const float v = std::strtof(s.c_str(), &end);
+            if (end != s.c_str() + s.size()) return std::nullopt;
+            return Arg{v};
+        }
+        case ArgType::String: return Arg{std::string(text)};
+        case ArgType::Bool:
+            if (text == "true" || text == "1") return Arg{true};
+            if (text == "false" || text == "0") return Arg{false};
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+OpTable::OpTable(std::string className, std::vector<Operation> ops)
+    : className_(std::move(className)), ops_(std::move(ops)) {
+    std::set<std::string_view> seen;
+    for (const auto& o : ops_) LUMI_ASSERT(seen.insert(o.name).second, o.name.c_str());
+}
+
+const Operation* OpTable::find(std::string_view name) const {
+    for (const auto& o : ops_)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+Script::~Script() {
+    if (id_) engine().unregisterScript(*this);
+}
+
+const OpTable& Script::operations() const {
+    static const OpTable table("Script", {});
+    return table;
+}
+
+void Script::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!created_ || !object().shown()) return;
+    if (enabled && !notifiedShown_) {
+        notifiedShown_ = true;
+        shown();
+    } else if (!enabled && notifiedShown_) {
+        notifiedShown_ = false;
+        hidden();
+    }
+}
+
+bool Script::active() const { return created_ && enabled_ && object().shown(); }
+
+void Script::shownChanged(bool nowShown) {
+    if (nowShown) {
+        if (!created_) {
+            created_ = true;
+            engine().scriptCreated(*this);
+            created();
+        }
+        if (enabled_ && !notifiedShown_ && object().shown()) {
+            notifiedShown_ = true;
+            shown();
+        }
+    } else {
+        // Routines stop with their object; delayed calls go on.
+        engine().stopRoutines(*this);
+        if (notifiedShown_) {
+            notifiedShown_ = false;
+            hidden();
+        }
+    }
+}
+
+void Script::detaching() {
+    if (notifiedShown_) {
+        notifiedShown_ = false;
+        hidden();
+    }
+    if (created_) destroyed();
+}
+
+bool Script::invoke(std::string_view name, const Arg& arg) {
+    const Operation* o = operations().find(name);
+    if (!o) {
+        log().info("{}: no operation named '{}'", className(), name);
+        return false;
+    }
+    if (argTypeOf(arg) != o->type) {
+        log().info("{}.{}: takes {}, was given {}", className(), name, argTypeName(o->type),
+                   argTypeName(argTypeOf(arg)));
+        return false;
+    }
+    o->invoke(*this, arg);
+    return true;
+}
+
+void Script::callLater(std::string_view name, float seconds) {
+    engine().scheduleCall(*this, name, seconds);
+}
+void Script::cancelCalls(std::string_view name) { engine().cancelCalls(*this, name); }
+bool Script::hasPendingCall(std::string_view name) const { return engine().hasPendingCall(*this, name); }
+void Script::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+void Script::stopRoutines() { engine().stopRoutines(*this); }
+
+Prefs& Script::prefs() const { return engine().prefs(); }
+Clock& Script::clock() const { return engine().clock(); }
+Input& Script::input() const { return engine().input(); }
+Log& Script::log() const { return engine().log(); }
+Random& Script::random() const { return engine().random(); }
+float Script::deltaTime() const { return engine().clock().deltaTime(); }
+
+}  // namespace lumi

@@ -1,0 +1,308 @@
+#include "engine/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assert.hpp"
+#include "engine/engine.hpp"
+
+namespace lumi {
+
+float Canvas::scaleFor(Vec2 screen) const {
+    const float sx = screen.x / referenceResolution.x;
+    const float sy = screen.y / referenceResolution.y;
+    return std::sqrt(sx * sy);
+}
+
+Canvas* UiLayout::canvasOf(const Object& object) {
+    Canvas* found = nullptr;
+    for (const Object* o = &object; o; o = o->parent())
+        if (auto* c = o->get<Canvas>()) found = c;  // the outermost canvas sets the scale
+    return found;
+}
+
+Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
+    if (auto* canvas = object.get<Canvas>(); canvas && canvasOf(object) == canvas) {
+        return {Vec2(0.f), screen};
+    }
+    const Object* parent = object.parent();
+    const Rect parentRect = parent ? screenRect(*parent, screen) : Rect{Vec2(0.f), screen};
+    const UiRect* r = object.get<UiRect>();
+    if (!r) return parentRect;  // a plain container fills its parent
+    const Canvas* canvas = canvasOf(object);
+    const float scale = canvas ? canvas->scaleFor(screen) : 1.f;
+
+    // Scale from the object's own and its parents' local scale (pop-in animations).
+    Vec2 s(object.localScale.x, object.localScale.y);
+    const Vec2 span = parentRect.size();
+    const Vec2 aMin = parentRect.min + span * r->anchorMin;
+    const Vec2 aMax = parentRect.min + span * r->anchorMax;
+    const Vec2 size = (aMax - aMin) + r->size * scale;
+    const Vec2 reference = aMin + (aMax - aMin) * r->pivot;
+    const Vec2 pivotPoint = reference + r->position * scale;
+    Rect out{pivotPoint - size * r->pivot, pivotPoint + size * (Vec2(1.f) - r->pivot)};
+    out.min = pivotPoint + (out.min - pivotPoint) * s;
+    out.max = pivotPoint + (out.max - pivotPoint) * s;
+    if (out.min.x > out.max.x) std::swap(out.min.x, out.max.x);
+    if (out.min.y > out.max.y) std::swap(out.min.y, out.max.y);
+    return out;
+}
+
+// --- bindings ---
+
+void Bindings::bind(Script& script, std::string_view opName, Arg arg) {
+    const Operation* o = script.operations().find(opName);
+    LUMI_ASSERT(o != nullptr, (script.className() + " has no operation " + std::string(opName)).c_str());
+    LUMI_ASSERT(o->type == argTypeOf(arg),
+                (script.className() + "." + std::string(opName) + ": wrong argument type").c_str());
+    list_.push_back({script.scriptId(), std::string(opName), std::move(arg), false});
+}
+
+void Bindings::bindValue(Script& script, std::string_view opName) {
+    const Operation* o = script.operations().find(opName);
+    LUMI_ASSERT(o != nullptr, (script.className() + " has no operation " + std::string(opName)).c_str());
+    LUMI_ASSERT(o->type == ArgType::Float || o->type == ArgType::Bool || o->type == ArgType::None,
+                "a value binding takes a float, a bool or nothing");
+    list_.push_back({script.scriptId(), std::string(opName), {}, true});
+}
+
+void Bindings::invoke(Engine& engine, const Arg& value) const {
+    // Copy: a handler may rebind or destroy the very control being pressed.
+    const auto list = list_;
+    const auto callbacks = callbacks_;
+    for (const auto& b : list) {
+        Script* s = engine.findScript(b.target);
+        if (!s) continue;  // its script is gone: nothing happens
+        if (!b.passValue) {
+            s->invoke(b.op, b.arg);
+            continue;
+        }
+        const Operation* o = s->operations().find(b.op);
+        if (!o) continue;
+        if (o->type == ArgType::None) {
+            s->invoke(b.op);
+        } else if (o->type == ArgType::Float && std::holds_alternative<float>(value)) {
+            s->invoke(b.op, value);
+        } else if (o->type == ArgType::Bool && std::holds_alternative<bool>(value)) {
+            s->invoke(b.op, value);
+        }
+    }
+    for (const auto& c : callbacks) c();
+}
+
+void Bindings::remap(const ObjectRemap& remap, Engine& engine) {
+    for (auto& b : list_) {
+        Script* s = engine.findScript(b.target);
+        if (!s) continue;
+        Script* mapped = s;
+        remap.apply(mapped);
+        b.target = mapped->scriptId();
+    }
+}
+
+// --- controls ---
+
+void Button::pointerUp(Engine& engine, const Rect&, Vec2, bool inside) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed && inside && interactable) click(engine);
+}
+
+void Toggle::setIsOn(Engine& engine, bool on) {
+    if (checkmark) checkmark->setShown(on);
+    if (isOn == on) return;
+    isOn = on;
+    onValueChanged.invoke(engine, Arg{on});
+}
+
+void Toggle::pointerUp(Engine& engine, const Rect&, Vec2, bool inside) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (wasPressed && inside && interactable) setIsOn(engine, !isOn);
+}
+
+void ValueControl::setValueWithoutNotify(float v) {
+    value_ = quantise(std::clamp(v, minValue(), maxValue()));
+    placeHandle();
+}
+
+void ValueControl::setValue(Engine& engine, float v) {
+    const float before = value_;
+    setValueWithoutNotify(v);
+    if (value_ != before) onValueChanged.invoke(engine, Arg{value_});
+}
+
+namespace {
+float axisFraction(Direction d, const Rect& rect, Vec2 p) {
+    const Vec2 size = glm::max(rect.size(), Vec2(1e-3f));
+    switch (d) {
+        case Direction::LeftToRight: return (p.x - rect.min.x) / size.x;
+        case Direction::RightToLeft: return (rect.max.x - p.x) / size.x;
+        case Direction::BottomToTop: return (rect.max.y - p.y) / size.y;
+        case Direction::TopToBottom: return (p.y - rect.min.y) / size.y;
+    }
+    return 0.f;
+}
+}  // namespace
+
+Vec2 ValueControl::pointFor(const Rect& rect, float v) const {
+    const float range = maxValue() - minValue();
+    const float t = range > 0.f ? (v - minValue()) / range : 0.f;
+    const Vec2 c = rect.center();
+    switch (direction) {
+        case Direction::LeftToRight: return {rect.min.x + t * rect.size().x, c.y};
+        case Direction::RightToLeft: return {rect.max.x - t * rect.size().x, c.y};
+        case Direction::BottomToTop: return {c.x, rect.max.y - t * rect.size().y};
+        case Direction::TopToBottom: return {c.x, rect.min.y + t * rect.size().y};
+    }
+    return c;
+}
+
+float ValueControl::valueAt(const Rect& rect, Vec2 p) const {
+    const float t = std::clamp(axisFraction(direction, rect, p), 0.f, 1.f);
+    return minValue() + t * (maxValue() - minValue());
+}
+
+void ValueControl::placeHandle() {
+    if (!handle) return;
+    auto* r = handle->get<UiRect>();
+    if (!r) return;
+    const float range = maxValue() - minValue();
+    const float t = range > 0.f ? (value_ - minValue()) / range : 0.f;
+    const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    const bool flipped = direction == Direction::RightToLeft || direction == Direction::BottomToTop;
+    const float along = flipped ? 1.f - t : t;
+    if (horizontal) {
+        r->anchorMin.x = r->anchorMax.x = along;
+    } else {
+        r->anchorMin.y = r->anchorMax.y = along;
+    }
+}
+
+float Slider::quantise(float v) const { return wholeNumbers ? std::round(v) : v; }
+
+void Slider::pointerDown(Engine& e, const Rect& r, Vec2 p) {
+    pressed_ = true;
+    setValue(e, valueAt(r, p));
+}
+
+void Slider::pointerDrag(Engine& e, const Rect& r, Vec2 p) {
+    if (pressed_) setValue(e, valueAt(r, p));
+}
+
+void Scrollbar::pointerDown(Engine& e, const Rect& r, Vec2 p) {
+    pressed_ = true;
+    // Grabbing the handle keeps the offset; a press on the track jumps there.
+    const float at = valueAt(r, p);
+    grabOffset_ = std::abs(at - value_) <= handleSize * 0.5f + 0.05f ? value_ - at : 0.f;
+    setValue(e, at + grabOffset_);
+    onPointerDown.invoke(e);
+}
+
+void Scrollbar::pointerDrag(Engine& e, const Rect& r, Vec2 p) {
+    if (pressed_) setValue(e, valueAt(r, p) + grabOffset_);
+}
+
+void Scrollbar::pointerUp(Engine& e, const Rect&, Vec2, bool) {
+    pressed_ = false;
+    onPointerUp.invoke(e);
+}
+
+void HoldButton::pointerDown(Engine& engine, const Rect&, Vec2) {
+    pressed_ = true;
+    onPress.invoke(engine);
+}
+
+void HoldButton::pointerUp(Engine& engine, const Rect&, Vec2, bool) {
+    if (!pressed_) return;
+    pressed_ = false;
+    onRelease.invoke(engine);
+}
+
+// --- dispatch ---
+
+namespace {
+bool isRaycastTarget(const Object& o) {
+    if (!o.get<UiRect>()) return false;
+    if (o.get<Control>()) return true;
+    if (auto* img = o.get<Image>(); img && img->raycastTarget && img->color.a > 0.f) return true;
+    if (auto* txt = o.get<Text>(); txt && txt->raycastTarget) return true;
+    return false;
+}
+
+// Depth first in drawing order; the last hit is the topmost.
+void hitTest(const Object& o, Vec2 screen, Vec2 p, const Object*& top) {
+    if (!o.shown()) return;
+    if (isRaycastTarget(o) && UiLayout::screenRect(o, screen).contains(p)) top = &o;
+    for (const auto& c : o.children()) hitTest(*c, screen, p, top);
+}
+}  // namespace
+
+Control* UiSystem::controlAt(Vec2 p, Object** hitObject) const {
+    std::vector<Canvas*> canvases = engine_.findAll<Canvas>(false);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
+    for (Canvas* canvas : canvases) {
+        if (UiLayout::canvasOf(canvas->object()) != canvas) continue;  // nested canvases draw with their root
+        const Object* top = nullptr;
+        hitTest(canvas->object(), engine_.screenSize(), p, top);
+        if (!top) continue;
+        if (hitObject) *hitObject = const_cast<Object*>(top);
+        // The press goes to the nearest control at or above the graphic that was hit.
+        for (const Object* o = top; o; o = o->parent())
+            if (auto* c = o->get<Control>()) return c->interactable ? c : nullptr;
+        return nullptr;
+    }
+    if (hitObject) *hitObject = nullptr;
+    return nullptr;
+}
+
+void UiSystem::dispatch(const std::vector<PointerEvent>& events) {
+    const Vec2 screen = engine_.screenSize();
+    for (const PointerEvent& e : events) {
+        auto grab = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.pointer == e.pointer; });
+        Control* grabbed = nullptr;
+        if (grab != grabs_.end()) {
+            Object* o = engine_.findById(grab->object);
+            if (o && o->shown()) grabbed = grab->control;
+        }
+        switch (e.type) {
+            case PointerEvent::Type::Down: {
+                if (grab != grabs_.end()) grabs_.erase(grab);
+                Control* c = controlAt(e.position);
+                if (!c) break;
+                grabs_.push_back({e.pointer, c->object().id(), c});
+                c->pointerDown(engine_, UiLayout::screenRect(c->object(), screen), e.position);
+                break;
+            }
+            case PointerEvent::Type::Move:
+                if (grabbed) grabbed->pointerDrag(engine_, UiLayout::screenRect(grabbed->object(), screen), e.position);
+                break;
+            case PointerEvent::Type::Up:
+                if (grabbed) {
+                    const Rect r = UiLayout::screenRect(grabbed->object(), screen);
+                    grabbed->pointerUp(engine_, r, e.position, r.contains(e.position));
+                }
+                if (grab != grabs_.end()) {
+                    grabs_.erase(std::find_if(grabs_.begin(), grabs_.end(),
+                                              [&](const Grab& g) { return g.pointer == e.pointer; }));
+                }
+                break;
+        }
+    }
+    // A control hidden while held lets go.
+    std::erase_if(grabs_, [&](const Grab& g) {
+        Object* o = engine_.findById(g.object);
+        if (o && o->shown()) return false;
+        if (o) g.control->pointerCancel();
+        return true;
+    });
+}
+
+void UiSystem::cancelAll() {
+    for (const Grab& g : grabs_)
+        if (engine_.findById(g.object)) g.control->pointerCancel();
+    grabs_.clear();
+}
+
+}  // namespace lumi

@@ -1,0 +1,3 @@
+namespace lumi {
+void game_layer_anchor() {}
+}  // namespace lumi

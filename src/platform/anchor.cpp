@@ -1,0 +1,3 @@
+namespace lumi {
+void platform_layer_anchor() {}
+}  // namespace lumi

@@ -1,0 +1,3 @@
+namespace lumi {
+void scenes_layer_anchor() {}
+}  // namespace lumi
