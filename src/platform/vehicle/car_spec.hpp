@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+
+namespace lumi::vehicle {
+
+// Local car space: the origin is on the ground under the centre of the footprint, +z is
+// the nose, +x the right-hand side, +y up.
+struct WheelSpec {
+    Vec3 hub{0.f};  // wheel centre at rest
+    float radius = 0.33f;
+    float width = 0.22f;
+    bool steered = false;
+    bool driven = false;
+};
+
+// What a car is made of and how it drives. The garage stat bars come from the same numbers.
+struct CarSpec {
+    std::string name;
+    float mass = 1200.f;         // kg
+    Vec3 bodySize{1.8f, 1.4f, 4.2f};  // collision box (width, height, length)
+    Vec3 bodyCentre{0.f, 0.8f, 0.f};  // centre of the collision box
+    Vec3 centreOfMass{0.f, 0.45f, 0.f};
+    std::array<WheelSpec, 4> wheels{};  // front left, front right, rear left, rear right
+    float maxSteerDeg = 35.f;
+    float highSpeedSteerDeg = 12.f;  // steering lock at top speed
+    float engineTorque = 260.f;      // Nm at peak
+    float peakRpm = 4200.f;
+    float maxRpm = 6500.f;
+    float idleRpm = 800.f;
+    std::vector<float> gearRatios{3.4f, 2.1f, 1.45f, 1.1f, 0.9f};
+    float reverseRatio = 3.2f;
+    float finalDrive = 3.7f;
+    float brakeTorque = 2200.f;     // per wheel
+    float handbrakeTorque = 3500.f;  // rear wheels
+    float suspensionRest = 0.25f;
+    float suspensionStiffness = 28.f;
+    float suspensionDamping = 3.2f;
+    float suspensionCompression = 2.6f;
+    float frictionSlip = 2.2f;
+    float topSpeedKmh = 170.f;
+
+    // Garage stat bars, 0..1.
+    float statSpeed = 0.5f;
+    float statAcceleration = 0.5f;
+    float statHandling = 0.5f;
+    float statBraking = 0.5f;
+};
+
+// Carried by every car template, so the vehicle controller knows what it spawns.
+class CarDefinition : public Cloneable<CarDefinition> {
+public:
+    CarSpec spec;
+    int garageIndex = 0;
+
+    CarDefinition() = default;
+    CarDefinition(CarSpec s, int index) : spec(std::move(s)), garageIndex(index) {}
+};
+
+}  // namespace lumi::vehicle
