@@ -25,6 +25,12 @@ void Engine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     prefs_->commit();
+    // Scripts hear that they go, as with a scene change, so class-wide records are cleared.
+    for (Scene* scene : loadedScenes()) {
+        std::vector<Script*> dying;
+        scene->collect(dying);
+        for (Script* s : dying) s->detaching();
+    }
     calls_.clear();
     routines_.clear();
     active_.reset();

@@ -65,6 +65,7 @@ public:
     // The build index of a scene is its order of registration.
     void registerScene(std::string name, SceneBuilder builder);
     int sceneCount() const { return static_cast<int>(sceneDefs_.size()); }
+    const std::string& sceneName(int buildIndex) const { return sceneDefs_.at(buildIndex).name; }
     std::optional<int> sceneIndex(std::string_view name) const;
     // Replaces the loaded scene at the end of this frame. Unknown names are logged.
     void loadScene(std::string_view name);

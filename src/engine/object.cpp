@@ -43,7 +43,12 @@ void Object::refreshShown(bool notify) {
             }
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshShown(notify);
+    // Notices may re-parent children: walk a snapshot (nothing is freed mid-frame).
+    std::vector<Object*> snapshot;
+    snapshot.reserve(children_.size());
+    for (auto& c : children_) snapshot.push_back(c.get());
+    for (Object* c : snapshot)
+        if (c->parent_ == this) c->refreshShown(notify);
 }
 
 Object& Object::addChild(std::string childName) { return scene_->create(std::move(childName), this); }

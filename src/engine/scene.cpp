@@ -56,7 +56,12 @@ std::unique_ptr<Object> Scene::release(Object& root) {
 void Scene::setLive(bool live) {
     if (live_ == live) return;
     live_ = live;
-    for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->refreshShown(true);
+    // Notices may move roots to another scene (kept across scenes): walk a snapshot. Nothing
+    // is freed before the end of the frame, so the pointers stay good.
+    std::vector<Object*> snapshot;
+    for (auto& r : roots_) snapshot.push_back(r.get());
+    for (Object* r : snapshot)
+        if (r->scene() == this) r->refreshShown(true);
 }
 
 }  // namespace lumi

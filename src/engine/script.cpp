@@ -110,6 +110,8 @@ void Script::shownChanged(bool nowShown) {
 }
 
 void Script::detaching() {
+    if (detached_) return;
+    detached_ = true;
     if (notifiedShown_) {
         notifiedShown_ = false;
         hidden();

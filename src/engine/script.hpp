@@ -151,6 +151,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool notifiedShown_ = false;
+    bool detached_ = false;
 };
 
 }  // namespace lumi

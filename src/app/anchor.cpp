@@ -1,3 +1,0 @@
-namespace lumi {
-void app_layer_anchor() {}
-}  // namespace lumi

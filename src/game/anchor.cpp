@@ -1,3 +1,0 @@
-namespace lumi {
-void game_layer_anchor() {}
-}  // namespace lumi

@@ -1,3 +1,0 @@
-namespace lumi {
-void scenes_layer_anchor() {}
-}  // namespace lumi
