@@ -1,0 +1,84 @@
+#include "e2e/e2e_support.hpp"
+
+namespace lumi::e2e {
+namespace {
+
+using AutomationE2e = E2eTest;
+
+TEST_F(AutomationE2e, ScriptDrivesTheGameAndItsExpectationsPass) {
+    const auto r = runScript("ok.txt", R"(# press the button through the real pointer path
+wait-frames 2
+expect-text Canvas/Count "Presses: 0"
+click Canvas/PressButton
+hold Canvas/PressButton 0.5
+expect-pref placeholderClicks 2
+call PlaceholderCounter add 3
+wait-frames 1
+expect-text Canvas/Count "Presses: 5"
+key escape
+load-scene Placeholder2
+wait-until-scene placeholder2 5
+expect-shown Canvas/Title true
+dump-prefs )" + (dir_ / "prefs.json").string() + "\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream prefs(dir_ / "prefs.json");
+    std::string text((std::istreambuf_iterator<char>(prefs)), {});
+    EXPECT_NE(text.find("\"placeholderClicks\": 5"), std::string::npos) << text;
+}
+
+TEST_F(AutomationE2e, FailedExpectationNamesItsLineAndBothValues) {
+    const auto r = runScript("fail.txt", "wait-frames 1\nclick Canvas/PressButton\nexpect-pref placeholderClicks 9\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("script line 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("expected '9', actual '1'"), std::string::npos) << r.output;
+}
+
+TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Malformed scripts are refused before the game starts: no data folder appears.
+        {"wait-frames 1\nfly-to-the-moon\n", 2, "line 2: unknown command 'fly-to-the-moon'"},
+        {"wait-frames two\n", 2, "line 1: 'two' is not a whole number"},
+        {"key hyperspace\n", 2, "line 1: unknown key 'hyperspace'"},
+        {"expect-text \"Canvas/Count\n", 2, "line 1: a quote is not closed"},
+        // Unknown paths, classes and operations fail when they run.
+        {"wait-frames 1\nclick Canvas/Nowhere\n", 1, "script line 2: click: no object at 'Canvas/Nowhere'"},
+        {"call NoSuchClass op\n", 1, "script line 1: call: no script of class 'NoSuchClass'"},
+        {"call PlaceholderCounter fly\n", 1, "script line 1: call: PlaceholderCounter has no operation 'fly'"},
+        {"call PlaceholderCounter add lots\n", 1, "'lots' is not a int"},
+        {"wait-until-scene Elsewhere 0.5\n", 1, "timed out after 0.5 s"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir_ / "data");
+        const auto r = runScript("case.txt", c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << c.script << r.output;
+        if (c.exitCode == 2) {
+            EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << c.script;
+        }
+    }
+}
+
+TEST_F(AutomationE2e, WrongCommandLineGetsAMessageNotACrash) {
+    const char* cases[] = {"--headless", "--bogus", "--headless --frames -3", "--headless --frames 2 --scene Nope",
+                           "--headless --dt 5 --frames 1"};
+    for (const char* args : cases) {
+        const auto r = runGame(std::string(args) + " " + dataArgs());
+        EXPECT_EQ(r.exitCode, 2) << args << r.output;
+        EXPECT_FALSE(r.output.empty()) << args;
+    }
+}
+
+TEST_F(AutomationE2e, ProgressSurvivesARestart) {
+    auto first = runScript("a.txt", "click Canvas/PressButton\nclick Canvas/PressButton\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto second = runScript("b.txt", "expect-pref placeholderClicks 2\nwait-frames 1\nexpect-text Canvas/Count \"Presses: 2\"\n");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+}
+
+}  // namespace
+}  // namespace lumi::e2e

@@ -1,0 +1,95 @@
+#include "game/ads/AdsManager.hpp"
+#include "game/audio/Bgsoundscript.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/keys.hpp"
+#include "game/support/game_fixture.hpp"
+#include "scenes/shared_instances.hpp"
+
+namespace lumi {
+namespace {
+
+using SharedInstances = testing::GameFixture;
+
+void sceneWithManagers(Scene& s) {
+    buildSharedInstances(s);
+    s.create("Marker");
+}
+
+TEST_F(SharedInstances, FirstManagersStayAndLaterCopiesRemoveThemselves) {
+    load("Menu", sceneWithManagers);
+    Bgsoundscript* sound = Bgsoundscript::Instance();
+    AdsManager* ads = AdsManager::Instance(*engine);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(ads, nullptr);
+
+    // Loading the menu scene again brings copies of both; the first ones stay in charge.
+    load("Menu", sceneWithManagers);
+    frames(2);
+    EXPECT_EQ(Bgsoundscript::Instance(), sound);
+    EXPECT_EQ(AdsManager::Instance(*engine), ads);
+    EXPECT_EQ(engine->findAll<Bgsoundscript>(true).size(), 1u);
+    EXPECT_EQ(engine->findAll<AdsManager>(true).size(), 1u);
+    EXPECT_EQ(sound->object().scene(), &engine->persistentScene());
+}
+
+TEST_F(SharedInstances, AdManagerIsFoundWhenNoneIsRecordedYet) {
+    // Built by hand with its script switched off: it never recorded itself.
+    load("Bare", [](Scene& s) { s.create("Ads").add<AdsManager>().setEnabled(false); });
+    AdsManager::resetClassWide();
+    AdsManager* found = AdsManager::Instance(*engine);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->object().scene(), &engine->persistentScene());
+    load("Other", [](Scene& s) { s.create("Nothing"); });
+    EXPECT_EQ(AdsManager::Instance(*engine), found);
+}
+
+TEST_F(SharedInstances, OneShotsPlayOnlyWhileSoundIsOn) {
+    load("Menu", sceneWithManagers);
+    Bgsoundscript& sound = *Bgsoundscript::Instance();
+    Mixer& mixer = engine->audio();
+
+    prefs().setString(keys::kSoundToggle, "off");
+    for (const auto& o : Bgsoundscript::table().all()) sound.invoke(o.name);
+    EXPECT_TRUE(mixer.history().empty());
+
+    prefs().setString(keys::kSoundToggle, "on");
+    sound.clicksoundplay();
+    sound.clicksoundplay();  // one-shots overlap on the one source
+    ASSERT_EQ(mixer.history().size(), 2u);
+    EXPECT_EQ(mixer.voices().size(), 2u);
+    EXPECT_EQ(mixer.countStarted("click"), 2);
+    // Every one-shot plays its own clip.
+    mixer.clearHistory();
+    for (const auto& o : Bgsoundscript::table().all()) sound.invoke(o.name);
+    EXPECT_EQ(mixer.history().size(), Bgsoundscript::table().all().size());
+}
+
+TEST_F(SharedInstances, CurrentLevelIsClassWideAndStartsAtZero) {
+    EXPECT_EQ(GuiManagers::lvlNumber, 0);
+    GuiManagers::lvlNumber = 12;
+    ++GuiManagers::lvlNumber;  // the level's next button
+    EXPECT_EQ(GuiManagers::lvlNumber, 13);
+    makeEngine();  // a new run of the game
+    EXPECT_EQ(GuiManagers::lvlNumber, 0);
+    EXPECT_EQ(Bgsoundscript::Instance(), nullptr);
+}
+
+TEST(PreferenceKeys, CompositeKeysAppendNumbersWithoutSeparators) {
+    struct Row {
+        std::string built;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {keys::levels(1), "levels01"},          {keys::levels(4), "levels04"},
+        {keys::best(3, 12), "best312"},         {keys::best(1, 104), "best1104"},
+        {keys::starCount(1, 104), "starcount1104"}, {keys::starCount(2, 7), "starcount27"},
+        {keys::carUnlock(3), "unlock3"},        {keys::colorUnlock(7), "c_unlock7"},
+        {keys::decalUnlock(0), "d_unlock0"},    {keys::tyreUnlock(25), "T_unlock25"},
+        {keys::wheelWidth(2), "widthwheel2"},   {keys::wheelHeight(4), "wheelheightp4"},
+        {keys::suspension(0), "suspensionP0"},  {keys::wheelWidthP(1), "widthwheelP1"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.built, r.expected);
+}
+
+}  // namespace
+}  // namespace lumi
