@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/engine.hpp"
+
+// Small builders for the game's interface, so every screen shares one look: rounded
+// panels, bold labels, pill buttons with a drop shadow. Sizes are in canvas units of the
+// 1920×1080 reference; anchors and pivots follow UiRect (origin top-left, y down).
+namespace lumi::ui {
+
+namespace theme {
+inline constexpr Color kPanel{0.09f, 0.12f, 0.18f, 0.94f};
+inline constexpr Color kPanelLight{0.16f, 0.21f, 0.30f, 0.96f};
+inline constexpr Color kDim{0.f, 0.f, 0.f, 0.62f};
+inline constexpr Color kAccent{1.f, 0.72f, 0.12f, 1.f};      // gold: cash, stars, highlights
+inline constexpr Color kGo{0.16f, 0.70f, 0.32f, 1.f};        // green: play, next, confirm
+inline constexpr Color kStop{0.86f, 0.22f, 0.20f, 1.f};      // red: failure, exit
+inline constexpr Color kNeutral{0.22f, 0.45f, 0.85f, 1.f};   // blue: ordinary buttons
+inline constexpr Color kGrey{0.38f, 0.41f, 0.47f, 1.f};
+inline constexpr Color kText{1.f, 1.f, 1.f, 1.f};
+inline constexpr Color kTextDim{0.78f, 0.82f, 0.9f, 1.f};
+inline constexpr float kCorner = 28.f;
+}  // namespace theme
+
+// A root object with a canvas that fills the screen.
+Object& canvas(Scene& scene, std::string name, int sortOrder = 0);
+
+// A plain rect-holding container (no graphic).
+Object& group(Object& parent, std::string name, UiRect rect);
+// A full-size container stretched over its parent.
+Object& fill(Object& parent, std::string name);
+
+Object& panel(Object& parent, std::string name, UiRect rect, Color color = theme::kPanel,
+              float corner = theme::kCorner);
+Object& image(Object& parent, std::string name, UiRect rect, Color color, Shape shape = Shape::Rect);
+Object& label(Object& parent, std::string name, UiRect rect, std::string text, float size,
+              Color color = theme::kText, TextAlign align = TextAlign::Center, bool bold = true);
+
+// A rounded button with a label child "Text". The caller binds its click.
+struct ButtonParts {
+    Object& object;
+    Button& button;
+    Image& image;
+    Text& text;
+};
+ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color = theme::kNeutral,
+                   float textSize = 52.f);
+// The same, with its click bound to `script`'s operation `op` (with a fixed argument).
+ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color, Script& script,
+                   std::string_view op, Arg arg = {});
+
+// Rect shorthands.
+UiRect at(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = Vec2(0.5f));
+UiRect stretch(float inset = 0.f);
+
+}  // namespace lumi::ui
