@@ -1,20 +1,28 @@
 #include "scenes/scenes.hpp"
 
 #include "engine/engine.hpp"
+#include "scenes/gameplay_scene.hpp"
+#include "scenes/loading_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
 #include "scenes/placeholder_scene.hpp"
 #include "scenes/shared_instances.hpp"
+#include "scenes/splash_scene.hpp"
 
 namespace lumi {
 
 void registerGameScenes(Engine& engine) {
-    engine.registerScene("Placeholder", [](Scene& scene) {
-        buildSharedInstances(scene);
-        buildPlaceholderScene(scene);
-    });
-    engine.registerScene("Placeholder2", [](Scene& scene) {
-        buildSharedInstances(scene);
-        buildPlaceholderScene(scene);
-    });
+    // Build order: the splash starts the game; its chain leads to the loading scene.
+    engine.registerScene("Splash", buildSplashScene);
+    engine.registerScene("loading", buildLoadingScene);
+    engine.registerScene("MainMenu", buildMainMenuScene);
+    engine.registerScene("GamePlay", buildGamePlayScene);
+    // Test scenes for the engine and the automation runner.
+    for (const char* name : {"Placeholder", "Placeholder2"}) {
+        engine.registerScene(name, [](Scene& scene) {
+            buildSharedInstances(scene);
+            buildPlaceholderScene(scene);
+        });
+    }
 }
 
 bool setAutopilot(Engine&, bool, std::string& why) {

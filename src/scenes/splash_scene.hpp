@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lumi {
+
+class Scene;
+
+void buildSplashScene(Scene& scene);
+
+}  // namespace lumi
