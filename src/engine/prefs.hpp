@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace lumi {
 
@@ -60,10 +61,25 @@ private:
     void set(std::string_view key, T value);
     template <typename T>
     T get(std::string_view key) const;
+    const Value* find(std::string_view key) const;
+    void addToIndex(std::string_view key, Value& value);
+    void adopt(std::map<std::string, Value, std::less<>> values);
+
+    // One entry of the hash index; an empty slot has no value.
+    struct Slot {
+        std::size_t hash = 0;
+        std::string_view key;
+        Value* value = nullptr;
+    };
 
     Log& log_;
     std::unique_ptr<Backend> backend_;
     std::map<std::string, Value, std::less<>> values_;
+    // Open-addressing hash index into values_ for the many reads scripts make each frame
+    // (the map alone costs a tree walk of string compares per read). Keys are never erased,
+    // so its views and pointers stay valid. Power-of-two size, at most half full.
+    std::vector<Slot> index_;
+    std::size_t indexed_ = 0;
     std::set<std::string, std::less<>> dirty_;
     mutable std::set<std::string, std::less<>> typeWarned_;
 };

@@ -1,0 +1,753 @@
+#include "engine/prefs.hpp"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "engine/log.hpp"
+
+namespace lumi {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// The type column holds the index of the Value alternative.
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+constexpr int kTypeString = 2;
+// Salvage probes rowids one by one past a damaged page; a page holds far fewer rows.
+constexpr std::int64_t kSalvageGap = 4096;
+
+using Values = std::map<std::string, Prefs::Value, std::less<>>;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+Stmt prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    return Stmt(s);
+}
+
+std::string errnoText(int err) {
+    return std::generic_category().message(err);
+}
+
+// Holds "<file>.lock" with flock for as long as this process uses the file.
+class LockFile {
+public:
+    enum class State { Held, Busy, Unavailable };
+
+    LockFile() = default;
+    LockFile(LockFile&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    LockFile& operator=(LockFile&&) = delete;
+    ~LockFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // On Unavailable, `error` says why the lock file could not be opened.
+    State take(const std::string& path, std::string& error) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Another user's lock file still locks through a read-only descriptor.
+        if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = errnoText(errno);
+            return State::Unavailable;
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return State::Held;
+        if (errno == EWOULDBLOCK) return State::Busy;
+        // A file system without flock: nothing to hold, so go on unguarded.
+        return State::Held;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// What could be read from a save file, and what state it was in.
+struct ReadResult {
+    enum class State { Missing, Intact, Damaged, NotADatabase, Unreadable, Newer };
+    State state = State::Missing;
+    Values values;
+    std::string detail;  // why damaged or unreadable
+    int version = 0;
+    int skipped = 0;
+    std::string firstSkipped;
+};
+
+// Turns one (key, type, value) row into a value; nullopt for a row the game cannot use.
+std::optional<std::pair<std::string, Prefs::Value>> decodeRow(sqlite3_stmt* s, int col) {
+    if (sqlite3_column_type(s, col) != SQLITE_TEXT) return std::nullopt;
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+    if (sqlite3_column_type(s, col + 1) != SQLITE_INTEGER) return std::nullopt;
+    const auto type = sqlite3_column_int64(s, col + 1);
+    const int valueType = sqlite3_column_type(s, col + 2);
+    switch (type) {
+        case kTypeInt: {
+            if (valueType != SQLITE_INTEGER) return std::nullopt;
+            const auto v = sqlite3_column_int64(s, col + 2);
+            if (v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max())
+                return std::nullopt;
+            return std::pair{std::move(key), Prefs::Value(static_cast<std::int32_t>(v))};
+        }
+        case kTypeFloat: {
+            // SQLite keeps NaN as NULL.
+            if (valueType == SQLITE_NULL)
+                return std::pair{std::move(key),
+                                 Prefs::Value(std::numeric_limits<float>::quiet_NaN())};
+            if (valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) return std::nullopt;
+            const double v = sqlite3_column_double(s, col + 2);
+            if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::nullopt;
+            return std::pair{std::move(key), Prefs::Value(static_cast<float>(v))};
+        }
+        case kTypeString: {
+            if (valueType != SQLITE_TEXT) return std::nullopt;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col + 2));
+            return std::pair{
+                std::move(key),
+                Prefs::Value(
+                    std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col + 2))))};
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+void addRow(sqlite3_stmt* s, int col, ReadResult& r) {
+    if (auto row = decodeRow(s, col)) {
+        r.values.insert_or_assign(std::move(row->first), std::move(row->second));
+        return;
+    }
+    if (r.skipped++ == 0) {
+        const auto* key = sqlite3_column_text(s, col);
+        r.firstSkipped = key ? reinterpret_cast<const char*>(key) : "(no key)";
+    }
+}
+
+// "ok", or the first problem quick_check finds (on one line), or the error that stopped it.
+std::string quickCheck(sqlite3* db, int& rc) {
+    Stmt s = prepare(db, "PRAGMA quick_check(1)");
+    rc = s ? sqlite3_step(s.get()) : sqlite3_errcode(db);
+    if (rc != SQLITE_ROW) return sqlite3_errmsg(db);
+    rc = SQLITE_OK;
+    std::string text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    if (text.starts_with("*** ")) text.erase(0, text.find('\n') + 1);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+int userVersion(sqlite3* db) {
+    Stmt s = prepare(db, "PRAGMA user_version");
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int(s.get(), 0) : 0;
+}
+
+bool hasOtherTables(sqlite3* db) {
+    Stmt s = prepare(db,
+                     "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name<>'prefs' "
+                     "AND name NOT LIKE 'sqlite_%'");
+    return s && sqlite3_step(s.get()) == SQLITE_ROW && sqlite3_column_int(s.get(), 0) > 0;
+}
+
+bool hasPrefsTable(sqlite3* db) {
+    Stmt s = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='prefs'");
+    return s && sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+// Reads every row of an intact file: SQLITE_DONE, or the error that stopped it.
+int loadAll(sqlite3* db, ReadResult& r) {
+    Stmt s = prepare(db, "SELECT key, type, value FROM prefs");
+    if (!s) return sqlite3_errcode(db) & 0xff;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) addRow(s.get(), 0, r);
+    return rc;
+}
+
+// Reads what is left of a damaged table: scans by rowid and, where a page fails, probes the
+// rowids after it one by one until rows read again. Rows keep their rowid when updated, so
+// they sit densely from 1.
+void salvage(sqlite3* db, ReadResult& r) {
+    r.values.clear();
+    r.skipped = 0;
+    Stmt range = prepare(db, "SELECT rowid, key, type, value FROM prefs WHERE rowid>=?");
+    Stmt point = prepare(db, "SELECT rowid, key, type, value FROM prefs WHERE rowid=?");
+    if (!range || !point) return;
+    std::int64_t next = 1;
+    for (;;) {
+        sqlite3_reset(range.get());
+        sqlite3_bind_int64(range.get(), 1, next);
+        int rc;
+        while ((rc = sqlite3_step(range.get())) == SQLITE_ROW) {
+            // Out of order means a broken page; probing past it keeps `next` rising.
+            const std::int64_t rowid = sqlite3_column_int64(range.get(), 0);
+            if (rowid < next) {
+                rc = SQLITE_CORRUPT;
+                break;
+            }
+            addRow(range.get(), 1, r);
+            next = rowid + 1;
+        }
+        if (rc == SQLITE_DONE) return;
+        bool found = false;
+        for (std::int64_t misses = 0; misses < kSalvageGap && !found; ++misses, ++next) {
+            sqlite3_reset(point.get());
+            sqlite3_bind_int64(point.get(), 1, next);
+            if (sqlite3_step(point.get()) == SQLITE_ROW) {
+                addRow(point.get(), 1, r);
+                found = true;
+            }
+        }
+        if (!found) return;
+    }
+}
+
+// SQLite URI for `path` with `query`, for the fallback read of a file in a read-only folder.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+Db openReadOnly(const std::string& target, bool uri) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | (uri ? SQLITE_OPEN_URI : 0);
+    const int rc = sqlite3_open_v2(target.c_str(), &raw, flags, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    sqlite3_busy_timeout(raw, 100);
+    // Lets SQLite read a file shorter than its header claims, so a truncated save can be
+    // salvaged. Harmless on a read-only connection.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+    return db;
+}
+
+// Reads a save file without ever writing to it.
+ReadResult readStore(const fs::path& file) {
+    ReadResult r;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return r;
+    if (ec) {
+        r.state = ReadResult::State::Unreadable;
+        r.detail = ec.message();
+        return r;
+    }
+    if (status.type() != fs::file_type::regular) {
+        r.state = ReadResult::State::NotADatabase;
+        return r;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        r.state = ReadResult::State::Unreadable;
+        r.detail = errnoText(errno);
+        return r;
+    }
+    std::array<char, 16> header{};
+    in.read(header.data(), header.size());
+    if (in.gcount() == 0) return r;  // empty: as good as missing
+    if (in.gcount() != 16 || std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
+        r.state = ReadResult::State::NotADatabase;
+        return r;
+    }
+    in.close();
+
+    const std::string name = file.string();
+    Db db = openReadOnly(name, false);
+    int rc = SQLITE_CANTOPEN;
+    std::string check = db ? quickCheck(db.get(), rc) : "cannot open";
+    if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) {
+        // A WAL file in a folder we may not write: read the main file as it stands.
+        db = openReadOnly(fileUri(name, "immutable=1"), true);
+        check = db ? quickCheck(db.get(), rc) : "cannot open";
+    }
+    // Only proof of damage moves a file aside; any other failure (locked, out of memory)
+    // may pass, so the file is left alone.
+    const auto damaged = [](int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; };
+    const auto unreadable = [&r](std::string detail) {
+        r.values.clear();
+        r.state = ReadResult::State::Unreadable;
+        r.detail = std::move(detail);
+        return r;
+    };
+    if (!db || (rc != SQLITE_OK && !damaged(rc))) return unreadable(check);
+    if (rc == SQLITE_OK && check == "ok") {
+        r.state = ReadResult::State::Intact;
+        r.version = userVersion(db.get());
+        const bool newer = r.version > kSchemaVersion;
+        if (!hasPrefsTable(db.get())) {
+            if (newer) {
+                r.state = ReadResult::State::Newer;
+            } else if (hasOtherTables(db.get())) {
+                r.state = ReadResult::State::NotADatabase;
+                r.detail = "no preferences table";
+            }
+            return r;
+        }
+        rc = loadAll(db.get(), r);
+        if (newer) r.state = ReadResult::State::Newer;  // keeps whatever it could read
+        if (rc == SQLITE_DONE || newer) return r;
+        check = sqlite3_errmsg(db.get());
+        if (rc == SQLITE_ERROR) {  // a prefs table, but not with our columns
+            r.state = ReadResult::State::NotADatabase;
+            r.detail = check;
+            return r;
+        }
+        if (!damaged(rc)) return unreadable(check);
+    }
+    r.state = ReadResult::State::Damaged;
+    r.detail = check;
+    salvage(db.get(), r);
+    return r;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+constexpr std::array<const char*, 2> kCompanions = {"-wal", "-shm"};
+
+// Which of the file's -wal/-shm exist, so those the read itself made can be told apart.
+std::array<bool, 2> companionsPresent(const std::string& file) {
+    return {exists(file + kCompanions[0]), exists(file + kCompanions[1])};
+}
+
+// Moves `file`, and those of its -wal/-shm that were `present` before we read it, to the
+// first free "<file>.damaged-N"; the empty ones our read made are dropped. Returns the new
+// name, or "" (and `error`) when the move failed. Nothing of the player's is ever deleted
+// or overwritten.
+std::string moveAside(const std::string& file, std::array<bool, 2> present, std::string& error) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string aside = file + ".damaged-" + std::to_string(n);
+        if (exists(aside) || exists(aside + kCompanions[0]) || exists(aside + kCompanions[1]))
+            continue;
+        std::error_code ec;
+        fs::rename(file, aside, ec);
+        if (ec) {
+            error = ec.message();
+            return "";
+        }
+        for (std::size_t i = 0; i < kCompanions.size(); ++i) {
+            const std::string companion = file + kCompanions[i];
+            if (present[i]) {
+                fs::rename(companion, aside + kCompanions[i], ec);
+            } else {
+                fs::remove(companion, ec);
+            }
+        }
+        return aside;
+    }
+    error = "no free name";
+    return "";
+}
+
+std::string count(std::size_t n, const char* what) {
+    return fmt::format("{} {}{}", n, what, n == 1 ? "" : "s");
+}
+
+std::string describeSkipped(const ReadResult& r) {
+    return fmt::format("skipped {} (first key '{}')",
+                       count(static_cast<std::size_t>(r.skipped), "unreadable row"),
+                       r.firstSkipped);
+}
+
+// What could be read from the file, for the one log line of a store that does not save it.
+std::string describeRead(const ReadResult& r) {
+    using State = ReadResult::State;
+    std::string text;
+    switch (r.state) {
+        case State::Missing:
+            return "no saved values yet";
+        case State::Unreadable:
+            return fmt::format("the file cannot be read ({})", r.detail);
+        case State::NotADatabase:
+            return "the file is not a save file";
+        case State::Damaged:
+            text = fmt::format("the file is damaged ({}); salvaged {}", r.detail,
+                               count(r.values.size(), "value"));
+            break;
+        case State::Newer:
+            text = fmt::format("written by a newer Lumiroad (version {}); read {}", r.version,
+                               count(r.values.size(), "value"));
+            break;
+        case State::Intact:
+            text = "read " + count(r.values.size(), "value");
+            break;
+    }
+    if (r.skipped > 0) text += "; " + describeSkipped(r);
+    return text;
+}
+
+// Why `file` cannot be written, in the player's terms, else `fallback`.
+std::string writeProblem(const fs::path& file, const std::string& fallback) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0) return "the folder is read-only";
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return "the file is read-only";
+    return fallback;
+}
+
+}  // namespace
+
+struct Prefs::Backend {
+    LockFile lock;  // declared first, so it is released only after the file is closed
+    Db db;
+    Stmt begin, upsert, commitTx, rollback;
+    std::string name;
+    bool failing = false;
+
+    static std::unique_ptr<Prefs> open(const fs::path& file, Log& log);
+    // Opens `name` for writing (creating it) and prepares the statements; "" on success.
+    std::string create();
+    // Writes the dirty keys in one transaction; "" on success, else the reason.
+    std::string write(const Values& values, const std::set<std::string, std::less<>>& dirty);
+};
+
+std::string Prefs::Backend::create() {
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : "out of memory";
+    if (sqlite3_db_readonly(raw, "main") == 1) return "read-only";
+    sqlite3_busy_timeout(raw, 100);
+    // WAL with synchronous=NORMAL: a crash loses at most the last commit and never
+    // corrupts the file; commits do not wait for the disk.
+    rc = sqlite3_exec(raw,
+                      "PRAGMA journal_mode=WAL;"
+                      "PRAGMA synchronous=NORMAL;"
+                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT "
+                      "NULL, value);",
+                      nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && userVersion(raw) == 0)
+        rc = sqlite3_exec(raw, fmt::format("PRAGMA user_version={}", kSchemaVersion).c_str(),
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqlite3_errmsg(raw);
+    begin = prepare(raw, "BEGIN");
+    upsert = prepare(raw,
+                     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value");
+    commitTx = prepare(raw, "COMMIT");
+    rollback = prepare(raw, "ROLLBACK");
+    if (!begin || !upsert || !commitTx || !rollback) return sqlite3_errmsg(raw);
+    return "";
+}
+
+std::string Prefs::Backend::write(const Values& values,
+                                  const std::set<std::string, std::less<>>& dirty) {
+    sqlite3* raw = db.get();
+    auto run = [](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc;
+    };
+    auto fail = [&]() {
+        std::string reason = sqlite3_errmsg(raw);
+        if (!sqlite3_get_autocommit(raw)) run(rollback.get());
+        return reason;
+    };
+    if (run(begin.get()) != SQLITE_DONE) return fail();
+    sqlite3_stmt* s = upsert.get();
+    for (const auto& key : dirty) {
+        const auto it = values.find(key);
+        if (it == values.end()) continue;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(s, 2, static_cast<int>(it->second.index()));
+        if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
+            sqlite3_bind_int(s, 3, *i);
+        } else if (const auto* f = std::get_if<float>(&it->second)) {
+            sqlite3_bind_double(s, 3, static_cast<double>(*f));
+        } else {
+            const auto& str = std::get<std::string>(it->second);
+            sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+        }
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) {
+            std::string reason = fail();
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            return reason;
+        }
+        sqlite3_reset(s);
+    }
+    sqlite3_clear_bindings(s);
+    if (run(commitTx.get()) != SQLITE_DONE) return fail();
+    return "";
+}
+
+std::unique_ptr<Prefs> Prefs::Backend::open(const fs::path& file, Log& log) {
+    using State = ReadResult::State;
+    const std::string name = file.string();
+    auto memoryStore = [&](Values values) {
+        auto prefs = std::make_unique<Prefs>(log);
+        prefs->adopt(std::move(values));
+        return prefs;
+    };
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        log.info("prefs: {}: cannot create its folder ({}); this session will not save", name,
+                 ec.message());
+        return memoryStore({});
+    }
+
+    auto backend = std::make_unique<Backend>();
+    backend->name = name;
+    std::string lockError;
+    const auto lockState = backend->lock.take(name + ".lock", lockError);
+    if (lockState == LockFile::State::Busy) {
+        ReadResult r = readStore(file);
+        log.info(
+            "prefs: {}: another Lumiroad is running on this data folder; this one will not save "
+            "({})",
+            name, describeRead(r));
+        return memoryStore(std::move(r.values));
+    }
+    if (lockState == LockFile::State::Unavailable) {
+        ReadResult r = readStore(file);
+        log.info("prefs: {}: {}; {}; this session will not save", name,
+                 writeProblem(file, "cannot open its lock file (" + lockError + ")"),
+                 describeRead(r));
+        return memoryStore(std::move(r.values));
+    }
+
+    // From here on the file is ours alone.
+    const auto present = companionsPresent(name);
+    ReadResult r = readStore(file);
+    std::string note;  // what became of the old file, for the one log line
+    switch (r.state) {
+        case State::Missing:
+        case State::Intact:
+            break;
+        case State::Unreadable:
+        case State::Newer:
+            log.info("prefs: {}: {}; this session will not save", name, describeRead(r));
+            return memoryStore(std::move(r.values));
+        case State::NotADatabase:
+        case State::Damaged: {
+            std::string error;
+            const std::string aside = moveAside(name, present, error);
+            if (aside.empty()) {
+                log.info("prefs: {}: {}; cannot move it aside ({}); this session will not save",
+                         name, describeRead(r), error);
+                return memoryStore(std::move(r.values));
+            }
+            note = r.state == State::Damaged
+                       ? fmt::format("{}; moved the damaged file to {}", describeRead(r), aside)
+                       : fmt::format("not a save file{}; moved it to {} and starting fresh",
+                                     r.detail.empty() ? "" : " (" + r.detail + ")", aside);
+            break;
+        }
+    }
+
+    if (const std::string error = backend->create(); !error.empty()) {
+        log.info("prefs: {}: cannot write it ({}); {}; this session will not save", name,
+                 writeProblem(file, error), note.empty() ? describeRead(r) : note);
+        return memoryStore(std::move(r.values));
+    }
+    if (!note.empty()) {
+        log.info("prefs: {}: {}", name, note);
+    } else if (r.skipped > 0) {
+        log.info("prefs: {}: {}", name, describeSkipped(r));
+    }
+
+    std::unique_ptr<Prefs> prefs(new Prefs(log, std::move(backend)));
+    prefs->adopt(std::move(r.values));
+    if (r.state == State::Damaged) {
+        // The salvaged rows go into the new file; a failure here retries like any commit.
+        for (const auto& [key, value] : prefs->values_) prefs->dirty_.insert(key);
+        prefs->commit();
+    }
+    return prefs;
+}
+
+Prefs::Prefs(Log& log) : log_(log) {}
+
+Prefs::Prefs(Log& log, std::unique_ptr<Backend> backend)
+    : log_(log), backend_(std::move(backend)) {}
+
+Prefs::~Prefs() = default;
+
+std::unique_ptr<Prefs> Prefs::open(const fs::path& file, Log& log) {
+    try {
+        return Backend::open(file, log);
+    } catch (const std::exception& e) {
+        log.info("prefs: {}: {}; this session will not save", file.string(), e.what());
+        return std::make_unique<Prefs>(log);
+    }
+}
+
+bool Prefs::persistent() const {
+    return backend_ != nullptr;
+}
+
+const Prefs::Value* Prefs::find(std::string_view key) const {
+    if (index_.empty()) return nullptr;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = index_[i];
+        if (!slot.value) return nullptr;
+        if (slot.hash == hash && slot.key == key) return slot.value;
+    }
+}
+
+void Prefs::addToIndex(std::string_view key, Value& value) {
+    if ((indexed_ + 1) * 2 > index_.size()) {
+        const std::vector<Slot> old =
+            std::exchange(index_, std::vector<Slot>(std::max<std::size_t>(64, index_.size() * 2)));
+        indexed_ = 0;
+        for (const Slot& slot : old)
+            if (slot.value) addToIndex(slot.key, *slot.value);
+    }
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = hash & mask;
+    while (index_[i].value) i = (i + 1) & mask;
+    index_[i] = {hash, key, &value};
+    ++indexed_;
+}
+
+void Prefs::adopt(Values values) {
+    values_ = std::move(values);
+    index_.clear();
+    indexed_ = 0;
+    for (auto& [key, value] : values_) addToIndex(key, value);
+}
+
+namespace {
+
+template <typename T>
+const char* typeName() {
+    if constexpr (std::is_same_v<T, std::int32_t>) return "an int";
+    if constexpr (std::is_same_v<T, float>) return "a float";
+    return "a string";
+}
+
+const char* typeName(const Prefs::Value& v) {
+    return std::visit([](const auto& x) { return typeName<std::decay_t<decltype(x)>>(); }, v);
+}
+
+}  // namespace
+
+template <typename T>
+T Prefs::get(std::string_view key) const {
+    try {
+        const Value* value = find(key);
+        if (!value) return T{};
+        if (const auto* v = std::get_if<T>(value)) return *v;
+        if (typeWarned_.emplace(key).second)
+            log_.info("prefs: key '{}' holds {} but is read as {}; reading the default", key,
+                      typeName(*value), typeName<T>());
+    } catch (...) {
+    }
+    return T{};
+}
+
+template <typename T>
+void Prefs::set(std::string_view key, T value) {
+    using Stored = std::conditional_t<std::is_same_v<T, std::string_view>, std::string, T>;
+    try {
+        if (Value* found = const_cast<Value*>(find(key))) {
+            Value& current = *found;
+            if (const auto* old = std::get_if<Stored>(&current)) {
+                // Bitwise for floats, so NaN is unchanged and -0 differs from 0.
+                if constexpr (std::is_same_v<T, float>) {
+                    if (std::bit_cast<std::uint32_t>(*old) == std::bit_cast<std::uint32_t>(value))
+                        return;
+                } else if (*old == value) {
+                    return;
+                }
+            }
+            current = Stored(value);
+            if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+        } else {
+            auto& [name, stored] = *values_.emplace(std::string(key), Stored(value)).first;
+            addToIndex(name, stored);
+            dirty_.insert(name);
+        }
+    } catch (...) {
+    }
+}
+
+std::int32_t Prefs::getInt(std::string_view key) const {
+    return get<std::int32_t>(key);
+}
+float Prefs::getFloat(std::string_view key) const {
+    return get<float>(key);
+}
+std::string Prefs::getString(std::string_view key) const {
+    return get<std::string>(key);
+}
+bool Prefs::has(std::string_view key) const {
+    return find(key) != nullptr;
+}
+
+void Prefs::setInt(std::string_view key, std::int32_t value) {
+    set(key, value);
+}
+void Prefs::setFloat(std::string_view key, float value) {
+    set(key, value);
+}
+void Prefs::setString(std::string_view key, std::string_view value) {
+    set(key, value);
+}
+
+void Prefs::commit() {
+    if (dirty_.empty()) return;
+    if (!backend_) {
+        dirty_.clear();
+        return;
+    }
+    try {
+        const std::string error = backend_->write(values_, dirty_);
+        if (error.empty()) {
+            dirty_.clear();
+            if (backend_->failing) log_.info("prefs: {}: saving works again", backend_->name);
+            backend_->failing = false;
+        } else if (!backend_->failing) {
+            backend_->failing = true;
+            log_.info("prefs: {}: cannot save ({}); keeping changes in memory and retrying",
+                      backend_->name, error);
+        }
+    } catch (...) {
+        // Out of memory: the changes stay dirty for the next commit.
+    }
+}
+
+}  // namespace lumi
