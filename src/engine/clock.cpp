@@ -5,7 +5,8 @@
 namespace lumi {
 
 int Clock::beginFrame(float realDt) {
-    const float clamped = std::clamp(realDt, 0.f, kMaxFrame);
+    // A NaN reading (a broken timer) counts as nothing rather than poisoning every sum.
+    const float clamped = realDt > 0.f ? std::min(realDt, kMaxFrame) : 0.f;
     ++frameCount_;
     unscaledDeltaTime_ = clamped;
     unscaledTime_ += clamped;

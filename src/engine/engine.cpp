@@ -65,8 +65,12 @@ void Engine::runFrames(int count, float dt) {
 }
 
 void Engine::runSeconds(double seconds, float dt) {
+    if (!(dt > 0.f)) {
+        log_.info("runSeconds: a frame of {} s never gets anywhere; nothing run", dt);
+        return;
+    }
     const double end = clock_.unscaledTime() + seconds - 1e-9;
-    while (clock_.unscaledTime() < end && !quitRequested_) frame(dt);
+    while (clock_.unscaledTime() < end && !quitRequested_ && !shutDown_) frame(dt);
 }
 
 void Engine::runScripts(bool late) {
@@ -139,13 +143,27 @@ bool Engine::ready(const RoutineSlot& slot) const {
 
 void Engine::startRoutine(Script& script, Routine routine) {
     if (!routine.valid() || routine.done()) return;
-    if (!script.object().shown()) return;  // a hidden object runs no routine
+    const Object& o = script.object();
+    // A hidden object runs no routine, not even up to its first wait.
+    if (!o.shown() || o.destroyPending()) return;
+    if (!resumeRoutine(routine, script.scriptId()) || !o.shown() || o.destroyPending()) return;
     RoutineSlot slot{script.scriptId(), std::move(routine)};
     arm(slot);
     routines_.push_back(std::move(slot));
 }
 
+bool Engine::resumeRoutine(Routine& routine, ScriptId script) {
+    auto stops = [&] {
+        auto it = routineStops_.find(script);
+        return it == routineStops_.end() ? 0 : it->second;
+    };
+    const std::uint64_t before = stops();
+    routine.resume();
+    return !routine.done() && stops() == before;
+}
+
 void Engine::stopRoutines(const Script& script) {
+    ++routineStops_[script.scriptId()];
     for (auto& r : routines_)
         if (r.script == script.scriptId()) r.routine.reset();
 }
@@ -162,8 +180,7 @@ void Engine::runRoutines() {
         if (!ready(routines_[i])) continue;
         // Resuming may start routines and grow the vector: move the slot's routine out.
         Routine r = std::move(routines_[i].routine);
-        r.resume();
-        if (!r.done()) {
+        if (resumeRoutine(r, s->scriptId())) {
             routines_[i].routine = std::move(r);
             arm(routines_[i]);
         }
@@ -172,8 +189,15 @@ void Engine::runRoutines() {
 }
 
 void Engine::scheduleCall(Script& script, std::string_view op, float seconds) {
-    if (!script.operations().find(op)) {
+    const Operation* o = script.operations().find(op);
+    if (!o) {
         log_.info("{}: cannot schedule '{}': no such operation", script.className(), op);
+        return;
+    }
+    if (o->type != ArgType::None) {
+        // A delayed call passes no argument; it would only fail when due.
+        log_.info("{}: cannot schedule '{}': it takes {}", script.className(), op,
+                  argTypeName(o->type));
         return;
     }
     calls_.push_back({script.scriptId(), std::string(op), clock_.time() + std::max(0.f, seconds),
@@ -197,8 +221,8 @@ void Engine::endOfFrame() {
     while (!pendingDestroy_.empty()) {
         auto batch = std::move(pendingDestroy_);
         pendingDestroy_.clear();
-        for (Object* o : batch)
-            if (objects_.count(o->id())) destroyNow(*o);
+        for (ObjectId id : batch)
+            if (Object* o = findById(id)) destroyNow(*o);
     }
     compactScripts();
 
@@ -229,7 +253,9 @@ void Engine::compactScripts() {
 
 std::unique_ptr<Scene> Engine::build(int index) {
     auto scene = std::make_unique<Scene>(*this, sceneDefs_[index].name, index);
+    building_ = scene.get();
     sceneDefs_[index].builder(*scene);
+    building_ = nullptr;
     return scene;
 }
 
@@ -293,6 +319,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
     load->name_ = std::string(name);
     if (!index) {
         log_.info("no scene named '{}' to load", name);
+        load->done_ = true;  // nothing will come: callers waiting on it move on
         return load;
     }
     if (asyncLoad_) return asyncLoad_;  // one background load at a time
@@ -307,7 +334,11 @@ void Engine::keepAcrossScenes(Object& object) {
     while (root->parent()) root = root->parent();
     if (root->scene() == persistent_.get()) return;
     auto owned = root->scene()->release(*root);
-    if (owned) persistent_->adopt(std::move(owned));
+    if (!owned) return;
+    persistent_->adopt(std::move(owned));
+    // From a scene still being built it wakes now; from a live one it is awake already (and
+    // may be in the middle of its own notices).
+    if (!root->shown()) root->refreshShown(true);
 }
 
 bool Engine::sameSceneName(std::string_view a, std::string_view b) {
@@ -362,7 +393,11 @@ void copyInto(const Object& from, Object& to, ObjectRemap& remap) {
 }  // namespace
 
 Object& Engine::instantiate(const Object& original, Object* parent) {
-    Scene& scene = parent ? *parent->scene() : (active_ ? *active_ : *persistent_);
+    // Without a parent: the scene being built, if a builder asks, else the active one.
+    Scene& scene = parent      ? *parent->scene()
+                   : building_ ? *building_
+                   : active_   ? *active_
+                               : *persistent_;
     ObjectRemap remap;
     // Build the copy hidden, so that no script wakes before every reference is remapped.
     Object& root = scene.create(original.name, parent);
@@ -396,7 +431,7 @@ Object& Engine::instantiate(const Object& original, Vec3 position, Quat rotation
 
 void Engine::destroy(Object& object) {
     if (object.destroyPending_) return;
-    pendingDestroy_.push_back(&object);
+    pendingDestroy_.push_back(object.id());
     // Hidden at once in effect: it takes no further per-frame steps or notices.
     std::function<void(Object&)> mark = [&](Object& o) {
         o.destroyPending_ = true;
@@ -436,6 +471,7 @@ void Engine::registerScript(Script& script) {
 
 void Engine::unregisterScript(Script& script) {
     scriptsById_.erase(script.id_);
+    routineStops_.erase(script.id_);
     auto it = std::find(scripts_.begin(), scripts_.end(), &script);
     if (it != scripts_.end()) *it = nullptr;
 }

@@ -166,6 +166,8 @@ private:
     };
 
     void arm(RoutineSlot& slot);
+    // Resumes `routine` of `script`; false when it finished or was stopped meanwhile.
+    bool resumeRoutine(Routine& routine, ScriptId script);
     bool ready(const RoutineSlot& slot) const;
     void runScripts(bool late);
     void runDelayedCalls();
@@ -197,13 +199,18 @@ private:
     std::optional<int> pendingScene_;
     std::shared_ptr<SceneLoad> asyncLoad_;
     int asyncIndex_ = -1;
+    Scene* building_ = nullptr;  // the scene whose builder runs now
 
     std::unordered_map<ObjectId, Object*> objects_;
     std::unordered_map<ScriptId, Script*> scriptsById_;
     std::vector<Script*> scripts_;  // in creation order; null where destroyed
-    std::vector<Object*> pendingDestroy_;
+    // Ids, not pointers: an object may go with its scene before its turn comes.
+    std::vector<ObjectId> pendingDestroy_;
     std::vector<DelayedCall> calls_;
     std::vector<RoutineSlot> routines_;
+    // Per script, how often its routines were stopped: a routine that stops its own script's
+    // routines (or hides its object) while it runs sees the count move and ends too.
+    std::unordered_map<ScriptId, std::uint64_t> routineStops_;
     std::vector<std::function<void()>> resets_;
     std::unordered_map<std::type_index, void*> services_;
     ObjectId nextObjectId_ = 0;

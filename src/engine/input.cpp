@@ -28,9 +28,10 @@ std::optional<Key> keyFromName(std::string_view raw) {
         return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'a'));
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
         return static_cast<Key>(static_cast<int>(Key::Num0) + (name[0] - '0'));
-    if (name.size() >= 2 && name[0] == 'f') {
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {  // f1..f12; longer is no key
         const std::string digits = name.substr(1);
-        if (std::all_of(digits.begin(), digits.end(), ::isdigit)) {
+        if (std::all_of(digits.begin(), digits.end(),
+                        [](unsigned char c) { return std::isdigit(c) != 0; })) {
             const int n = std::stoi(digits);
             if (n >= 1 && n <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
         }

@@ -15,9 +15,9 @@ struct Wait {
     std::function<bool()> predicate;
 };
 
-// A timed routine: a C++20 coroutine run by the engine on the main thread. It runs at once
-// up to its first wait; the engine resumes it when the wait is over, and stops it for good
-// when its object is hidden or destroyed.
+// A timed routine: a C++20 coroutine run by the engine on the main thread. Once started it
+// runs at once up to its first wait; the engine resumes it when the wait is over, and stops it
+// for good when its object is hidden or destroyed.
 class Routine {
 public:
     struct promise_type {
@@ -25,7 +25,8 @@ public:
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_never initial_suspend() noexcept { return {}; }
+        // Created suspended: the engine runs it up to its first wait once it accepts it.
+        std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }

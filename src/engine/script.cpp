@@ -1,7 +1,7 @@
 #include "engine/script.hpp"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 #include <set>
 
 #include "engine/assert.hpp"
@@ -36,11 +36,12 @@ std::optional<Arg> parseArg(ArgType type, std::string_view text) {
             return Arg{v};
         }
         case ArgType::Float: {
-            if (text.empty()) return std::nullopt;
-            std::string s(text);
-            char* end = nullptr;
-            const float v = std::strtof(s.c_str(), &end);
-            if (end != s.c_str() + s.size()) return std::nullopt;
+            // Same rules as ints (no padding, whole text), independent of the locale; out of
+            // range, NaN and infinities are no values a script can use.
+            float v = 0.f;
+            auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            const bool whole = ec == std::errc() && p == text.data() + text.size() && !text.empty();
+            if (!whole || !std::isfinite(v)) return std::nullopt;
             return Arg{v};
         }
         case ArgType::String: return Arg{std::string(text)};

@@ -21,28 +21,45 @@ Canvas* UiLayout::canvasOf(const Object& object) {
     return found;
 }
 
-Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
-    if (auto* canvas = object.get<Canvas>(); canvas && canvasOf(object) == canvas) {
-        return {Vec2(0.f), screen};
+namespace {
+// An object's rect laid out without any local scale, and the map that every scale above
+// and on it applies: screen = layout * gain + offset. Its children are laid out in its
+// unscaled rect and drawn through its map, so a scaled panel shrinks with its contents.
+struct Placement {
+    Rect layout;
+    Vec2 gain{1.f};
+    Vec2 offset{0.f};
+};
+
+Placement place(const Object& object, Vec2 screen) {
+    if (auto* canvas = object.get<Canvas>(); canvas && UiLayout::canvasOf(object) == canvas) {
+        return {{Vec2(0.f), screen}};
     }
     const Object* parent = object.parent();
-    const Rect parentRect = parent ? screenRect(*parent, screen) : Rect{Vec2(0.f), screen};
+    const Placement up = parent ? place(*parent, screen) : Placement{{Vec2(0.f), screen}};
     const UiRect* r = object.get<UiRect>();
-    if (!r) return parentRect;  // a plain container fills its parent
-    const Canvas* canvas = canvasOf(object);
+    if (!r) return up;  // a plain container fills its parent
+    const Canvas* canvas = UiLayout::canvasOf(object);
     const float scale = canvas ? canvas->scaleFor(screen) : 1.f;
 
-    // Scale from the object's own and its parents' local scale (pop-in animations).
-    Vec2 s(object.localScale.x, object.localScale.y);
+    const Rect& parentRect = up.layout;
     const Vec2 span = parentRect.size();
     const Vec2 aMin = parentRect.min + span * r->anchorMin;
     const Vec2 aMax = parentRect.min + span * r->anchorMax;
     const Vec2 size = (aMax - aMin) + r->size * scale;
     const Vec2 reference = aMin + (aMax - aMin) * r->pivot;
     const Vec2 pivotPoint = reference + r->position * scale;
-    Rect out{pivotPoint - size * r->pivot, pivotPoint + size * (Vec2(1.f) - r->pivot)};
-    out.min = pivotPoint + (out.min - pivotPoint) * s;
-    out.max = pivotPoint + (out.max - pivotPoint) * s;
+    // Its own local scale (pop-in animations) acts about its pivot, inside the parent's map.
+    const Vec2 s(object.localScale.x, object.localScale.y);
+    return {{pivotPoint - size * r->pivot, pivotPoint + size * (Vec2(1.f) - r->pivot)},
+            up.gain * s,
+            (pivotPoint - pivotPoint * s) * up.gain + up.offset};
+}
+}  // namespace
+
+Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
+    const Placement p = place(object, screen);
+    Rect out{p.layout.min * p.gain + p.offset, p.layout.max * p.gain + p.offset};
     if (out.min.x > out.max.x) std::swap(out.min.x, out.max.x);
     if (out.min.y > out.max.y) std::swap(out.min.y, out.max.y);
     return out;
@@ -181,6 +198,13 @@ void ValueControl::placeHandle() {
 
 float Slider::quantise(float v) const { return wholeNumbers ? std::round(v) : v; }
 
+void Slider::placeHandle() {
+    ValueControl::placeHandle();
+    if (!fill) return;
+    const float range = max - min;
+    fill->localScale.x = range > 0.f ? (value_ - min) / range : 0.f;
+}
+
 void Slider::pointerDown(Engine& e, const Rect& r, Vec2 p) {
     pressed_ = true;
     setValue(e, valueAt(r, p));
@@ -240,9 +264,11 @@ void hitTest(const Object& o, Vec2 screen, Vec2 p, const Object*& top) {
 
 Control* UiSystem::controlAt(Vec2 p, Object** hitObject) const {
     std::vector<Canvas*> canvases = engine_.findAll<Canvas>(false);
+    // Drawing order (sort order, then scene order); the last drawn is hit first.
     std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
-    for (Canvas* canvas : canvases) {
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas* canvas = *it;
         if (UiLayout::canvasOf(canvas->object()) != canvas) continue;  // nested canvases draw with their root
         const Object* top = nullptr;
         hitTest(canvas->object(), engine_.screenSize(), p, top);

@@ -195,7 +195,7 @@ protected:
     virtual float minValue() const { return 0.f; }
     virtual float maxValue() const { return 1.f; }
     virtual float quantise(float v) const { return v; }
-    void placeHandle();
+    virtual void placeHandle();
     float value_ = 0.f;
 };
 
@@ -218,6 +218,7 @@ protected:
     float minValue() const override { return min; }
     float maxValue() const override { return max; }
     float quantise(float v) const override;
+    void placeHandle() override;
 };
 
 // A scroll bar: the handle is grabbed and dragged; the value 0..1 follows it.
@@ -250,6 +251,12 @@ public:
 
     void pointerDown(Engine& engine, const Rect&, Vec2) override;
     void pointerUp(Engine& engine, const Rect&, Vec2, bool) override;
+    // Hidden or taken away while held: it lets go as if the pointer had lifted.
+    void pointerCancel() override {
+        if (!pressed_) return;
+        pressed_ = false;
+        onRelease.invoke(engine());
+    }
     void remap(const ObjectRemap& r) override {
         onPress.remap(r, engine());
         onRelease.remap(r, engine());
