@@ -55,7 +55,14 @@ int Mixer::countStarted(std::string_view clip) const {
                                           [&](const Started& s) { return s.clip == clip; }));
 }
 
-void AudioSource::attached() { sourceId_ = engine().nextSourceId(); }
+void AudioSource::attached() {
+    sourceId_ = engine().nextSourceId();
+    engine().registerSource(*this);
+}
+
+AudioSource::~AudioSource() {
+    if (sourceId_) engine().unregisterSource(*this);
+}
 
 void AudioSource::shownChanged(bool shown) {
     if (shown && playOnStart && !playedOnStart_) {

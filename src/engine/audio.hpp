@@ -74,6 +74,7 @@ public:
     bool mute = false;
 
     AudioSource() = default;
+    ~AudioSource() override;
     AudioSource(const AudioSource& o)
         : Cloneable(o), clip(o.clip), volume(o.volume), loop(o.loop), playOnStart(o.playOnStart),
           mute(o.mute) {}

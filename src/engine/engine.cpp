@@ -243,7 +243,7 @@ void Engine::endOfFrame() {
         asyncLoad_.reset();  // an immediate load wins over a background one
         switchTo(build(index));
     }
-    for (AudioSource* source : findAll<AudioSource>(true)) source->sync();
+    for (AudioSource* source : sources_) source->sync();
     if (prefs_->dirty()) prefs_->commit();
 }
 

@@ -148,6 +148,8 @@ public:
     void startRoutine(Script& script, Routine routine);
     void stopRoutines(const Script& script);
     std::uint64_t nextSourceId() { return ++sourceIds_; }
+    void registerSource(AudioSource& source) { sources_.push_back(&source); }
+    void unregisterSource(AudioSource& source) { std::erase(sources_, &source); }
 
 private:
     struct DelayedCall {
@@ -211,6 +213,7 @@ private:
     // Per script, how often its routines were stopped: a routine that stops its own script's
     // routines (or hides its object) while it runs sees the count move and ends too.
     std::unordered_map<ScriptId, std::uint64_t> routineStops_;
+    std::vector<AudioSource*> sources_;
     std::vector<std::function<void()>> resets_;
     std::unordered_map<std::type_index, void*> services_;
     ObjectId nextObjectId_ = 0;
