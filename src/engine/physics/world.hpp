@@ -1,10 +1,59 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math.hpp"
+
 namespace lumi {
 
 class Engine;
+class Object;
+class Collider;
+class RigidBody;
+class RaycastVehicle;
+
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+
+struct RayHit {
+    Object* object = nullptr;  // the object carrying the collider that was hit
+    Collider* collider = nullptr;
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+    float distance = 0.f;
+};
+
+enum class QueryTriggers { Ignore, Hit };
+
+// Runs at the start of every physics step, before the simulation: drive trains, the autopilot.
+class StepListener {
+public:
+    virtual ~StepListener() = default;
+    virtual void physicsStep(float dt) = 0;
+};
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+
+// One collider as it stands in the world: an oriented box around its shape (exact for boxes).
+struct ColliderShape {
+    const Collider* collider = nullptr;
+    Object* object = nullptr;      // the collider's object
+    Object* bodyObject = nullptr;  // the rigid body's object, or the collider's own
+    BodyKind kind = BodyKind::Static;
+    bool trigger = false;
+    Vec3 centre{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 halfExtents{0.f};
+    Vec3 aabbMin{0.f}, aabbMax{0.f};
+};
+
+struct BodyHandle;  // the world's record of one body
 
 // The physics world over Bullet: bodies, colliders, triggers, rays and contact notices.
+// Colliders and rigid bodies join when their object is shown and leave when it is hidden
+// or destroyed; the world picks the changes up at the next step or query.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -14,9 +63,35 @@ public:
 
     // One fixed step of `dt` seconds, then its contact and trigger notices.
     void step(float dt);
+    long stepCount() const;
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);
+
+    // The closest collider along the ray whose object's layer is in `layerMask`.
+    std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                  std::uint32_t layerMask = kAllLayers,
+                                  QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every collider in the world, in the order they joined.
+    std::vector<ColliderShape> colliders();
+
+    // Listeners run in increasing `order`, then in the order they were added.
+    void addStepListener(StepListener& listener, int order = 0);
+    void removeStepListener(StepListener& listener);
+
+    // --- called by the components ---
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(RigidBody& body);
+    void remove(RigidBody& body);
+    void add(RaycastVehicle& vehicle);
+    void remove(RaycastVehicle& vehicle);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
 
 private:
-    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace lumi

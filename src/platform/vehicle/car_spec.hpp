@@ -22,7 +22,7 @@ struct WheelSpec {
 // What a car is made of and how it drives. The garage stat bars come from the same numbers.
 struct CarSpec {
     std::string name;
-    float mass = 1200.f;         // kg
+    float mass = 1200.f;              // kg
     Vec3 bodySize{1.8f, 1.4f, 4.2f};  // collision box (width, height, length)
     Vec3 bodyCentre{0.f, 0.8f, 0.f};  // centre of the collision box
     Vec3 centreOfMass{0.f, 0.45f, 0.f};
@@ -36,7 +36,7 @@ struct CarSpec {
     std::vector<float> gearRatios{3.4f, 2.1f, 1.45f, 1.1f, 0.9f};
     float reverseRatio = 3.2f;
     float finalDrive = 3.7f;
-    float brakeTorque = 2200.f;     // per wheel
+    float brakeTorque = 2200.f;      // per wheel
     float handbrakeTorque = 3500.f;  // rear wheels
     float suspensionRest = 0.25f;
     float suspensionStiffness = 28.f;
@@ -44,6 +44,11 @@ struct CarSpec {
     float suspensionCompression = 2.6f;
     float frictionSlip = 2.2f;
     float topSpeedKmh = 170.f;
+    // Share of the engine's torque and of the brakes' that reaches the tyres: a parking pace,
+    // where the body's drag (set by the game's speed choice) decides the top speed.
+    float driveScale = 0.24f;
+    float brakeScale = 0.35f;
+    float rollInfluence = 0.1f;  // how much cornering force rolls the body (0 none, 1 all)
 
     // Garage stat bars, 0..1.
     float statSpeed = 0.5f;
@@ -57,9 +62,15 @@ class CarDefinition : public Cloneable<CarDefinition> {
 public:
     CarSpec spec;
     int garageIndex = 0;
+    // Objects turned and spun as the wheels (front left, front right, rear left, rear right);
+    // null ones are left alone.
+    std::array<Object*, 4> wheelObjects{};
 
     CarDefinition() = default;
     CarDefinition(CarSpec s, int index) : spec(std::move(s)), garageIndex(index) {}
+    void remap(const ObjectRemap& r) override {
+        for (Object*& w : wheelObjects) r.apply(w);
+    }
 };
 
 }  // namespace lumi::vehicle

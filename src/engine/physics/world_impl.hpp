@@ -1,0 +1,153 @@
+#pragma once
+
+// The physics world's insides, shared by its own source files only.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/physics/body.hpp"
+#include "engine/physics/character_mover.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/raycast_vehicle.hpp"
+#include "engine/physics/world.hpp"
+
+namespace lumi {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// An object's own transform values, to notice when anyone moves it.
+struct LocalPose {
+    Vec3 position{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 scale{1.f};
+    bool operator==(const LocalPose&) const = default;
+};
+using PoseChain = std::vector<LocalPose>;
+
+// The world's record of one Bullet body: a rigid body's compound, or one collider on its own
+// (a static solid, a trigger, a character mover).
+struct BodyHandle {
+    std::uint64_t serial = 0;  // creation order: pairs and notices are sorted by it
+    Object* object = nullptr;  // the object whose pose the body takes
+    RigidBody* rigid = nullptr;
+    Collider* single = nullptr;
+    RigidBody* owner = nullptr;    // a single trigger riding under a rigid body
+    std::vector<Collider*> parts;  // compound children, in child-shape order
+    std::vector<ShapeParams> builtParams;
+    std::vector<PoseChain> partChains;  // each part's poses up to the rigid body's object
+    PoseChain chain;                    // the object's poses up to its root
+    Vec3 builtScale{1.f};
+    Vec3 comOffset{0.f};  // centre of mass in the object's frame, scaled
+    BodyKind kind = BodyKind::Static;
+    bool trigger = false;
+    int group = 0;
+    int mask = 0;
+    float builtMass = 0.f;
+    bool builtGravity = true;
+    Vec3 builtLinearFactor{1.f}, builtAngularFactor{1.f}, builtCom{0.f};
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::unique_ptr<btRigidBody> body;
+
+    RaycastVehicle* vehicle = nullptr;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> btVehicle;
+
+    Object* bodyObject() const;
+    Collider* part(int index) const;
+};
+
+struct SweepHit {
+    float fraction = 1.f;
+    Vec3 normal{0.f};
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& engine);
+    ~Impl();
+
+    void step(float dt);
+    void sync();
+    std::optional<RayHit> ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
+                              const BodyHandle* ignore);
+    std::optional<SweepHit> sweepCapsule(const CharacterMover& mover, Vec3 from, Vec3 to);
+    std::vector<ColliderShape> shapes();
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addRigid(RigidBody& rb);
+    void removeRigid(RigidBody& rb);
+    void addVehicle(RaycastVehicle& v);
+    void removeVehicle(RaycastVehicle& v);
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<BodyHandle>> bodies;  // in creation order
+    std::vector<Collider*> colliders;                 // registered (shown), in joining order
+    std::vector<RigidBody*> rigids;
+    std::vector<RaycastVehicle*> vehicles;
+    struct Listener {
+        StepListener* listener;
+        int order;
+        std::uint64_t seq;
+    };
+    std::vector<Listener> listeners;
+    std::uint64_t listenerSeq = 0;
+
+    // Pairs of bodies touching after the last step, by serials (lower first), sorted.
+    struct Touch {
+        std::uint64_t a = 0, b = 0;
+        bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
+    };
+    std::vector<Touch> touching;
+
+    bool dirty = false;
+    std::uint64_t nextSerial = 0;
+    long steps = 0;
+
+private:
+    void reassign();
+    void syncBody(BodyHandle& b);
+    BodyHandle& createBody();
+    void destroyBody(BodyHandle& b);
+    void addToWorld(BodyHandle& b);
+    void removeFromWorld(BodyHandle& b);
+    void buildSingle(BodyHandle& b);
+    void buildCompound(BodyHandle& b);
+    void applyRigidSettings(BodyHandle& b);
+    void placeFromObject(BodyHandle& b);
+    void writeBack(BodyHandle& b);
+    void createVehicle(BodyHandle& b, RaycastVehicle& v);
+    void destroyVehicle(BodyHandle& b);
+    void collectEvents();
+    std::unique_ptr<btCollisionShape> makeShape(const Collider& c, Vec3 scale, bool convex,
+                                                BodyHandle& b);
+};
+
+BodyHandle* handleOf(const btCollisionObject* object);
+
+}  // namespace lumi

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/physics/physics.hpp"
+#include "engine/script.hpp"
+#include "platform/vehicle/car_spec.hpp"
+
+namespace lumi::vehicle {
+
+// What the driver asks of the car.
+struct DriveInput {
+    float throttle = 0.f;  // 0..1
+    float brake = 0.f;     // 0..1
+    float steer = 0.f;     // -1 (left) .. 1 (right)
+    bool handbrake = false;
+};
+// Two inputs at once: the stronger pedal, the summed steering, either handbrake.
+DriveInput combine(const DriveInput& a, const DriveInput& b);
+
+// A drivable car: engine, gearbox, brakes and steering over the raycast wheels of its body.
+// The drive train works each physics step, so the frame rate does not change how it drives.
+// Gear 0 is the first forward gear, -1 reverse.
+class Car : public Cloneable<Car, Script>, public StepListener {
+public:
+    static constexpr int kReverse = -1;
+
+    Car() = default;
+    Car(const Car& other);
+    ~Car() override;
+
+    // Adds what a car template lacks for driving: a rigid body, a body collider, the wheels
+    // and this script. Returns the car.
+    static Car& equip(Object& root);
+    // The car's wheels in the body's frame: as described, or laid out from the body's size.
+    static std::array<WheelSpec, 4> wheelsOf(const CarSpec& spec);
+
+    const CarSpec& spec() const { return spec_; }
+
+    bool engineRunning() const { return engineOn_; }
+    void setEngine(bool on) { engineOn_ = on; }
+    // A car that may not be controlled ignores every input and holds its brakes.
+    bool controllable() const { return controllable_; }
+    void setControllable(bool on) { controllable_ = on; }
+    int gear() const { return gear_; }
+    void changeGear(int gear);
+    bool neutral() const { return neutral_; }
+    void setNeutral(bool on) { neutral_ = on; }
+    // Semi-automatic: the forward gears shift themselves.
+    bool semiAutomatic() const { return semiAutomatic_; }
+    void setSemiAutomatic(bool on) { semiAutomatic_ = on; }
+
+    // The player's controls, latched each frame by the vehicle controller.
+    void setDeviceInput(const DriveInput& in) { device_ = in; }
+    // Another driver working the same controls (the autopilot); kept until changed.
+    void setVirtualInput(const DriveInput& in) { virtual_ = in; }
+    const DriveInput& virtualInput() const { return virtual_; }
+    // What drove the last step, after the control gate.
+    const DriveInput& appliedInput() const { return applied_; }
+
+    float forwardSpeed() const;  // m/s along the nose, negative backwards
+    float speedKmh() const;
+    float engineRpm() const { return rpm_; }
+    float steerAngle() const { return steer_; }  // radians at the centre of the front axle
+    RigidBody* body() const { return body_ ? body_ : object().get<RigidBody>(); }
+    RaycastVehicle* wheels() const { return wheels_ ? wheels_ : object().get<RaycastVehicle>(); }
+
+    void physicsStep(float dt) override;
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+
+protected:
+    void created() override;
+    void shown() override;
+    void hidden() override;
+    void destroyed() override;
+    void frame() override;
+
+private:
+    float ratio(int gear) const;
+    float driveForce(int gear, float speed, float throttle) const;
+    void shiftGears(float coupledRpm, float speed, float throttle, float dt);
+    void listen(bool on);
+
+    CarSpec spec_;
+    RigidBody* body_ = nullptr;
+    RaycastVehicle* wheels_ = nullptr;
+    std::array<Object*, 4> wheelObjects_{};
+    bool engineOn_ = true;
+    bool controllable_ = true;
+    bool neutral_ = false;
+    bool semiAutomatic_ = true;
+    int gear_ = 0;
+    float shiftTimer_ = 0.f;
+    float rpm_ = 0.f;
+    float steer_ = 0.f;
+    bool listening_ = false;
+    DriveInput device_, virtual_, applied_;
+};
+
+}  // namespace lumi::vehicle

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.hpp"
+#include "platform/logging_browser.hpp"
+#include "platform/settings.hpp"
+
+namespace lumi {
+namespace {
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.setQuiet(true);
+        dir = std::filesystem::temp_directory_path() /
+              ("lumiroad-settings-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return dir / name;
+    }
+    int logLines(std::string_view fragment) const {
+        int n = 0;
+        for (const auto& l : log.recent()) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
+    Log log;
+    std::filesystem::path dir;
+};
+
+constexpr const char* kShipped = R"({"web": {"privacyPolicy": "https://a.example/privacy",
+    "store": "https://a.example/store", "maker": "https://a.example/maker", "otherGame": "https://a.example/other"}})";
+
+TEST_F(SettingsFiles, TheDataFolderOverridesWhatItNamesAndABrokenFileChangesNothing) {
+    struct Case {
+        const char* override;  // nullptr: no file
+        const char* store;
+        const char* privacy;
+        int logged;
+    };
+    const Case cases[] = {
+        {nullptr, "https://a.example/store", "https://a.example/privacy", 0},
+        {R"({"web": {"store": "http://b.example/store"}})", "http://b.example/store",
+         "https://a.example/privacy", 0},
+        {R"({"web": {"store": "https://b.example/s", "privacyPolicy": "https://b.example/p"}, "later": 1})",
+         "https://b.example/s", "https://b.example/p", 0},
+        {R"({"web": {"store": "https://b.ex)", "https://a.example/store",
+         "https://a.example/privacy", 1},
+        {"[1, 2]", "https://a.example/store", "https://a.example/privacy", 1},
+        {R"({"web": "https://b.example"})", "https://a.example/store", "https://a.example/privacy",
+         1},
+        // One bad address spoils the file: nothing of it is taken.
+        {R"({"web": {"store": "https://b.example/s", "privacyPolicy": "file:///etc/passwd"}})",
+         "https://a.example/store", "https://a.example/privacy", 1},
+        {R"({"web": {"store": 42}})", "https://a.example/store", "https://a.example/privacy", 1},
+        {"\xff\xfe garbage", "https://a.example/store", "https://a.example/privacy", 1},
+    };
+    const auto shipped = write("shipped.json", kShipped);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override ? c.override : "(none)");
+        std::filesystem::remove(dir / "settings.json");
+        if (c.override) write("settings.json", c.override);
+        log.clearRecent();
+        const Settings s = Settings::load(shipped, dir / "settings.json", log);
+        EXPECT_EQ(s.web().store, c.store);
+        EXPECT_EQ(s.web().privacyPolicy, c.privacy);
+        EXPECT_EQ(s.web().maker, "https://a.example/maker");
+        EXPECT_EQ(logLines("is ignored"), c.logged);
+    }
+}
+
+TEST_F(SettingsFiles, AMissingShippedFileIsSaidOnce) {
+    const Settings s = Settings::load(dir / "none.json", dir / "settings.json", log);
+    EXPECT_TRUE(s.web().store.empty());
+    EXPECT_EQ(logLines("is missing"), 1);
+}
+
+TEST_F(SettingsFiles, TheShippedSettingsAreValid) {
+    const Settings s =
+        Settings::load(std::filesystem::path(LUMI_SOURCE_DIR) / "assets/settings.json",
+                       dir / "settings.json", log);
+    for (WebPage page :
+         {WebPage::PrivacyPolicy, WebPage::Store, WebPage::Maker, WebPage::OtherGame})
+        EXPECT_TRUE(isWebAddress(s.web().of(page)));
+    EXPECT_TRUE(log.recent().empty());
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsWithNothingHidden) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://example.com/x?y=1", true},
+        {"http://example.com", true},
+        {"https://", false},
+        {"ftp://example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"example.com", false},
+        {"https://a.com/ b", false},
+        {"https://a.com/\n--x", false},
+        {"HTTPS://example.com", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isWebAddress(c.url), c.ok) << c.url;
+}
+
+TEST(WebPages, OpenThroughTheBrowserService) {
+    Log log;
+    log.setQuiet(true);
+    Engine engine(log, nullptr);
+    EXPECT_FALSE(openWebPage(engine, WebPage::Store));
+    EXPECT_TRUE(log.contains("cannot open the store page: no settings"));
+    Settings settings;
+    settings.web().store = "https://example.com/store";
+    LoggingBrowser browser(log);
+    engine.provide<Settings>(&settings);
+    engine.provide<Browser>(&browser);
+    EXPECT_TRUE(openWebPage(engine, WebPage::Store));
+    EXPECT_FALSE(openWebPage(engine, WebPage::Maker));
+    EXPECT_EQ(browser.opened(), (std::vector<std::string>{"https://example.com/store"}));
+}
+
+}  // namespace
+}  // namespace lumi
