@@ -2,23 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include <glm/geometric.hpp>
 
 namespace lumi::vehicle {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
-
-float wrapAngle(float a) {
-    a = std::fmod(a + kPi, 2.f * kPi);
-    if (a < 0.f) a += 2.f * kPi;
-    return a - kPi;
-}
-
-glm::vec2 forwardOf(float h) { return {std::sin(h), std::cos(h)}; }
-glm::vec2 sideOf(float h) { return {std::cos(h), -std::sin(h)}; }  // where positive steer turns
 
 // Distance from p to segment ab and the fraction along it of the nearest point.
 float segmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float& t) {
@@ -108,15 +96,15 @@ void PathFollower::buildPieces(const std::vector<PathPoint>& path) {
         std::size_t k = n - 1;
         while (k > 0 && piece.s[n - 1] - piece.s[k] < 0.5f) --k;
         const float tail = piece.s[n - 1] - piece.s[k];
-        piece.endCurvature =
-            tail > 1e-3f ? wrapAngle(piece.body[n - 1].heading - piece.body[k].heading) / tail *
-                               (piece.reverse ? -1.f : 1.f)
-                         : 0.f;
+        piece.endCurvature = tail > 1e-3f
+                                 ? wrapAngle(piece.body[n - 1].heading - piece.body[k].heading) /
+                                       tail * (piece.reverse ? -1.f : 1.f)
+                                 : 0.f;
         for (std::size_t i = n; i-- > 1;) {
             const float ds = piece.s[i] - piece.s[i - 1];
-            piece.maxSpeed[i - 1] = std::min(
-                piece.maxSpeed[i - 1],
-                std::sqrt(piece.maxSpeed[i] * piece.maxSpeed[i] + 2.f * tune_.decel * ds));
+            piece.maxSpeed[i - 1] =
+                std::min(piece.maxSpeed[i - 1],
+                         std::sqrt(piece.maxSpeed[i] * piece.maxSpeed[i] + 2.f * tune_.decel * ds));
         }
     }
 }
@@ -146,8 +134,8 @@ void PathFollower::project(const Piece& piece, glm::vec2 rear, glm::vec2 body) {
     index_ = bestI;
     along_ = piece.s[bestI] + bestT * (piece.s[bestI + 1] - piece.s[bestI]);
     float t = 0.f;
-    crossTrack_ = segmentDistance(body, piece.body[bestI].position,
-                                  piece.body[bestI + 1].position, t);
+    crossTrack_ =
+        segmentDistance(body, piece.body[bestI].position, piece.body[bestI + 1].position, t);
     const float h0 = piece.body[bestI].heading;
     pathHeading_ = h0 + t * wrapAngle(piece.body[bestI + 1].heading - h0);
 }
@@ -167,10 +155,10 @@ float PathFollower::pursuitSteer(const Piece& piece, glm::vec2 rear, float headi
                                  float speed) const {
     // Steer for where the car will be once the wheels have answered, not where it is now.
     const float wheels = std::tan(wheelEstimate_ * car_.maxSteer) / car_.wheelbase;
-    const float lead = speed * (piece.reverse ? -1.f : 1.f) * tune_.steerLag;
-    const float midHeading = heading + 0.5f * wheels * lead;
-    rear += forwardOf(midHeading) * lead;
-    heading += wheels * lead;
+    const Pose2 ahead =
+        driveArc({rear, heading}, wheels, speed * (piece.reverse ? -1.f : 1.f) * tune_.steerLag);
+    rear = ahead.position;
+    heading = ahead.heading;
 
     const float lookAhead = std::clamp(tune_.lookAheadMin + tune_.lookAheadTime * std::fabs(speed),
                                        tune_.lookAheadMin, tune_.lookAheadMax);
@@ -179,16 +167,10 @@ float PathFollower::pursuitSteer(const Piece& piece, glm::vec2 rear, float headi
     const std::size_t n = piece.rear.size();
     if (n < 2 || goal >= piece.length()) {
         // Past the end, keep bending the way the path ends so the car arrives turned right.
-        const PathPoint& last = piece.body.back();
         const float dir = piece.reverse ? -1.f : 1.f;
-        const float beyond = dir * (goal - piece.length());
-        const float k = piece.endCurvature;
-        const float h1 = last.heading + k * beyond;
-        target = piece.rear.back() +
-                 (std::fabs(k * beyond) < 1e-4f
-                      ? forwardOf(last.heading) * beyond
-                      : glm::vec2(std::cos(last.heading) - std::cos(h1),
-                                  std::sin(h1) - std::sin(last.heading)) / k);
+        target = driveArc({piece.rear.back(), piece.body.back().heading}, piece.endCurvature,
+                          dir * (goal - piece.length()))
+                     .position;
     } else {
         std::size_t i = std::min(index_, n - 2);
         while (i + 2 < n && piece.s[i + 1] < goal) ++i;
@@ -226,6 +208,10 @@ DriveCommand PathFollower::update(const CarState& state, float dt) {
 
 DriveCommand PathFollower::decide(const CarState& state, float dt) {
     DriveCommand cmd;
+    if (!std::isfinite(state.pose.position.x + state.pose.position.y + state.pose.heading +
+                       state.forwardSpeed + dt)) {
+        return holdStill(cmd);  // nothing sensible to steer by
+    }
     if (done_) {
         cmd.done = true;
         cmd.handbrake = true;
@@ -310,8 +296,7 @@ DriveCommand PathFollower::decide(const CarState& state, float dt) {
     return cmd;
 }
 
-bool PathFollower::pathAheadBlocked(const std::vector<Obstacle>& obstacles,
-                                    float clearance) const {
+bool PathFollower::pathAheadBlocked(const std::vector<Obstacle>& obstacles, float clearance) const {
     for (std::size_t p = piece_; p < pieces_.size(); ++p) {
         const std::vector<PathPoint>& body = pieces_[p].body;
         for (std::size_t i = (p == piece_ ? index_ : 0); i < body.size(); ++i) {

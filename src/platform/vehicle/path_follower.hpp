@@ -11,8 +11,8 @@
 namespace lumi::vehicle {
 
 struct CarState {
-    Pose2 pose;          // body centre
-    float forwardSpeed;  // m/s along the heading; negative when rolling backwards
+    Pose2 pose;                // body centre
+    float forwardSpeed = 0.f;  // m/s along the heading; negative when rolling backwards
 };
 
 struct DriveCommand {
@@ -31,7 +31,7 @@ struct FollowerTuning {
     float reverseSpeed = 2.f;      // m/s top speed reversing
     float creepSpeed = 1.f;        // m/s over the last metre before each stop
     float creepDistance = 1.f;     // metres crept before a stop
-    float lateralAccel = 1.f;      // m/s^2 allowed in curves
+    float lateralAccel = 0.6f;     // m/s^2 allowed in curves
     float decel = 1.5f;            // m/s^2 planned braking towards stops
     float lookAheadMin = 0.8f;     // m
     float lookAheadTime = 0.3f;    // s of travel added to the look-ahead
@@ -40,7 +40,7 @@ struct FollowerTuning {
     float speedIntegral = 0.4f;    // throttle per m of accumulated speed error
     float brakeGain = 0.5f;        // brake per m/s over the target speed
     float responseLag = 0.25f;     // s the car takes to answer the pedals, anticipated at stops
-    float steerLag = 0.2f;         // s the wheels take to follow the steering, anticipated
+    float steerLag = 0.2f;         // s the wheels take to follow the steering (0: not anticipated)
     float stopSpeed = 0.05f;       // m/s below which the car counts as stopped
     float stopDistance = 0.05f;    // m before the end of a piece where the brake goes on fully
     float gearChangePause = 0.6f;  // s held at each gear change so the wheels can turn

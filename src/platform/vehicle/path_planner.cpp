@@ -23,22 +23,8 @@ constexpr float kSampleStep = 0.25f;  // spacing of the returned path points
 // catch up when the real wheels lag.
 constexpr float kPlanSteer = 0.9f;
 
-float wrapAngle(float a) {  // to [-pi, pi)
-    if (a >= -kPi && a < kPi) return a;
-    if (a >= kPi && a < 3.f * kPi) return a - kTwoPi;
-    if (a < -kPi && a >= -3.f * kPi) return a + kTwoPi;
-    a = std::fmod(a + kPi, kTwoPi);
-    if (a < 0.f) a += kTwoPi;
-    return a - kPi;
-}
-
-glm::vec2 forwardOf(float h) { return {std::sin(h), std::cos(h)}; }
-// The way a positive curvature turns the car.
-glm::vec2 sideOf(float h) { return {std::cos(h), -std::sin(h)}; }
-
 // Moves a pose along an arc of signed curvature (1/m; positive turns towards sideOf) by a signed
-// arc length (negative reverses).
-// sinH and cosH are those of p.heading.
+// arc length (negative reverses); sinH and cosH are those of p.heading.
 Pose2 advance(const Pose2& p, float sinH, float cosH, float curvature, float ds) {
     const float h1 = p.heading + curvature * ds;
     Pose2 out;
@@ -46,13 +32,9 @@ Pose2 advance(const Pose2& p, float sinH, float cosH, float curvature, float ds)
     if (std::fabs(curvature * ds) < 1e-5f) {
         out.position = p.position + forwardOf(0.5f * (p.heading + h1)) * ds;
     } else {
-        out.position = p.position +
-                       glm::vec2(cosH - std::cos(h1), std::sin(h1) - sinH) / curvature;
+        out.position = p.position + glm::vec2(cosH - std::cos(h1), std::sin(h1) - sinH) / curvature;
     }
     return out;
-}
-Pose2 advance(const Pose2& p, float curvature, float ds) {
-    return advance(p, std::sin(p.heading), std::cos(p.heading), curvature, ds);
 }
 
 float planRadius(const CarShape& car) {
@@ -92,10 +74,10 @@ bool boxesOverlap(const Box& a, const Box& b) {
     if (dx * dx + dz * dz > rr * rr) return false;
     const auto separated = [&](float ax, float az) {
         const float d = std::fabs(dx * ax + dz * az);
-        const float ra = a.hf * std::fabs(a.fx * ax + a.fz * az) +
-                         a.hs * std::fabs(a.fz * ax - a.fx * az);
-        const float rb = b.hf * std::fabs(b.fx * ax + b.fz * az) +
-                         b.hs * std::fabs(b.fz * ax - b.fx * az);
+        const float ra =
+            a.hf * std::fabs(a.fx * ax + a.fz * az) + a.hs * std::fabs(a.fz * ax - a.fx * az);
+        const float rb =
+            b.hf * std::fabs(b.fx * ax + b.fz * az) + b.hs * std::fabs(b.fz * ax - b.fx * az);
         return d > ra + rb;
     };
     return !(separated(a.fx, a.fz) || separated(a.fz, -a.fx) || separated(b.fx, b.fz) ||
@@ -132,11 +114,11 @@ constexpr Turn L = Turn::Left, S = Turn::Straight, R = Turn::Right, N = Turn::No
 constexpr double kHalfPi = 1.57079632679489661923;
 constexpr double kZero = 1e-9;
 
-constexpr Turn kWords[18][5] = {
-    {L, R, L, N, N}, {R, L, R, N, N}, {L, R, L, R, N}, {R, L, R, L, N}, {L, R, S, L, N},
-    {R, L, S, R, N}, {L, S, R, L, N}, {R, S, L, R, N}, {L, R, S, R, N}, {R, L, S, L, N},
-    {R, S, R, L, N}, {L, S, L, R, N}, {L, S, R, N, N}, {R, S, L, N, N}, {L, S, L, N, N},
-    {R, S, R, N, N}, {L, R, S, L, R}, {R, L, S, R, L}};
+constexpr Turn kWords[18][5] = {{L, R, L, N, N}, {R, L, R, N, N}, {L, R, L, R, N}, {R, L, R, L, N},
+                                {L, R, S, L, N}, {R, L, S, R, N}, {L, S, R, L, N}, {R, S, L, R, N},
+                                {L, R, S, R, N}, {R, L, S, L, N}, {R, S, R, L, N}, {L, S, L, R, N},
+                                {L, S, R, N, N}, {R, S, L, N, N}, {L, S, L, N, N}, {R, S, R, N, N},
+                                {L, R, S, L, R}, {R, L, S, R, L}};
 
 struct Word {
     const Turn* turns = nullptr;
@@ -208,7 +190,8 @@ bool lpRmL(double x, double y, double phi, double sp, double cp, double& t, doub
     return t >= -kZero && u <= kZero;
 }
 
-bool lpRupLumRm(double x, double y, double phi, double sp, double cp, double& t, double& u, double& v) {
+bool lpRupLumRm(double x, double y, double phi, double sp, double cp, double& t, double& u,
+                double& v) {
     const double xi = x + sp, eta = y - 1.0 - cp;
     const double rho = 0.25 * (2.0 + std::sqrt(xi * xi + eta * eta));
     if (rho > 1.0) return false;
@@ -217,7 +200,8 @@ bool lpRupLumRm(double x, double y, double phi, double sp, double cp, double& t,
     return t >= -kZero && v <= kZero;
 }
 
-bool lpRumLumRp(double x, double y, double phi, double sp, double cp, double& t, double& u, double& v) {
+bool lpRumLumRp(double x, double y, double phi, double sp, double cp, double& t, double& u,
+                double& v) {
     const double xi = x + sp, eta = y - 1.0 - cp;
     const double rho = (20.0 - xi * xi - eta * eta) / 16.0;
     if (rho < 0.0 || rho > 1.0) return false;
@@ -227,7 +211,8 @@ bool lpRumLumRp(double x, double y, double phi, double sp, double cp, double& t,
     return t >= -kZero && v >= -kZero;
 }
 
-bool lpRmSmLm(double x, double y, double phi, double sp, double cp, double& t, double& u, double& v) {
+bool lpRmSmLm(double x, double y, double phi, double sp, double cp, double& t, double& u,
+              double& v) {
     double rho, theta;
     polar(x - sp, y - 1.0 + cp, rho, theta);
     if (rho < 2.0) return false;
@@ -238,7 +223,8 @@ bool lpRmSmLm(double x, double y, double phi, double sp, double cp, double& t, d
     return t >= -kZero && u <= kZero && v <= kZero;
 }
 
-bool lpRmSmRm(double x, double y, double phi, double sp, double cp, double& t, double& u, double& v) {
+bool lpRmSmRm(double x, double y, double phi, double sp, double cp, double& t, double& u,
+              double& v) {
     const double xi = x + sp, eta = y - 1.0 - cp;
     double rho, theta;
     polar(-eta, xi, rho, theta);
@@ -249,7 +235,8 @@ bool lpRmSmRm(double x, double y, double phi, double sp, double cp, double& t, d
     return t >= -kZero && u <= kZero && v <= kZero;
 }
 
-bool lpRmSLmRp(double x, double y, double phi, double sp, double cp, double& t, double& u, double& v) {
+bool lpRmSLmRp(double x, double y, double phi, double sp, double cp, double& t, double& u,
+               double& v) {
     const double xi = x + sp, eta = y - 1.0 - cp;
     double rho, theta;
     polar(xi, eta, rho, theta);
@@ -406,7 +393,7 @@ bool sampleWord(const Pose2& from, const rs::Word& word, float radius, float ste
             for (int j = first; j < last; ++j) {
                 const Piece& pc = pieces[static_cast<std::size_t>(j)];
                 const float ds = (j == last - 1) ? s : std::min(s, pc.length);
-                p = advance(p, pc.curvature, static_cast<float>(dir) * ds);
+                p = driveArc(p, pc.curvature, static_cast<float>(dir) * ds);
                 s -= ds;
                 if (s <= 0.f) break;
             }
@@ -514,8 +501,13 @@ public:
         const auto begin = static_cast<std::size_t>(nearStart_[static_cast<std::size_t>(cell)]);
         const auto end = static_cast<std::size_t>(nearStart_[static_cast<std::size_t>(cell) + 1]);
         if (begin == end) return false;
-        const Box me{c.x,       c.y,         sn, cs,
-                     halfSide_, halfLength_, std::sqrt(halfSide_ * halfSide_ + halfLength_ * halfLength_)};
+        const Box me{c.x,
+                     c.y,
+                     sn,
+                     cs,
+                     halfSide_,
+                     halfLength_,
+                     std::sqrt(halfSide_ * halfSide_ + halfLength_ * halfLength_)};
         for (std::size_t i = begin; i < end; ++i) {
             if (boxesOverlap(me, boxes_[static_cast<std::size_t>(nearItems_[i])])) return true;
         }
@@ -540,8 +532,9 @@ private:
     int cellX(float x) const { return static_cast<int>(std::floor((x - min_.x) / cell_)); }
     int cellZ(float z) const { return static_cast<int>(std::floor((z - min_.y) / cell_)); }
     glm::vec2 centreOf(int cell) const {
-        return min_ + (glm::vec2(static_cast<float>(cell % nx_), static_cast<float>(cell / nx_)) +
-                       0.5f) * cell_;
+        return min_ +
+               (glm::vec2(static_cast<float>(cell % nx_), static_cast<float>(cell / nx_)) + 0.5f) *
+                   cell_;
     }
 
     CarShape car_;
@@ -681,8 +674,8 @@ constexpr std::array<Resolution, 3> kResolutions = {{{0.5f, 0.75f, 72, 3, kInf, 
                                                      {0.15f, 0.25f, 144, 1, 4.f, 3.f}}};
 
 constexpr std::array<float, 5> kSteerFractions = {-1.f, -0.5f, 0.f, 0.5f, 1.f};
-constexpr float kSteerCost = 0.05f;       // per metre per unit of steer: prefer straight lines
-constexpr float kSteerChangeCost = 0.3f;  // per unit change between primitives: avoid weaving
+constexpr float kSteerCost = 0.05f;         // per metre per unit of steer: prefer straight lines
+constexpr float kSteerChangeCost = 0.3f;    // per unit change between primitives: avoid weaving
 constexpr std::size_t kShotCandidates = 4;  // Reeds-Shepp words tried per shot at the goal
 constexpr int kTurnBins = 18;               // heading offsets over [0, pi] in the turn table
 
@@ -811,8 +804,8 @@ private:
                 for (float side : {-2.f, 0.f, 2.f}) {
                     rs::allWords(from, {{side * radius_, ahead}, 0.f}, radius_, words);
                     for (int i = 0; i < words.count; ++i) {
-                        best = std::min(best,
-                                        wordCost(words.items[static_cast<std::size_t>(i)], dir));
+                        best =
+                            std::min(best, wordCost(words.items[static_cast<std::size_t>(i)], dir));
                     }
                 }
                 turnExtra_[static_cast<std::size_t>(dir + 1)][static_cast<std::size_t>(b)] =
@@ -912,7 +905,8 @@ private:
                 }
                 if (hit) continue;
                 const float steer = kSteerFractions[static_cast<std::size_t>(k)];
-                float g = parent.g + res.step * metreCost(dir) + kSteerCost * std::fabs(steer) * res.step;
+                float g =
+                    parent.g + res.step * metreCost(dir) + kSteerCost * std::fabs(steer) * res.step;
                 if (parent.dir != 0) {
                     if (parent.dir != dir) g += req_.gearSwitchCost;
                     g += kSteerChangeCost *
@@ -1013,7 +1007,7 @@ private:
     FlatField field_;
     bool backward_;
     float radius_;
-    float weight_;  // on the heuristic
+    float weight_;                        // on the heuristic
     std::vector<Pose2> roots_, targets_;  // rear-axle poses
     glm::vec2 targetBody_;
     std::vector<float> curvatures_;
@@ -1038,7 +1032,8 @@ void smoothRun(Run& run, const World& world, float maxCurvature) {
     const int n = static_cast<int>(p.size());
     if (n < 6) return;
     const auto chordHeading = [&](int i) {
-        glm::vec2 d = p[static_cast<std::size_t>(i + 1)].position - p[static_cast<std::size_t>(i - 1)].position;
+        glm::vec2 d = p[static_cast<std::size_t>(i + 1)].position -
+                      p[static_cast<std::size_t>(i - 1)].position;
         if (run.dir < 0) d = -d;
         return std::atan2(d.x, d.y);
     };
@@ -1046,7 +1041,8 @@ void smoothRun(Run& run, const World& world, float maxCurvature) {
     const auto excess = [&](int j) {
         const Pose2& a = p[static_cast<std::size_t>(j)];
         const Pose2& b = p[static_cast<std::size_t>(j + 1)];
-        return std::fabs(wrapAngle(b.heading - a.heading)) - glm::distance(a.position, b.position) * maxCurvature;
+        return std::fabs(wrapAngle(b.heading - a.heading)) -
+               glm::distance(a.position, b.position) * maxCurvature;
     };
     for (int iter = 0; iter < kSmoothIterations; ++iter) {
         for (int i = 2; i < n - 2; ++i) {
@@ -1054,13 +1050,16 @@ void smoothRun(Run& run, const World& world, float maxCurvature) {
             const std::array<Pose2, 3> saved = {p[ui - 1], p[ui], p[ui + 1]};
             std::array<float, 4> before{};
             for (int j = 0; j < 4; ++j) before[static_cast<std::size_t>(j)] = excess(i - 2 + j);
-            p[ui].position += kSmoothRate * (p[ui - 1].position + p[ui + 1].position - 2.f * p[ui].position);
-            for (int j = i - 1; j <= i + 1; ++j) p[static_cast<std::size_t>(j)].heading = chordHeading(j);
+            p[ui].position +=
+                kSmoothRate * (p[ui - 1].position + p[ui + 1].position - 2.f * p[ui].position);
+            for (int j = i - 1; j <= i + 1; ++j)
+                p[static_cast<std::size_t>(j)].heading = chordHeading(j);
             bool ok = true;
             for (int j = 0; j < 4 && ok; ++j) {
                 ok = excess(i - 2 + j) <= std::max(1e-4f, before[static_cast<std::size_t>(j)]);
             }
-            for (int j = i - 1; j <= i + 1 && ok; ++j) ok = !world.collidesRear(p[static_cast<std::size_t>(j)]);
+            for (int j = i - 1; j <= i + 1 && ok; ++j)
+                ok = !world.collidesRear(p[static_cast<std::size_t>(j)]);
             if (!ok) {
                 p[ui - 1] = saved[0];
                 p[ui] = saved[1];
@@ -1097,12 +1096,13 @@ std::string validate(const PlanRequest& r) {
         return "invalid lot bounds";
     }
     for (const Obstacle& o : r.obstacles) {
-        if (!std::isfinite(o.center.x + o.center.y + o.halfExtents.x + o.halfExtents.y + o.heading)) {
+        if (!std::isfinite(o.center.x + o.center.y + o.halfExtents.x + o.halfExtents.y +
+                           o.heading)) {
             return "obstacle with a non-finite position or size";
         }
     }
-    if (!(r.clearance >= 0.f) || !(r.goalPositionTolerance >= 0.f) || !(r.goalHeadingTolerance >= 0.f) ||
-        !(r.reverseCost > 0.f) || !(r.gearSwitchCost >= 0.f)) {
+    if (!(r.clearance >= 0.f) || !(r.goalPositionTolerance >= 0.f) ||
+        !(r.goalHeadingTolerance >= 0.f) || !(r.reverseCost > 0.f) || !(r.gearSwitchCost >= 0.f)) {
         return "invalid clearance, tolerance or cost";
     }
     if (r.maxExpansions <= 0) return "maxExpansions must be positive";
@@ -1123,7 +1123,20 @@ float clearanceAt(const CarShape& car, const Pose2& pose, const std::vector<Obst
 
 }  // namespace
 
-float turningRadius(const CarShape& car) { return car.wheelbase / std::tan(car.maxSteer); }
+float wrapAngle(float a) {
+    if (a >= -kPi && a < kPi) return a;  // the usual case, cheaply
+    a = std::fmod(a + kPi, kTwoPi);
+    if (a < 0.f) a += kTwoPi;
+    return a - kPi;
+}
+
+Pose2 driveArc(const Pose2& from, float curvature, float distance) {
+    return advance(from, std::sin(from.heading), std::cos(from.heading), curvature, distance);
+}
+
+float turningRadius(const CarShape& car) {
+    return car.wheelbase / std::tan(car.maxSteer);
+}
 
 bool poseCollides(const CarShape& car, const Pose2& pose, const std::vector<Obstacle>& obstacles,
                   float clearance) {

@@ -7,11 +7,22 @@
 // heading h is (sin h, cos h). Heading grows when the car turns towards +x while facing +z.
 // Poses are of the body centre (the centre of the footprint rectangle).
 
+#include <cmath>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
 namespace lumi::vehicle {
+
+// The unit vector a heading faces, and the one a positive steer turns towards.
+inline glm::vec2 forwardOf(float heading) {
+    return {std::sin(heading), std::cos(heading)};
+}
+inline glm::vec2 sideOf(float heading) {
+    return {std::cos(heading), -std::sin(heading)};
+}
+// An angle brought into [-pi, pi).
+float wrapAngle(float radians);
 
 struct Pose2 {
     glm::vec2 position{0.f};
@@ -68,6 +79,10 @@ struct PlanResult {
 // request.maxExpansions; never throws on bad input (reports it in `failure`).
 PlanResult planPath(const PlanRequest& request);
 
+// Where a pose ends after driving `distance` metres (negative reverses) along an arc of
+// `curvature` (1/m; positive turns towards sideOf).
+Pose2 driveArc(const Pose2& from, float curvature, float distance);
+
 // True when the car's footprint, grown by `clearance` on every side, overlaps an obstacle.
 bool poseCollides(const CarShape& car, const Pose2& pose, const std::vector<Obstacle>& obstacles,
                   float clearance);
@@ -78,8 +93,7 @@ float turningRadius(const CarShape& car);
 // Shortest Reeds-Shepp path between two poses of a point that turns no tighter than `radius`,
 // ignoring obstacles: poses at most `step` apart, a gear change repeating the pose. The planner's
 // heuristic and goal shortcut; exposed for tests.
-std::vector<PathPoint> reedsSheppPath(const Pose2& from, const Pose2& to, float radius,
-                                      float step);
+std::vector<PathPoint> reedsSheppPath(const Pose2& from, const Pose2& to, float radius, float step);
 float reedsSheppLength(const Pose2& from, const Pose2& to, float radius);
 
 }  // namespace lumi::vehicle

@@ -13,7 +13,9 @@ namespace lumi::vehicle::scenarios {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-inline CarShape testCar() { return CarShape{4.5f, 1.9f, 2.7f, 1.35f, 0.6f}; }
+inline CarShape testCar() {
+    return CarShape{4.5f, 1.9f, 2.7f, 1.35f, 0.6f};
+}
 
 inline Obstacle parkedCar(glm::vec2 centre, float heading) {
     return {centre, {0.95f, 2.25f}, heading};
@@ -43,8 +45,7 @@ inline PlanRequest straightShot() {
 
 // Up one side of a long wall, round its end and back down the other side.
 inline PlanRequest aroundWall() {
-    PlanRequest r =
-        baseRequest({{0.f, 0.f}, 0.f}, {{10.f, 0.f}, kPi}, {-6.f, -10.f}, {16.f, 28.f});
+    PlanRequest r = baseRequest({{0.f, 0.f}, 0.f}, {{10.f, 0.f}, kPi}, {-6.f, -10.f}, {16.f, 28.f});
     r.obstacles.push_back(wall({5.f, -10.f}, {5.f, 15.f}));
     return r;
 }
@@ -62,18 +63,23 @@ inline PlanRequest bayLot(float goalHeading) {
     }
     return r;
 }
-inline PlanRequest reverseBay() { return bayLot(0.f); }  // tail in: ends facing the aisle
-inline PlanRequest forwardBay() { return bayLot(kPi); }  // nose in
+inline PlanRequest reverseBay() {
+    return bayLot(0.f);
+}  // tail in: ends facing the aisle
+inline PlanRequest forwardBay() {
+    return bayLot(kPi);
+}  // nose in
 
-// A kerb-side gap of 1.6 car lengths between two parked cars; the car starts alongside the front one.
+// A kerb-side gap of 1.6 car lengths between two parked cars; the car starts alongside the front
+// one.
 inline PlanRequest parallelPark() {
-    PlanRequest r = baseRequest({{6.5f, 4.1f}, kPi / 2.f}, {{0.f, 1.3f}, kPi / 2.f},
-                                {-20.f, -0.5f}, {20.f, 9.5f});
+    PlanRequest r = baseRequest({{6.5f, 4.1f}, kPi / 2.f}, {{0.f, 1.3f}, kPi / 2.f}, {-20.f, -0.5f},
+                                {20.f, 9.5f});
     r.obstacles.push_back(wall({-20.f, -0.2f}, {20.f, -0.2f}));
     r.obstacles.push_back(wall({-20.f, 9.2f}, {20.f, 9.2f}));
     const float gap = 1.6f * r.car.length;
-    for (float x : {0.5f * gap + 2.25f, 0.5f * gap + 7.75f, -(0.5f * gap + 2.25f),
-                    -(0.5f * gap + 7.75f)}) {
+    for (float x :
+         {0.5f * gap + 2.25f, 0.5f * gap + 7.75f, -(0.5f * gap + 2.25f), -(0.5f * gap + 7.75f)}) {
         r.obstacles.push_back(parkedCar({x, 1.3f}, kPi / 2.f));
     }
     return r;
@@ -97,8 +103,8 @@ inline PlanRequest slalom() {
 // A 100 m square lot split by four rows of bays into a serpentine; the goal is a bay reversed into
 // at the far end.
 inline PlanRequest longRoute() {
-    PlanRequest r = baseRequest({{10.f, 8.f}, kPi / 2.f}, {{60.f, 97.2f}, kPi}, {0.f, 0.f},
-                                {100.f, 100.f});
+    PlanRequest r =
+        baseRequest({{10.f, 8.f}, kPi / 2.f}, {{60.f, 97.2f}, kPi}, {0.f, 0.f}, {100.f, 100.f});
     for (int row = 0; row < 4; ++row) {
         const float z = 20.f + 20.f * static_cast<float>(row);
         const float x0 = (row % 2) ? 20.f : 0.f;
@@ -111,7 +117,8 @@ inline PlanRequest longRoute() {
     }
     r.obstacles.push_back(wall({0.f, 99.9f}, {100.f, 99.9f}, 0.2f));
     for (int k = -12; k <= 12; ++k) {
-        if (k != 0) r.obstacles.push_back(parkedCar({60.f + 2.6f * static_cast<float>(k), 97.2f}, kPi));
+        if (k != 0)
+            r.obstacles.push_back(parkedCar({60.f + 2.6f * static_cast<float>(k), 97.2f}, kPi));
     }
     return r;
 }

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -20,13 +20,8 @@ using scenarios::kPi;
 constexpr float kDt = 0.02f;
 
 float angleBetween(float a, float b) {
-    float d = std::fmod(a - b, 2.f * kPi);
-    if (d > kPi) d -= 2.f * kPi;
-    if (d < -kPi) d += 2.f * kPi;
-    return std::fabs(d);
+    return std::fabs(wrapAngle(a - b));
 }
-
-glm::vec2 forwardOf(float h) { return {std::sin(h), std::cos(h)}; }
 
 // A kinematic bicycle whose steering and speed answer the controls late, like a real car.
 struct SimCar {
@@ -107,7 +102,9 @@ struct Case {
     float speedLag = 0.5f;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FollowerClosedLoop : public testing::TestWithParam<Case> {};
 
@@ -132,16 +129,15 @@ TEST_P(FollowerClosedLoop, DrivesThePlanIntoTheBayWithoutTouchingAnything) {
     EXPECT_LE(angleBetween(sim.body().heading, r.goal.heading), r.goalHeadingTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lots, FollowerClosedLoop,
-                         testing::Values(Case{"ReverseIntoBay", scenarios::reverseBay()},
-                                         Case{"ForwardIntoBay", scenarios::forwardBay()},
-                                         Case{"ParallelPark", scenarios::parallelPark()},
-                                         Case{"RoundAWall", scenarios::aroundWall()},
-                                         Case{"SluggishCarIntoBay", scenarios::reverseBay(),
-                                              0.3f, 1.2f},
-                                         Case{"TwitchyCarParallel", scenarios::parallelPark(),
-                                              0.05f, 0.2f}),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Lots, FollowerClosedLoop,
+    testing::Values(Case{"ReverseIntoBay", scenarios::reverseBay()},
+                    Case{"ForwardIntoBay", scenarios::forwardBay()},
+                    Case{"ParallelPark", scenarios::parallelPark()},
+                    Case{"RoundAWall", scenarios::aroundWall()},
+                    Case{"SluggishCarIntoBay", scenarios::reverseBay(), 0.3f, 1.2f},
+                    Case{"TwitchyCarParallel", scenarios::parallelPark(), 0.05f, 0.2f}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(Follower, AsksForAReplanWhenPushedOffAndParksOnTheNewPlan) {
     PlanRequest r = scenarios::reverseBay();
@@ -152,7 +148,7 @@ TEST(Follower, AsksForAReplanWhenPushedOffAndParksOnTheNewPlan) {
     ASSERT_FALSE(follower.offTrack());
 
     // Shoved 2 m sideways (into open aisle): the next update notices.
-    sim.rear += glm::vec2(std::cos(sim.heading), -std::sin(sim.heading)) * -2.f;
+    sim.rear += sideOf(sim.heading) * -2.f;
     ASSERT_FALSE(poseCollides(r.car, sim.body(), r.obstacles, 0.f));
     const DriveCommand cmd = follower.update(sim.state(), kDt);
     EXPECT_TRUE(follower.offTrack());
@@ -177,22 +173,24 @@ TEST(Follower, AsksForAReplanWhenPushedOffAndParksOnTheNewPlan) {
 std::vector<PathPoint> straightLine(float length, bool reverse) {
     std::vector<PathPoint> line;
     const float dir = reverse ? -1.f : 1.f;
-    for (float z = 0.f; z <= length + 1e-3f; z += 0.25f) line.push_back({{0.f, dir * z}, 0.f, reverse});
+    for (float z = 0.f; z <= length + 1e-3f; z += 0.25f)
+        line.push_back({{0.f, dir * z}, 0.f, reverse});
     return line;
 }
 
 TEST(Follower, OvershootingTheBayIsNotParked) {
-    // Brakes too weak to stop in time: the car ends past the bay, so it must ask for a new plan
-    // rather than claim to be parked.
+    // Brakes too weak to stop in time: the car halts half a metre past the bay, so it must ask
+    // for a new plan rather than claim to be parked.
     const PlanRequest r = scenarios::straightShot();
     PathFollower follower(r.car);
     follower.setPath(straightLine(10.f, false));
     SimCar sim(r.car, {{0.f, 0.f}, 0.f});
-    sim.brakeDecel = 0.4f;
+    sim.brakeDecel = 1.5f;
     const Drive d = drive(r, follower, sim, 3000);
     EXPECT_FALSE(d.done);
     EXPECT_TRUE(follower.offTrack());
     EXPECT_GT(sim.body().position.y, 10.f + r.goalPositionTolerance);
+    EXPECT_LT(std::fabs(sim.speed), 0.05f);
 }
 
 TEST(Follower, BrakesBeforeDrivingOffWhileRollingTheWrongWay) {
@@ -202,6 +200,15 @@ TEST(Follower, BrakesBeforeDrivingOffWhileRollingTheWrongWay) {
     EXPECT_EQ(cmd.throttle, 0.f);
     EXPECT_EQ(cmd.brake, 1.f);
     EXPECT_FALSE(cmd.reverseGear);
+}
+
+TEST(Follower, BrakesOnANonsenseState) {
+    PathFollower follower(scenarios::testCar());
+    follower.setPath(straightLine(10.f, false));
+    const DriveCommand cmd = follower.update({{{std::nanf(""), 0.f}, 0.f}, 1.f}, kDt);
+    EXPECT_EQ(cmd.brake, 1.f);
+    EXPECT_EQ(cmd.throttle, 0.f);
+    EXPECT_TRUE(std::isfinite(cmd.steer));
 }
 
 TEST(Follower, StopsAndReportsOffTrackWithoutAPath) {

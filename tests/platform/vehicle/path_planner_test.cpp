@@ -18,19 +18,14 @@ namespace {
 using scenarios::kPi;
 
 float angleBetween(float a, float b) {
-    float d = std::fmod(a - b, 2.f * kPi);
-    if (d > kPi) d -= 2.f * kPi;
-    if (d < -kPi) d += 2.f * kPi;
-    return std::fabs(d);
+    return std::fabs(wrapAngle(a - b));
 }
-
-glm::vec2 forwardOf(float h) { return {std::sin(h), std::cos(h)}; }
 
 bool footprintInside(const PlanRequest& r, const PathPoint& p) {
     const glm::vec2 f = forwardOf(p.heading) * (0.5f * r.car.length);
-    const glm::vec2 s = glm::vec2(std::cos(p.heading), -std::sin(p.heading)) * (0.5f * r.car.width);
-    for (const glm::vec2 c : {p.position + f + s, p.position + f - s, p.position - f + s,
-                              p.position - f - s}) {
+    const glm::vec2 s = sideOf(p.heading) * (0.5f * r.car.width);
+    for (const glm::vec2 c :
+         {p.position + f + s, p.position + f - s, p.position - f + s, p.position - f - s}) {
         if (c.x < r.boundsMin.x || c.y < r.boundsMin.y || c.x > r.boundsMax.x ||
             c.y > r.boundsMax.y) {
             return false;
@@ -86,7 +81,9 @@ struct Case {
     float clearance = -1.f;  // kept from obstacles, when not the request's
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlannerScenario : public testing::TestWithParam<Case> {};
 
@@ -114,7 +111,7 @@ PlanRequest eitherWay(PlanRequest r) {
 }
 
 PlanRequest tightStart() {
-    // Starts 0.1 m off a wall, closer than the clearance asked for.
+    // Starts 0.05 m off a wall, closer than the clearance asked for.
     PlanRequest r = scenarios::straightShot();
     r.obstacles.push_back(scenarios::wall({-1.05f, -6.f}, {-1.05f, 6.f}, 0.1f));
     return r;
@@ -122,20 +119,20 @@ PlanRequest tightStart() {
 
 INSTANTIATE_TEST_SUITE_P(
     Lots, PlannerScenario,
-    testing::Values(
-        Case{"Straight", scenarios::straightShot(), true, ""},
-        Case{"RoundAWall", scenarios::aroundWall(), true, ""},
-        Case{"ReverseIntoBay", scenarios::reverseBay(), true, ""},
-        Case{"ForwardIntoBay", scenarios::forwardBay(), true, ""},
-        Case{"BayEitherWay", eitherWay(scenarios::reverseBay()), true, ""},
-        Case{"ParallelPark", scenarios::parallelPark(), true, ""},
-        Case{"Slalom", scenarios::slalom(), true, ""},
-        Case{"LongRoute", scenarios::longRoute(), true, ""},
-        Case{"StartCloserThanClearance", tightStart(), true, "", 0.f},
-        Case{"GoalWalledIn", scenarios::walledInGoal(), false, "walled off"},
-        Case{"StartInsideObstacle", scenarios::startInObstacle(), false, "start pose collides"},
-        Case{"ExpansionLimit", withExpansionLimit(scenarios::longRoute(), 50), false,
-             "within 50 expansions"}),
+    testing::Values(Case{"Straight", scenarios::straightShot(), true, ""},
+                    Case{"RoundAWall", scenarios::aroundWall(), true, ""},
+                    Case{"ReverseIntoBay", scenarios::reverseBay(), true, ""},
+                    Case{"ForwardIntoBay", scenarios::forwardBay(), true, ""},
+                    Case{"BayEitherWay", eitherWay(scenarios::reverseBay()), true, ""},
+                    Case{"ParallelPark", scenarios::parallelPark(), true, ""},
+                    Case{"Slalom", scenarios::slalom(), true, ""},
+                    Case{"LongRoute", scenarios::longRoute(), true, ""},
+                    Case{"StartCloserThanClearance", tightStart(), true, "", 0.f},
+                    Case{"GoalWalledIn", scenarios::walledInGoal(), false, "walled off"},
+                    Case{"StartInsideObstacle", scenarios::startInObstacle(), false,
+                         "start pose collides"},
+                    Case{"ExpansionLimit", withExpansionLimit(scenarios::longRoute(), 50), false,
+                         "within 50 expansions"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(Planner, RejectsBadRequestsWithAReason) {
@@ -152,14 +149,6 @@ TEST(Planner, RejectsBadRequestsWithAReason) {
         EXPECT_FALSE(result.found);
         EXPECT_FALSE(result.failure.empty());
     }
-}
-
-TEST(Planner, ParksEitherWayRoundWhenAllowed) {
-    // Facing into the bay is as good as facing out when the bay allows both.
-    PlanRequest r = eitherWay(scenarios::forwardBay());
-    r.goal.heading = 0.f;
-    const PlanResult result = planPath(r);
-    expectDrivable(r, result, r.clearance);
 }
 
 TEST(PoseCollides, MatchesRectangleOverlapIncludingRotationAndClearance) {
