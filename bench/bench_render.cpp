@@ -1,0 +1,72 @@
+// Frame time of the demo scene drawn off screen at 1280x720 (Mesa's llvmpipe here), with
+// median and 99th percentile, and the peak resident memory of the process.
+// LUMI_BENCH_SCREENSHOT=file.png also writes the last frame.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "desktop/frontend.hpp"
+#include "desktop/renderer.hpp"
+#include "engine/engine.hpp"
+#include "scenes/demo_scene.hpp"
+
+namespace {
+
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void DemoSceneFrame(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    lumi::Log log;
+    log.setQuiet(true);
+    lumi::Engine engine(log, nullptr);
+    lumi::desktop::DesktopOptions options;
+    options.offscreen = true;
+    options.width = 1280;
+    options.height = 720;
+    auto frontend = lumi::desktop::Frontend::create(engine, options, log);
+    if (!frontend) {
+        state.SkipWithError("no OpenGL context (see the log)");
+        return;
+    }
+    engine.registerScene("Demo", lumi::buildDemoScene);
+    engine.loadScene("Demo");
+    for (int i = 0; i < 30; ++i) {  // first uploads and glyphs out of the way
+        engine.frame(1.f / 60.f);
+        frontend->present();
+    }
+    glFinish();
+
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frontend->pumpEvents();
+        engine.frame(1.f / 60.f);
+        frontend->present();
+        glFinish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+    state.counters["peak_rss_mb"] = peakResidentMb();
+    state.counters["draw_calls"] = frontend->renderer().drawCalls();
+    state.counters["msaa"] = frontend->renderer().samples();
+    if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) frontend->writeScreenshot(shot);
+}
+
+BENCHMARK(DemoSceneFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,3 +1,0 @@
-namespace lumi {
-void desktop_layer_anchor() {}
-}  // namespace lumi

@@ -1,0 +1,216 @@
+#include "desktop/frontend.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop/input_bridge.hpp"
+#include "desktop/renderer.hpp"
+#include "desktop/sound.hpp"
+#include "desktop/window.hpp"
+#include "desktop/xdg_browser.hpp"
+#include "engine/engine.hpp"
+#include "engine/image_io.hpp"
+#include "platform/logging_browser.hpp"
+
+namespace lumi::desktop {
+
+Frontend::Frontend(Engine& engine, Log& log) : engine_(engine), log_(log) {}
+
+std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions options, Log& log) {
+    auto f = std::unique_ptr<Frontend>(new Frontend(engine, log));
+    f->options_ = options;
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        log.info("desktop: SDL does not start: {}", SDL_GetError());
+        return nullptr;
+    }
+    f->sdlStarted_ = true;
+    f->window_ = Window::create(options, log);
+    if (!f->window_) return nullptr;
+    f->renderer_ = Renderer::create(log, f->window_->gles());
+    if (!f->renderer_) {
+        log.line("desktop: the renderer cannot start (see the shader messages above)");
+        return nullptr;
+    }
+    f->sound_ = std::make_unique<Sound>(log);
+    f->input_ = std::make_unique<InputBridge>(engine.input());
+    f->gamepads_ = std::make_unique<Gamepads>();
+
+    engine.platform = "desktop";
+    engine.input().setMouseActsAsTouch(true);
+    engine.setRenderer(f->renderer_.get());
+    engine.setScreenSize(f->window_->drawableSize());
+    f->previousBrowser_ = engine.service<Browser>();
+    // Off screen runs are automated: addresses go to the log, never to a real browser.
+    if (options.offscreen) {
+        f->browser_ = std::make_unique<LoggingBrowser>(log);
+    } else {
+        f->browser_ = std::make_unique<XdgBrowser>(log);
+    }
+    engine.provide<Browser>(f->browser_.get());
+    f->previousGamepad_ = engine.service<GamepadState>();
+    engine.provide<GamepadState>(&f->gamepads_->state());
+    f->applySwapInterval();
+    return f;
+}
+
+Frontend::~Frontend() {
+    if (renderer_ && engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
+    if (browser_ && engine_.service<Browser>() == browser_.get()) engine_.provide<Browser>(previousBrowser_);
+    if (gamepads_ && engine_.service<GamepadState>() == &gamepads_->state())
+        engine_.provide<GamepadState>(previousGamepad_);
+    browser_.reset();
+    sound_.reset();
+    renderer_.reset();  // needs the GL context, which goes with the window
+    gamepads_.reset();
+    window_.reset();
+    if (sdlStarted_) SDL_Quit();
+}
+
+const GamepadState& Frontend::gamepad() const { return gamepads_->state(); }
+
+void Frontend::applySwapInterval() {
+    const int wanted = std::max(engine_.vsyncCount, 0);
+    if (wanted == swapInterval_) return;
+    swapInterval_ = wanted;
+    window_->setSwapInterval(wanted);
+}
+
+void Frontend::handleWindowEvent(const void* sdlEvent) {
+    const SDL_WindowEvent& w = static_cast<const SDL_Event*>(sdlEvent)->window;
+    switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE: engine_.requestQuit(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!minimised_) {
+                minimised_ = true;
+                engine_.notifyPause(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimised_) {
+                minimised_ = false;
+                engine_.notifyPause(false);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (focused_) {
+                focused_ = false;
+                input_->releaseAll();
+                engine_.notifyFocus(false);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!focused_) {
+                focused_ = true;
+                engine_.notifyFocus(true);
+            }
+            break;
+        default: break;
+    }
+}
+
+bool Frontend::pumpEvents() {
+    const Vec2 pixelsPerPoint = window_->pixelsPerPoint();
+    const Vec2 drawable = window_->drawableSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: engine_.requestQuit(); break;
+            case SDL_WINDOWEVENT: handleWindowEvent(&e); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (!minimised_) {
+                    minimised_ = true;
+                    engine_.notifyPause(true);
+                }
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (minimised_) {
+                    minimised_ = false;
+                    engine_.notifyPause(false);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: gamepads_->handle(e, engine_.input()); break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode k = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+                if (!e.key.repeat && !window_->offscreen() && (k == SDLK_F11 || (alt && enter)))
+                    window_->toggleFullscreen();
+                if (alt && enter) break;  // a window command, not the game's Enter
+                input_->handle(e, pixelsPerPoint, drawable);
+                break;
+            }
+            default: input_->handle(e, pixelsPerPoint, drawable); break;
+        }
+    }
+    gamepads_->poll();
+    engine_.setScreenSize(window_->drawableSize());
+    return !engine_.quitRequested();
+}
+
+void Frontend::present() {
+    if (!renderer_->frameFresh()) renderer_->render(engine_);
+    const Vec2 size = window_->drawableSize();
+    renderer_->blitToWindow(static_cast<int>(size.x), static_cast<int>(size.y));
+    renderer_->markPresented();
+    window_->swap();
+    sound_->sync(engine_.audio());
+    applySwapInterval();
+}
+
+bool Frontend::writeScreenshot(const std::filesystem::path& file) {
+    if (!renderer_->hasFrame()) renderer_->render(engine_);
+    const auto frame = renderer_->captureFrame(engine_);
+    std::string why = "nothing has been drawn";
+    auto ext = file.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool jpeg = ext == ".jpg" || ext == ".jpeg";
+    if (frame && (jpeg ? writeJpeg(*frame, file, 92, &why) : writePng(*frame, file, &why))) return true;
+    log_.info("screenshot: {}", why);
+    return false;
+}
+
+int Frontend::run() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (pumpEvents()) {
+        if (minimised_) {
+            // Paused, as on a phone: wait for the window to come back without spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
+        const auto start = Clock::now();
+        const float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        engine_.frame(dt);
+        if (engine_.quitRequested()) break;
+        present();
+        // Vsync paces the loop when the display runs at the target rate or slower;
+        // otherwise sleep out the rest of the frame.
+        const int target = engine_.targetFrameRate;
+        if (target > 0) {
+            const int refresh = window_->refreshRate();
+            const bool vsyncPaces = swapInterval_ > 0 && refresh > 0 && !window_->offscreen() &&
+                                    refresh / swapInterval_ <= target + 1;
+            if (!vsyncPaces) std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / target));
+        }
+    }
+    return 0;
+}
+
+int App::run(Engine& engine) {
+    auto frontend = Frontend::create(engine, options_, engine.log());
+    if (!frontend) return 3;
+    return frontend->run();
+}
+
+int runWindowed(Engine& engine, const DesktopOptions& options) { return App(options).run(engine); }
+
+}  // namespace lumi::desktop

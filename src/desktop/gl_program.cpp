@@ -1,0 +1,83 @@
+#include "desktop/gl_program.hpp"
+
+#include <vector>
+
+#include "engine/log.hpp"
+
+namespace lumi::desktop {
+
+namespace {
+
+constexpr std::string_view kDesktopPreamble = "#version 330 core\n";
+constexpr std::string_view kEsPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+    "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+
+GLuint compile(GLenum type, std::string_view name, std::string_view body, bool gles, Log& log) {
+    const std::string source = std::string(gles ? kEsPreamble : kDesktopPreamble) + std::string(body);
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> info(static_cast<std::size_t>(std::max(length, 1)));
+        glGetShaderInfoLog(shader, length, nullptr, info.data());
+        log.info("desktop: the {} {} shader does not compile: {}", name,
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", info.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::build(std::string_view name, std::string_view vertex, std::string_view fragment,
+                      bool gles, Log& log) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, name, vertex, gles, log);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, name, fragment, gles, log);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> info(static_cast<std::size_t>(std::max(length, 1)));
+        glGetProgramInfoLog(program, length, nullptr, info.data());
+        log.info("desktop: the {} shader does not link: {}", name, info.data());
+        glDeleteProgram(program);
+        return false;
+    }
+    if (id_) glDeleteProgram(id_);
+    id_ = program;
+    uniforms_.clear();
+    return true;
+}
+
+GLint GlProgram::uniform(const char* name) {
+    auto it = uniforms_.find(name);
+    if (it != uniforms_.end()) return it->second;
+    const GLint location = glGetUniformLocation(id_, name);
+    uniforms_.emplace(name, location);
+    return location;
+}
+
+}  // namespace lumi::desktop

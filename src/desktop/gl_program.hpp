@@ -1,0 +1,37 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace lumi {
+class Log;
+}
+
+namespace lumi::desktop {
+
+// A linked shader program. Sources are written once for both GLSL 3.30 core and GLSL ES
+// 3.00: only the first lines differ, and the program adds them.
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // False, with the compiler's words in the log, when it does not build.
+    bool build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles,
+               Log& log);
+    void use() const { glUseProgram(id_); }
+    GLuint id() const { return id_; }
+    // -1 for a uniform the compiler removed, which GL ignores.
+    GLint uniform(const char* name);
+
+private:
+    GLuint id_ = 0;
+    std::unordered_map<std::string, GLint> uniforms_;
+};
+
+}  // namespace lumi::desktop

@@ -1,0 +1,849 @@
+#include "desktop/renderer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "desktop/shaders.hpp"
+#include "desktop/ui_renderer.hpp"
+#include "engine/engine.hpp"
+
+namespace lumi::desktop {
+
+namespace {
+
+void deleteTexture(GLuint& id) {
+    if (id) glDeleteTextures(1, &id);
+    id = 0;
+}
+void deleteRenderbuffer(GLuint& id) {
+    if (id) glDeleteRenderbuffers(1, &id);
+    id = 0;
+}
+void deleteFramebuffer(GLuint& id) {
+    if (id) glDeleteFramebuffers(1, &id);
+    id = 0;
+}
+
+bool complete() { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+
+// The six planes of a view-projection, each as (normal, distance) facing inwards.
+std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
+    const Mat4 t = glm::transpose(m);
+    std::array<Vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Vec4& plane : p) plane /= glm::length(Vec3(plane));
+    return p;
+}
+
+bool boxVisible(const std::array<Vec4, 6>& planes, Vec3 centre, Vec3 extent) {
+    for (const Vec4& p : planes) {
+        const Vec3 n(p);
+        const float reach = glm::dot(glm::abs(n), extent);
+        if (glm::dot(n, centre) + p.w + reach < 0.f) return false;
+    }
+    return true;
+}
+
+Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
+
+// Reads a framebuffer into a texture, row 0 at the top.
+std::shared_ptr<Texture> readBack(GLuint fbo, int width, int height, bool opaque) {
+    auto out = std::make_shared<Texture>();
+    out->width = width;
+    out->height = height;
+    out->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> rows(out->rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + (height - 1 - y) * stride, stride, out->rgba.data() + y * stride);
+    if (opaque)
+        for (std::size_t i = 3; i < out->rgba.size(); i += 4) out->rgba[i] = 255;
+    out->touch();
+    return out;
+}
+
+}  // namespace
+
+// --- buffers ---
+
+bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
+    if (resolveFbo && w == width && h == height && wantedSamples == requested) return true;
+    release();
+    width = w;
+    height = h;
+    requested = wantedSamples;
+    glGenTextures(1, &resolved);
+    glBindTexture(GL_TEXTURE_2D, resolved);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
+
+    samples = wantedSamples;
+    if (samples > 0) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (!complete()) {  // no multisampling here: draw straight into the resolved buffer
+            deleteFramebuffer(fbo);
+            deleteRenderbuffer(color);
+            deleteRenderbuffer(depth);
+            samples = 0;
+        }
+    }
+    if (samples == 0) {
+        fbo = resolveFbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    const bool ok = complete();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) release();
+    return ok;
+}
+
+void RenderBuffers::resolve() const {
+    if (samples == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void RenderBuffers::release() {
+    if (fbo != resolveFbo) deleteFramebuffer(fbo);
+    fbo = 0;
+    deleteFramebuffer(resolveFbo);
+    deleteRenderbuffer(color);
+    deleteRenderbuffer(depth);
+    deleteTexture(resolved);
+    width = height = samples = 0;
+    requested = -1;
+}
+
+// --- the renderer ---
+
+Renderer::Renderer(Log& log, bool gles) : log_(log), gles_(gles) {}
+
+std::unique_ptr<Renderer> Renderer::create(Log& log, bool gles) {
+    auto r = std::unique_ptr<Renderer>(new Renderer(log, gles));
+    if (!r->init()) return nullptr;
+    return r;
+}
+
+bool Renderer::init() {
+    if (!surface_.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, gles_, log_) ||
+        !depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment, gles_, log_) ||
+        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_) ||
+        !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_))
+        return false;
+    fxaa_.use();
+    glUniform1i(fxaa_.uniform("uScene"), 0);
+    surface_.use();
+    glUniform1i(surface_.uniform("uMainTex"), 0);
+    glUniform1i(surface_.uniform("uShadowMap"), 1);
+
+    glFrontFace(GL_CW);  // see makeView: the mirrored view turns the meshes' winding around
+    glGenVertexArrays(1, &emptyVao_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (!complete()) {
+        log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
+        deleteFramebuffer(shadowFbo_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // A software rasteriser (CI, machines without a GPU) samples anisotropically at a high
+    // price; trilinear mipmaps keep the markings clean there.
+    const std::string_view device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
+                device.find("SwiftShader") != device.npos;
+    if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy_);
+        anisotropy_ = std::min(anisotropy_, 8.f);
+    }
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    if (software_ || maxSamples_ < 2) {
+        wantedSamples_ = 0;
+        postAntialias_ = true;
+    }
+    log_.info("desktop: edges smoothed by {}{}", postAntialias_ ? std::string("FXAA") : fmt::format("{}x multisampling", samplesWanted()),
+              software_ ? " (software rasteriser: no anisotropic filtering)" : "");
+
+    ui_ = UiRenderer::create(log_, gles_);
+    return ui_ != nullptr;
+}
+
+Renderer::~Renderer() {
+    ui_.reset();
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : textures_)
+        if (t.owned) deleteTexture(t.id);
+    targets_.clear();
+    frame_.release();
+    capture_.release();
+    scene_.release();
+    deleteTexture(white_);
+    deleteTexture(shadowMap_);
+    deleteFramebuffer(shadowFbo_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() < static_cast<std::size_t>(t->width) * t->height * 4)
+        return white_;
+    GpuTexture& e = textures_[t.get()];
+    const bool stale = e.source.expired();
+    if (e.id && !stale && (!e.owned || e.version == t->version)) return e.id;
+    if (!e.owned || !e.id) {
+        e.id = 0;
+        glGenTextures(1, &e.id);
+        e.owned = true;
+    }
+    e.source = t;
+    e.version = t->version;
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
+    const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (t->smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (anisotropy_ > 1.f)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return e.id;
+}
+
+Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
+    if (!m || m->positions.empty()) return nullptr;
+    GpuMesh& g = meshes_[m.get()];
+    if (g.vao && !g.source.expired() && g.version == m->version) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+    }
+    g.source = m;
+    g.version = m->version;
+    const std::size_t n = m->positions.size();
+    std::vector<float> vertices(n * 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = m->positions[i];
+        const Vec3 nrm = i < m->normals.size() ? m->normals[i] : Vec3(0.f, 1.f, 0.f);
+        const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0.f);
+        float* v = &vertices[i * 8];
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x, v[7] = uv.y;
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    // Indices that point past the vertices would read out of bounds on the GPU: drop them.
+    std::vector<std::uint32_t> indices;
+    indices.reserve(m->indices.size());
+    for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3)
+        if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
+            indices.insert(indices.end(), m->indices.begin() + i, m->indices.begin() + i + 3);
+    g.indexed = !m->indices.empty();
+    if (g.indexed) {
+        if (!g.ibo) glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        g.count = static_cast<GLsizei>(indices.size());
+    } else {
+        g.count = static_cast<GLsizei>(n - n % 3);
+    }
+    glBindVertexArray(0);
+    Vec3 lo = m->positions.front(), hi = lo;
+    for (const Vec3& p : m->positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    g.centre = (lo + hi) * 0.5f;
+    g.extent = (hi - lo) * 0.5f;
+    return &g;
+}
+
+int Renderer::samplesWanted() const { return wantedSamples_ > 1 ? std::min(wantedSamples_, maxSamples_) : 0; }
+
+void Renderer::sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (!it->second.source.expired()) {
+            ++it;
+            continue;
+        }
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        if (it->second.ibo) glDeleteBuffers(1, &it->second.ibo);
+        it = meshes_.erase(it);
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (!it->second.source.expired()) {
+            ++it;
+            continue;
+        }
+        if (it->second.owned) deleteTexture(it->second.id);
+        it = textures_.erase(it);
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (!it->second.source.expired()) {
+            ++it;
+            continue;
+        }
+        // Textures that showed this target's picture lose it with the target.
+        const GLuint picture = it->second.buffers ? it->second.buffers->resolved : 0;
+        std::erase_if(textures_, [&](const auto& t) { return !t.second.owned && t.second.id == picture; });
+        it = targets_.erase(it);
+    }
+}
+
+// --- one frame ---
+
+void Renderer::render(Engine& engine) {
+    ++frames_;
+    drawCalls_ = 0;
+    const Vec2 screen = engine.screenSize();
+    const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
+    if (!frame_.ensure(w, h, postAntialias_ ? 0 : samplesWanted())) {
+        if (frames_ == 1) log_.info("desktop: cannot make a {}x{} frame buffer", w, h);
+        return;
+    }
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine.findAll<Camera>(false))
+        if (c->enabled && c->object().shown()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    // Cameras that draw into textures go first, so the window's cameras and the interface
+    // can show what they drew.
+    for (Camera* c : cameras) {
+        if (!c->target || c->target->width <= 0 || c->target->height <= 0) continue;
+        TargetBuffers& t = targets_[c->target.get()];
+        if (t.source.expired() || !t.buffers) t.buffers = std::make_unique<RenderBuffers>();
+        t.source = c->target;
+        if (!t.buffers->ensure(c->target->width, c->target->height, samplesWanted()))
+            continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.buffers->fbo);
+        glViewport(0, 0, t.buffers->width, t.buffers->height);
+        glClearColor(c->clearColor.r, c->clearColor.g, c->clearColor.b, c->clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawCamera(engine, *c, *t.buffers, false, true);
+        t.buffers->resolve();
+        auto& color = c->target->color;
+        if (!color || color->width != c->target->width || color->height != c->target->height) {
+            color = std::make_shared<Texture>(c->target->width, c->target->height, colors::kClear);
+            color->name = "render target";
+        }
+        GpuTexture& g = textures_[color.get()];
+        if (g.owned) deleteTexture(g.id);
+        g = {color, color->version, t.buffers->resolved, false};
+    }
+
+    const bool post = postAntialias_ && std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
+    if (post && !scene_.ensure(w, h, 0)) return;
+    RenderBuffers& picture = post ? scene_ : frame_;
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cameras)
+        if (!c->target) drawCamera(engine, *c, picture, true);
+    if (post) smoothEdges();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, w, h);
+    drawCalls_ += ui_->draw(engine, *this, w, h);
+    frame_.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    frameDrawn_ = frameFresh_ = true;
+    if (frames_ % 120 == 0) sweep();
+}
+
+std::shared_ptr<Texture> Renderer::renderToTexture(Engine& engine, Camera& camera, int width,
+                                                   int height) {
+    width = std::clamp(width, 1, 8192);
+    height = std::clamp(height, 1, 8192);
+    if (!capture_.ensure(width, height, samplesWanted()))
+        return std::make_shared<Texture>(width, height, camera.clearColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, capture_.fbo);
+    glViewport(0, 0, width, height);
+    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawCamera(engine, camera, capture_, false);
+    capture_.resolve();
+    auto out = readBack(capture_.resolveFbo, width, height, false);
+    out->name = "capture";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+}
+
+std::shared_ptr<Texture> Renderer::captureFrame(Engine&) {
+    if (!frameDrawn_) return nullptr;
+    auto out = readBack(frame_.resolveFbo, frame_.width, frame_.height, true);
+    out->name = "frame";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+}
+
+void Renderer::blitToWindow(int width, int height) const {
+    if (!frameDrawn_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = width == frame_.width && height == frame_.height;
+    if (!same) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The scene's picture into the frame, smoothed along its edges.
+void Renderer::smoothEdges() {
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, frame_.width, frame_.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    fxaa_.use();
+    glUniform2f(fxaa_.uniform("uTexel"), 1.f / scene_.width, 1.f / scene_.height);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.resolved);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+}
+
+// --- a camera ---
+
+Renderer::View Renderer::makeView(const Camera& camera, int targetWidth, int targetHeight,
+                                  bool useViewport, bool upsideDown) const {
+    View v{};
+    v.x = 0, v.y = 0, v.width = targetWidth, v.height = targetHeight;
+    if (useViewport) {
+        const Vec4 vp = glm::clamp(camera.viewport, Vec4(0.f), Vec4(1.f));
+        const int x0 = static_cast<int>(std::lround(vp.x * targetWidth));
+        const int x1 = static_cast<int>(std::lround(std::min(vp.x + vp.z, 1.f) * targetWidth));
+        const int top = static_cast<int>(std::lround(vp.y * targetHeight));
+        const int bottom = static_cast<int>(std::lround(std::min(vp.y + vp.w, 1.f) * targetHeight));
+        v.x = x0;
+        v.width = std::max(1, x1 - x0);
+        v.y = targetHeight - bottom;  // GL counts rows from the bottom
+        v.height = std::max(1, bottom - top);
+    }
+    const Object& o = camera.object();
+    v.eye = o.position();
+    const Quat rotation = o.rotation();
+    v.forward = rotation * kForward;
+    // The world is left-handed (+z forward, +x right); GL looks down -z, so mirror z.
+    const Mat4 world = glm::translate(Mat4(1.f), v.eye) * glm::mat4_cast(rotation);
+    v.view = glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(world);
+    const float nearClip = std::max(camera.nearClip, 0.001f);
+    const float farClip = std::max(camera.farClip, nearClip + 0.01f);
+    v.projection = glm::perspective(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)),
+                                    static_cast<float>(v.width) / static_cast<float>(v.height),
+                                    nearClip, farClip);
+    // Into a texture, row 0 is the top, as in the model's textures: GL's rows run upwards.
+    if (upsideDown) v.projection = glm::scale(Mat4(1.f), Vec3(1.f, -1.f, 1.f)) * v.projection;
+    v.upsideDown = upsideDown;
+    v.viewProjection = v.projection * v.view;
+    return v;
+}
+
+void Renderer::collectDraws(Engine& engine, const View& view) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    const auto planes = frustumPlanes(view.viewProjection);
+    for (MeshRenderer* r : engine.findAll<MeshRenderer>(false)) {
+        if (!r->enabled || !r->object().shown()) continue;
+        GpuMesh* m = mesh(r->mesh);
+        if (!m || m->count == 0) continue;
+        const Mat4 model = r->object().worldMatrix();
+        const Vec3 centre = Vec3(model * Vec4(m->centre, 1.f));
+        const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]), Vec4(0.f)};
+        const Vec3 extent = Vec3(absolute * Vec4(m->extent, 0.f));
+        const Draw d{r, m, model, centre, glm::length(extent), glm::dot(centre - view.eye, view.forward),
+                     glm::determinant(glm::mat3(model)) < 0.f};
+        if (r->castShadows) casters_.push_back(d);
+        if (!boxVisible(planes, centre, extent)) continue;
+        const auto material = r->sharedMaterial();
+        (material && material->transparent ? transparent_ : opaque_).push_back(d);
+    }
+    // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
+    // what they hide of those is then never shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+        return a.large() != b.large() ? b.large() : a.distance < b.distance;
+    });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+}
+
+void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target, bool useViewport,
+                          bool upsideDown) {
+    const View view = makeView(camera, target.width, target.height, useViewport, upsideDown);
+    windingFlipped_ = upsideDown;
+    const RenderSettings& settings = engine.renderSettings();
+
+    const Light* sun = nullptr;
+    for (Light* l : engine.findAll<Light>(false))
+        if (l->enabled && l->type == Light::Type::Directional && l->object().shown()) {
+            sun = l;
+            break;
+        }
+
+    collectDraws(engine, view);
+    shadowsOn_ = false;
+    if (sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f)
+        renderShadows(*sun, sun->object(), view, camera, settings.shadowDistance);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(view.x, view.y, view.width, view.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y, view.width, view.height);
+    glDepthMask(GL_TRUE);
+    if (camera.clear == Camera::Clear::SolidColor) {
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    surface_.use();
+    glUniformMatrix4fv(surface_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniform3fv(surface_.uniform("uCameraPosition"), 1, &view.eye[0]);
+    const Vec3 ambient = rgb(settings.ambient);
+    const Vec3 sky = ambient * 1.1f;
+    const Vec3 ground = glm::mix(ambient, rgb(settings.ground), 0.3f) * 0.75f;
+    glUniform3fv(surface_.uniform("uAmbientSky"), 1, &sky[0]);
+    glUniform3fv(surface_.uniform("uAmbientGround"), 1, &ground[0]);
+    const Vec3 sunDirection = sun ? -glm::normalize(sun->object().forward()) : Vec3(0.f, 1.f, 0.f);
+    const Vec3 sunColor = sun ? rgb(sun->color) * sun->intensity : Vec3(0.f);
+    glUniform3fv(surface_.uniform("uSunDirection"), 1, &sunDirection[0]);
+    glUniform3fv(surface_.uniform("uSunColor"), 1, &sunColor[0]);
+    glUniform1i(surface_.uniform("uShadows"), shadowsOn_ ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+    if (shadowsOn_) {
+        glUniformMatrix4fv(surface_.uniform("uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
+        const Vec4 params(1.f / kShadowSize, shadowTexelWorld_ * 1.5f, 0.0004f, shadowRadius_ * 0.8f);
+        glUniform4fv(surface_.uniform("uShadowParams"), 1, &params[0]);
+        glUniform3fv(surface_.uniform("uShadowCentre"), 1, &shadowCentre_[0]);
+        glUniform1f(surface_.uniform("uShadowRadius"), shadowRadius_);
+    }
+    glUniform1i(surface_.uniform("uFog"), settings.fog ? 1 : 0);
+    glUniform3fv(surface_.uniform("uFogColor"), 1, &rgb(settings.fogColor)[0]);
+    glUniform1f(surface_.uniform("uFogDensity"), settings.fogDensity);
+    gatherLights(engine, view);
+
+    depthPrepass(view);
+    drawSurfaces(false);
+    if (camera.clear == Camera::Clear::Sky) drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
+    drawSurfaces(true);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::gatherLights(Engine& engine, const View& view) {
+    struct Candidate {
+        const Light* light;
+        float reach;  // how far outside its range the camera is; nearer first
+    };
+    std::vector<Candidate> found;
+    for (Light* l : engine.findAll<Light>(false)) {
+        if (!l->enabled || l->type == Light::Type::Directional || l->intensity <= 0.f ||
+            l->range <= 0.f || !l->object().shown())
+            continue;
+        found.push_back({l, glm::length(l->object().position() - view.eye) - l->range});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
+    lights_.clear();
+    for (const Candidate& c : found) {
+        if (lights_.size() == static_cast<std::size_t>(shaders::kMaxLights)) break;
+        const Light& l = *c.light;
+        const bool spot = l.type == Light::Type::Spot;
+        const float half = glm::radians(std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f);
+        lights_.push_back({Vec4(l.object().position(), l.range), Vec4(rgb(l.color) * l.intensity, spot ? 1.f : 0.f),
+                           Vec4(glm::normalize(l.object().forward()), std::cos(half))});
+    }
+    lightMask_ = ~0u;
+}
+
+void Renderer::useLightsFor(const Draw& d) {
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < lights_.size(); ++i) {
+        const Vec4& p = lights_[i].position;
+        if (glm::length(Vec3(p) - d.centre) < p.w + d.radius) mask |= 1u << i;
+    }
+    if (mask == lightMask_) return;
+    lightMask_ = mask;
+    std::array<Vec4, shaders::kMaxLights> position{}, color{}, direction{};
+    int count = 0;
+    for (std::size_t i = 0; i < lights_.size(); ++i) {
+        if (!(mask & (1u << i))) continue;
+        position[count] = lights_[i].position;
+        color[count] = lights_[i].color;
+        direction[count] = lights_[i].direction;
+        ++count;
+    }
+    glUniform1i(surface_.uniform("uLightCount"), count);
+    if (count == 0) return;
+    glUniform4fv(surface_.uniform("uLightPosition"), count, &position[0][0]);
+    glUniform4fv(surface_.uniform("uLightColor"), count, &color[0][0]);
+    glUniform4fv(surface_.uniform("uLightDirection"), count, &direction[0][0]);
+}
+
+// Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
+// under a car park) is never shaded.
+void Renderer::depthPrepass(const View& view) {
+    if (opaque_.empty() || !opaque_.back().large()) return;
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
+    const GLint uModel = depth_.uniform("uModel");
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const Draw& d : opaque_) {
+        if (!d.large()) continue;
+        setFrontFace(d);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
+        drawMesh(*d.mesh);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    surface_.use();
+}
+
+// A mirrored object turns its triangles around. Only changes reach GL: a software
+// rasteriser rebuilds its state on each.
+void Renderer::setFrontFace(const Draw& d) {
+    const bool mirrored = d.mirrored != windingFlipped_;
+    if (mirrored == frontFaceMirrored_) return;
+    frontFaceMirrored_ = mirrored;
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+}
+
+void Renderer::drawMesh(const GpuMesh& mesh) {
+    glBindVertexArray(mesh.vao);
+    if (mesh.indexed) {
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    }
+    ++drawCalls_;
+}
+
+void Renderer::drawSurfaces(bool transparent) {
+    const auto& list = transparent ? transparent_ : opaque_;
+    if (list.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    static const Material kDefault;
+    const GLint uModel = surface_.uniform("uModel");
+    const GLint uNormal = surface_.uniform("uNormalMatrix");
+    const GLint uColor = surface_.uniform("uColor");
+    const GLint uEmission = surface_.uniform("uEmission");
+    const GLint uSmoothness = surface_.uniform("uSmoothness");
+    const GLint uUnlit = surface_.uniform("uUnlit");
+    glUniform1i(surface_.uniform("uTransparent"), transparent ? 1 : 0);
+    GLuint bound = 0;
+    for (const Draw& d : list) {
+        const auto shared = d.renderer->sharedMaterial();
+        const Material& m = shared ? *shared : kDefault;
+        const glm::mat3 linear(d.model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+        setFrontFace(d);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, &normal[0][0]);
+        const Color c = m.color();
+        glUniform4f(uColor, c.r, c.g, c.b, c.a);
+        glUniform3f(uEmission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform1f(uSmoothness, std::clamp(m.smoothness, 0.f, 1.f));
+        glUniform1i(uUnlit, m.unlit ? 1 : 0);
+        if (!m.unlit) useLightsFor(d);
+        const GLuint tex = texture(m.texture());
+        if (tex != bound) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            bound = tex;
+        }
+        drawMesh(*d.mesh);
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
+                       const Object* sunObject) {
+    const RenderSettings& s = engine.renderSettings();
+    sky_.use();
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(sky_.uniform("uCameraPosition"), 1, &view.eye[0]);
+    glUniform3fv(sky_.uniform("uSkyTop"), 1, &rgb(s.skyTop)[0]);
+    glUniform3fv(sky_.uniform("uSkyHorizon"), 1, &rgb(s.skyHorizon)[0]);
+    glUniform3fv(sky_.uniform("uSkyGround"), 1, &rgb(s.ground)[0]);
+    const Vec3 sunDirection = sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
+    const Vec3 sunColor = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0.f);
+    glUniform3fv(sky_.uniform("uSunDirection"), 1, &sunDirection[0]);
+    glUniform3fv(sky_.uniform("uSunColor"), 1, &sunColor[0]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++drawCalls_;
+    surface_.use();
+}
+
+void Renderer::renderShadows(const Light& sun, const Object& sunObject, const View& view,
+                             const Camera& camera, float shadowDistance) {
+    // Fit a sphere around the near part of the view, so the map moves with the camera.
+    const Object& co = camera.object();
+    const Quat rotation = co.rotation();
+    const Vec3 forward = rotation * kForward, right = rotation * kRight, up = rotation * kUp;
+    const float nearClip = std::max(camera.nearClip, 0.001f);
+    const float farClip = std::min(std::max(camera.farClip, nearClip + 0.01f), shadowDistance);
+    const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
+    const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+    std::array<Vec3, 8> corners{};
+    int k = 0;
+    for (float z : {nearClip, farClip}) {
+        const float hh = z * tanHalf, hw = hh * aspect;
+        for (float sy : {-1.f, 1.f})
+            for (float sx : {-1.f, 1.f}) corners[k++] = view.eye + forward * z + right * (sx * hw) + up * (sy * hh);
+    }
+    Vec3 centre(0.f);
+    for (const Vec3& c : corners) centre += c;
+    centre /= 8.f;
+    float radius = 0.f;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);  // whole metres, so the map's scale holds still as the camera turns
+
+    const Vec3 direction = glm::normalize(sunObject.forward());
+    const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
+    const float back = radius + 80.f;  // casters up-sun of the sphere still throw shadows into it
+    const Mat4 lightView = glm::lookAt(centre - direction * back, centre, lightUp);
+    Mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.f, back + radius);
+    // Snap to whole texels, so shadow edges do not crawl as the camera moves.
+    const Mat4 unsnapped = lightProjection * lightView;
+    Vec4 origin = unsnapped * Vec4(0.f, 0.f, 0.f, 1.f);
+    origin *= kShadowSize * 0.5f;
+    const Vec2 offset = (glm::round(Vec2(origin)) - Vec2(origin)) * (2.f / kShadowSize);
+    lightProjection[3][0] += offset.x;
+    lightProjection[3][1] += offset.y;
+    const Mat4 lightViewProjection = lightProjection * lightView;
+    const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+    shadowMatrix_ = bias * lightViewProjection;
+    shadowCentre_ = centre;
+    shadowRadius_ = radius;
+    shadowTexelWorld_ = 2.f * radius / kShadowSize;
+    shadowsOn_ = true;
+    (void)sun;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &lightViewProjection[0][0]);
+    const GLint uModel = depth_.uniform("uModel");
+    for (const Draw& d : casters_) {
+        const Vec3 p = Vec3(lightView * Vec4(d.centre, 1.f));
+        if (std::abs(p.x) > radius + d.radius || std::abs(p.y) > radius + d.radius) continue;
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
+        drawMesh(*d.mesh);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+}  // namespace lumi::desktop

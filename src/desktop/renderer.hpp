@@ -1,0 +1,185 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/gl_program.hpp"
+#include "engine/render.hpp"
+
+namespace lumi {
+class Log;
+}
+
+namespace lumi::desktop {
+
+class UiRenderer;
+
+// Colour and depth buffers to draw into, multisampled where the driver allows, with a
+// single-sample colour texture they resolve to.
+struct RenderBuffers {
+    GLuint fbo = 0;         // drawn into (multisampled when samples > 0)
+    GLuint color = 0;       // renderbuffer when multisampled
+    GLuint depth = 0;
+    GLuint resolveFbo = 0;  // the resolved picture; the same as fbo without multisampling
+    GLuint resolved = 0;    // its colour texture
+    int width = 0;
+    int height = 0;
+    int samples = 0;
+    int requested = -1;  // what ensure() was asked for (samples is what the driver gave)
+
+    RenderBuffers() = default;
+    RenderBuffers(const RenderBuffers&) = delete;
+    RenderBuffers& operator=(const RenderBuffers&) = delete;
+    ~RenderBuffers() { release(); }
+    // (Re)creates them at this size; false when the driver refuses even without multisampling.
+    bool ensure(int w, int h, int wantedSamples);
+    void resolve() const;
+    void release();
+};
+
+// Draws the render model with OpenGL: every enabled camera in depth order, lit forward with
+// a shadowing sun and up to 16 point and spot lights, then the interface on top. GPU copies
+// of meshes and textures are made on first use and refreshed when their version changes.
+class Renderer : public RenderBackend {
+public:
+    // Null (with the reason logged) when the shaders do not build.
+    static std::unique_ptr<Renderer> create(Log& log, bool gles);
+    ~Renderer() override;
+
+    void render(Engine& engine) override;
+    std::shared_ptr<Texture> renderToTexture(Engine& engine, Camera& camera, int width,
+                                             int height) override;
+    std::shared_ptr<Texture> captureFrame(Engine& engine) override;
+
+    // The last frame, resolved; shown in the window by present().
+    const RenderBuffers& frame() const { return frame_; }
+    bool hasFrame() const { return frameDrawn_; }
+    // Copies the last frame to the window's framebuffer, scaled to `width` x `height`.
+    void blitToWindow(int width, int height) const;
+    // Whether render() ran since the last blit (so present() need not draw again).
+    bool frameFresh() const { return frameFresh_; }
+    void markPresented() { frameFresh_ = false; }
+
+    int samples() const { return frame_.samples; }
+    // Samples per pixel wanted (0 or 1: none); the driver's maximum caps it. Multisampling
+    // is the default; on a software rasteriser, where it costs more than the whole scene,
+    // edges are smoothed after drawing instead (FXAA).
+    void setMultisampling(int samples) { wantedSamples_ = std::max(samples, 0); }
+    void setPostAntialiasing(bool on) { postAntialias_ = on; }
+    bool postAntialiasing() const { return postAntialias_; }
+    bool softwareRasteriser() const { return software_; }
+    float shadowMapSize() const { return static_cast<float>(kShadowSize); }
+    // Draw calls of the last frame (3D and interface batches), for benchmarks.
+    int drawCalls() const { return drawCalls_; }
+
+    // The GL texture for a model texture, uploaded or refreshed as needed.
+    GLuint texture(const std::shared_ptr<Texture>& texture);
+    GLuint whiteTexture() const { return white_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> source;
+        std::uint64_t version = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        bool indexed = false;
+        Vec3 centre{0.f}, extent{0.f};  // local bounds
+    };
+    struct GpuTexture {
+        std::weak_ptr<Texture> source;
+        std::uint64_t version = 0;
+        GLuint id = 0;
+        bool owned = true;  // false: a render target's own texture
+    };
+    struct TargetBuffers {
+        std::weak_ptr<RenderTarget> source;
+        std::unique_ptr<RenderBuffers> buffers;
+    };
+    struct Draw {
+        const MeshRenderer* renderer;
+        GpuMesh* mesh;
+        Mat4 model;
+        Vec3 centre;   // world bounds
+        float radius;
+        float distance;  // along the view
+        bool mirrored;
+        bool large() const { return radius > 10.f; }  // metres: ground, walls
+    };
+    struct View {
+        Mat4 view, projection, viewProjection;
+        Vec3 eye;
+        Vec3 forward;
+        int x, y, width, height;  // GL viewport, origin bottom-left
+        bool upsideDown;
+    };
+
+    Renderer(Log& log, bool gles);
+    bool init();
+    void drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target, bool useViewport,
+                    bool upsideDown = false);
+    View makeView(const Camera& camera, int targetWidth, int targetHeight, bool useViewport,
+                  bool upsideDown) const;
+    void collectDraws(Engine& engine, const View& view);
+    void renderShadows(const Light& sun, const Object& sunObject, const View& view,
+                       const Camera& camera, float shadowDistance);
+    void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
+    void depthPrepass(const View& view);
+    void smoothEdges();
+    void drawSurfaces(bool transparent);
+    void drawMesh(const GpuMesh& mesh);
+    void setFrontFace(const Draw& draw);
+    void gatherLights(Engine& engine, const View& view);
+    void useLightsFor(const Draw& draw);
+    GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
+    void sweep();
+    int samplesWanted() const;
+
+    Log& log_;
+    bool gles_;
+    GlProgram surface_, depth_, sky_, fxaa_;
+    std::unique_ptr<UiRenderer> ui_;
+    RenderBuffers frame_;
+    RenderBuffers capture_;
+    RenderBuffers scene_;  // the cameras' picture before edge smoothing
+    GLuint emptyVao_ = 0;
+    GLuint white_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    static constexpr int kShadowSize = 2048;
+    float anisotropy_ = 0.f;
+    bool software_ = false;
+    int wantedSamples_ = 4;
+    bool postAntialias_ = false;
+    bool frontFaceMirrored_ = false;
+    bool windingFlipped_ = false;  // drawing upside down into a render target
+    int maxSamples_ = 0;
+    bool frameDrawn_ = false;
+    bool frameFresh_ = false;
+    int drawCalls_ = 0;
+    long frames_ = 0;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::unordered_map<const RenderTarget*, TargetBuffers> targets_;
+    std::vector<Draw> opaque_, transparent_, casters_;
+
+    // Per-view shading state, set while drawing a camera.
+    bool shadowsOn_ = false;
+    Mat4 shadowMatrix_{1.f};
+    Vec3 shadowCentre_{0.f};
+    float shadowRadius_ = 0.f;
+    float shadowTexelWorld_ = 0.f;
+
+    // The point and spot lights of the view, nearest first; each draw gets those that reach it.
+    struct ViewLight {
+        Vec4 position, color, direction;
+    };
+    std::vector<ViewLight> lights_;
+    std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
+};
+
+}  // namespace lumi::desktop

@@ -1,0 +1,143 @@
+#include "desktop/sound.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/log.hpp"
+
+namespace lumi::desktop {
+
+Sound::Sound(Log& log) : log_(log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_.info("desktop: no sound device ({}); playing silently", SDL_GetError());
+        return;
+    }
+    audioSubsystem_ = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log_.info("desktop: no sound device ({}); playing silently", Mix_GetError());
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+    Mix_QuerySpec(&frequency_, &format_, &channels_);
+    open_ = true;
+}
+
+Sound::~Sound() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [key, c] : chunks_) release(c);
+        Mix_CloseAudio();
+    }
+    if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Sound::release(Chunk& c) {
+    if (!c.chunk) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_GetChunk(ch) == c.chunk) Mix_HaltChannel(ch);
+    Mix_FreeChunk(c.chunk);
+    c.chunk = nullptr;
+}
+
+Mix_Chunk* Sound::chunkFor(const std::shared_ptr<AudioClip>& clip) {
+    Chunk& c = chunks_[clip.get()];
+    if (c.chunk && !c.clip.expired() && c.samples == clip->samples.size()) return c.chunk;
+    release(c);
+    c.clip = clip;
+    c.samples = clip->samples.size();
+    // Float mono at the clip's rate into the device's format, once per clip.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, std::max(clip->sampleRate, 1), format_,
+                          static_cast<Uint8>(channels_), frequency_) < 0) {
+        log_.info("desktop: cannot convert the sound {} ({})", clip->name, SDL_GetError());
+        return nullptr;
+    }
+    const std::size_t bytes = clip->samples.size() * sizeof(float);
+    std::vector<std::uint8_t> buffer(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::vector<float> clamped(clip->samples);
+    for (float& s : clamped) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
+    std::memcpy(buffer.data(), clamped.data(), bytes);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        log_.info("desktop: cannot convert the sound {} ({})", clip->name, SDL_GetError());
+        return nullptr;
+    }
+    const int length = cvt.needed ? cvt.len_cvt : cvt.len;
+    buffer.resize(static_cast<std::size_t>(length));
+    c.data = std::move(buffer);
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    return c.chunk;
+}
+
+int Sound::freeChannel() const {
+    // A finished channel is free even if a voice still names it (the mixer drops ended
+    // one-shots on its own clock).
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (!Mix_Playing(ch)) return ch;
+    return -1;
+}
+
+int Sound::channelOf(VoiceId voice) const {
+    auto it = playing_.find(voice);
+    return it == playing_.end() ? -1 : it->second;
+}
+
+void Sound::sync(const Mixer& mixer) {
+    if (!open_) return;
+    std::unordered_set<VoiceId> present;
+    for (const Voice& v : mixer.voices()) {
+        present.insert(v.id);
+        auto it = playing_.find(v.id);
+        const int volume = static_cast<int>(
+            std::lround(std::clamp(v.volume * mixer.masterVolume, 0.f, 1.f) * MIX_MAX_VOLUME));
+        if (it == playing_.end()) {
+            if (!v.clip || v.clip->samples.empty()) continue;
+            Mix_Chunk* chunk = chunkFor(v.clip);
+            if (!chunk) continue;
+            const int ch = freeChannel();
+            if (ch >= 0) {
+                std::erase_if(playing_, [&](const auto& p) { return p.second == ch; });
+                Mix_Volume(ch, volume);
+                if (v.paused) {
+                    // Started paused: wait until it resumes.
+                    continue;
+                }
+                Mix_PlayChannel(ch, chunk, v.loop ? -1 : 0);
+            }
+            // Every channel busy: this voice stays silent rather than start late.
+            it = playing_.emplace(v.id, ch).first;
+            continue;
+        }
+        const int ch = it->second;
+        if (ch < 0) continue;
+        Mix_Volume(ch, volume);
+        if (v.paused && !Mix_Paused(ch)) Mix_Pause(ch);
+        if (!v.paused && Mix_Paused(ch)) Mix_Resume(ch);
+    }
+    for (auto it = playing_.begin(); it != playing_.end();) {
+        if (present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second >= 0) Mix_HaltChannel(it->second);
+        it = playing_.erase(it);
+    }
+    if (++syncs_ % 600 == 0) {
+        for (auto it = chunks_.begin(); it != chunks_.end();) {
+            if (!it->second.clip.expired()) {
+                ++it;
+                continue;
+            }
+            release(it->second);
+            it = chunks_.erase(it);
+        }
+    }
+}
+
+}  // namespace lumi::desktop

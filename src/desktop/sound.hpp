@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.hpp"
+
+struct Mix_Chunk;
+
+namespace lumi {
+class Log;
+}
+
+namespace lumi::desktop {
+
+// Makes the engine's mixer audible through SDL_mixer: each voice gets a channel of its own,
+// so one-shots overlap. Without a sound device the game plays silently (one log line).
+class Sound {
+public:
+    static constexpr int kChannels = 32;
+
+    explicit Sound(Log& log);
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    bool available() const { return open_; }
+    // Mirrors the mixer's voices: new ones start, gone ones stop, volume and pause follow.
+    void sync(const Mixer& mixer);
+    // The channel a voice plays on; -1 when it plays on none.
+    int channelOf(VoiceId voice) const;
+
+private:
+    struct Chunk {
+        std::weak_ptr<AudioClip> clip;
+        std::size_t samples = 0;
+        std::vector<std::uint8_t> data;  // in the device's format; the chunk points into it
+        Mix_Chunk* chunk = nullptr;
+    };
+    Mix_Chunk* chunkFor(const std::shared_ptr<AudioClip>& clip);
+    void release(Chunk& chunk);
+    int freeChannel() const;
+
+    Log& log_;
+    bool open_ = false;
+    bool audioSubsystem_ = false;
+    int frequency_ = 0;
+    int channels_ = 0;
+    std::uint16_t format_ = 0;
+    std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::unordered_map<VoiceId, int> playing_;
+    long syncs_ = 0;
+};
+
+}  // namespace lumi::desktop

@@ -1,0 +1,320 @@
+#include "desktop/ui_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/renderer.hpp"
+#include "desktop/shaders.hpp"
+#include "engine/engine.hpp"
+
+namespace lumi::desktop {
+
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kGlyphMode = 4.f;
+
+Vec2 apply(const glm::mat3& m, Vec2 p) { return Vec2(m * Vec3(p, 1.f)); }
+
+glm::mat3 rotationAbout(Vec2 pivot, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    // Columns: x axis, y axis, translation; p' = pivot + R (p - pivot).
+    const Vec2 t = pivot - Vec2(c * pivot.x - s * pivot.y, s * pivot.x + c * pivot.y);
+    return glm::mat3(Vec3(c, s, 0.f), Vec3(-s, c, 0.f), Vec3(t, 1.f));
+}
+
+// The on-screen angle of an object's own z rotation. Positive turns anticlockwise as seen,
+// as with a y-up interface; the screen's y points down, so the sign flips.
+float screenAngle(const Object& o) {
+    const Vec3 x = o.localRotation * kRight;
+    return -std::atan2(x.y, x.x);
+}
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+struct Line {
+    std::size_t begin, end;
+    float width;
+};
+
+}  // namespace
+
+std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
+    auto ui = std::unique_ptr<UiRenderer>(new UiRenderer());
+    if (!ui->init(log, gles)) return nullptr;
+    return ui;
+}
+
+bool UiRenderer::init(Log& log, bool gles) {
+    if (!program_.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log)) return false;
+    program_.use();
+    glUniform1i(program_.uniform("uTexture"), 0);
+    glUniform1i(program_.uniform("uAtlas"), 1);
+    font_ = FontAtlas::load(kRegularFont, kBoldFont, log);
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = sizeof(Vertex);
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, lx)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, hx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, mode)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, method)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t blank = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    return true;
+}
+
+UiRenderer::~UiRenderer() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (atlas_) glDeleteTextures(1, &atlas_);
+}
+
+int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
+    drawCalls_ = 0;
+    const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    // Canvases draw by rising sort order, then in scene order; pointer dispatch tries them
+    // the other way round, so the canvas hit first lies on top.
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : engine.findAll<Canvas>(false))
+        if (UiLayout::canvasOf(c->object()) == c) canvases.push_back(c);
+    if (canvases.empty()) return 0;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    glUniform2f(program_.uniform("uScreen"), screen.x, screen.y);
+    texture_ = renderer.whiteTexture();
+
+    for (Canvas* c : canvases) {
+        const Frame f{&engine, &renderer, screen, c->scaleFor(screen)};
+        drawObject(c->object(), glm::mat3(1.f), 1.f, f);
+    }
+    flush();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    return drawCalls_;
+}
+
+void UiRenderer::drawObject(const Object& o, const glm::mat3& parent, float scale, const Frame& f) {
+    if (!o.shown()) return;
+    const Rect rect = UiLayout::screenRect(o, f.screen);
+    const UiRect* layout = o.get<UiRect>();
+    glm::mat3 xf = parent;
+    if (layout) {
+        scale *= std::abs(o.localScale.y);
+        const float angle = screenAngle(o);
+        if (std::abs(angle) > 1e-5f) xf = parent * rotationAbout(rect.min + rect.size() * layout->pivot, angle);
+    }
+    if (const Image* image = o.get<Image>(); image && layout) drawImage(o, *image, rect, xf, scale, f);
+    if (const Text* text = o.get<Text>(); text && layout && !text->text.empty()) drawText(*text, rect, xf, scale, f);
+    for (const auto& child : o.children()) drawObject(*child, xf, scale, f);
+}
+
+void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect, const glm::mat3& xf,
+                           float scale, const Frame& f) {
+    Color color = image.color;
+    if (const Button* b = o.get<Button>())
+        color *= !b->interactable ? b->disabledTint : b->pressed() ? b->pressedTint : b->normalTint;
+    const Vec2 half = rect.size() * 0.5f;
+    if (color.a <= 0.f || half.x <= 0.f || half.y <= 0.f) return;
+    if (image.fillMethod != FillMethod::None && image.fillAmount <= 0.f) return;
+
+    float mode = 0.f, radius = 0.f, ring = 0.f;
+    const float shortest = std::min(half.x, half.y);
+    switch (image.shape) {
+        case Shape::Rect: break;
+        case Shape::RoundedRect:
+            mode = 1.f;
+            radius = std::clamp(image.cornerRadius * f.canvasScale * scale, 0.f, shortest);
+            break;
+        case Shape::Circle: mode = 2.f; break;
+        case Shape::Ring:
+            mode = 3.f;
+            ring = std::clamp(image.ringThickness, 0.f, 1.f) * shortest;
+            break;
+    }
+    useTexture(image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture());
+    const float method = static_cast<float>(static_cast<int>(image.fillMethod));
+    const float amount = image.fillMethod == FillMethod::None ? 1.f : std::clamp(image.fillAmount, 0.f, 1.f);
+    const Vec2 centre = rect.center();
+    const Vec2 grown = half + Vec2(1.f);  // one pixel more, for the anti-aliased rim
+    Vertex q[4];
+    const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 local = corners[i] * grown;
+        const Vec2 p = apply(xf, centre + local);
+        const Vec2 uv = (local + half) / (2.f * half);
+        q[i] = {p.x,    p.y,          uv.x,      uv.y,      local.x,   local.y,   half.x, half.y,
+                {byte(color.r), byte(color.g), byte(color.b), byte(color.a)},
+                mode,   radius,       ring,      amount,    method,    image.fillClockwise ? 1.f : 0.f,
+                0.f,    0.f};
+    }
+    push(q);
+}
+
+void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
+                          const Frame& f) {
+    if (!font_) return;
+    const float px = text.fontSize * f.canvasScale * scale;
+    if (px < 1.f || text.color.a <= 0.f) return;
+    const float k = px / FontAtlas::kBaseSize;
+    const bool bold = text.bold;
+    const auto chars = FontAtlas::decode(text.text);
+    const FontAtlas::Metrics& m = font_->metrics(bold);
+
+    // Greedy word wrap at the rect's width; explicit line breaks always break.
+    auto advance = [&](std::size_t i, std::size_t lineStart) {
+        return font_->glyph(chars[i], bold).advance * k +
+               (i > lineStart ? font_->kerning(chars[i - 1], chars[i], bold) * k : 0.f);
+    };
+    std::vector<Line> lines;
+    const float wrap = rect.size().x;
+    std::size_t lineStart = 0, lastSpace = std::string::npos;
+    float width = 0.f, widthAtSpace = 0.f;
+    for (std::size_t i = 0; i <= chars.size(); ++i) {
+        if (i == chars.size() || chars[i] == U'\n') {
+            lines.push_back({lineStart, i, width});
+            lineStart = i + 1;
+            lastSpace = std::string::npos;
+            width = 0.f;
+            continue;
+        }
+        float adv = advance(i, lineStart);
+        if (chars[i] == U' ') {
+            lastSpace = i;
+            widthAtSpace = width;
+        } else if (wrap > 0.f && width + adv > wrap + 0.5f && lastSpace != std::string::npos) {
+            lines.push_back({lineStart, lastSpace, widthAtSpace});
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+            width = 0.f;
+            for (std::size_t j = lineStart; j < i; ++j) width += advance(j, lineStart);
+            adv = advance(i, lineStart);
+        }
+        width += adv;
+    }
+
+    const float lineHeight = m.lineHeight * k;
+    const float block = lineHeight * static_cast<float>(lines.size());
+    const float top = rect.center().y - block * 0.5f + (lineHeight - (m.ascent + m.descent) * k) * 0.5f;
+    const Vec2 shadowOffset = glm::max(Vec2(0.035f, 0.055f) * px, Vec2(1.f));
+    const Color shadowColor{0.f, 0.f, 0.f, 0.42f * text.color.a};
+    for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass) {
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const Line& line = lines[l];
+            float x = rect.min.x;
+            if (text.align == TextAlign::Center) x = rect.center().x - line.width * 0.5f;
+            if (text.align == TextAlign::Right) x = rect.max.x - line.width;
+            const float baseline = top + m.ascent * k + lineHeight * static_cast<float>(l);
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
+                const FontAtlas::Glyph& g = font_->glyph(chars[i], bold);
+                if (g.size.x > 0.f) {
+                    Vec2 at = Vec2(x, baseline) + g.offset * k;
+                    if (pass == 0) at += shadowOffset;
+                    glyphQuad(xf, at, g.size * k, g.uvMin, g.uvMax, pass == 0 ? shadowColor : text.color,
+                              pass == 0 ? 0.2f : 0.f);
+                }
+                x += g.advance * k;
+            }
+        }
+    }
+}
+
+float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
+    if (!font_) return 0.f;
+    const float k = pixelSize / FontAtlas::kBaseSize;
+    const auto chars = FontAtlas::decode(text);
+    float width = 0.f;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i > 0) width += font_->kerning(chars[i - 1], chars[i], bold) * k;
+        width += font_->glyph(chars[i], bold).advance * k;
+    }
+    return width;
+}
+
+void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
+                           float softness) {
+    const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size, topLeft + Vec2(0.f, size.y)};
+    const Vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+    Vertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = apply(xf, corners[i]);
+        q[i] = {p.x, p.y, uvs[i].x, uvs[i].y, 0.f, 0.f, 1.f, 1.f, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)},
+                kGlyphMode, 0.f, 0.f, 1.f, 0.f, 1.f, softness, 0.f};
+    }
+    push(q);
+}
+
+void UiRenderer::push(const Vertex (&quad)[4]) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), quad, quad + 4);
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+}
+
+void UiRenderer::useTexture(GLuint texture) {
+    if (texture == texture_) return;
+    flush();
+    texture_ = texture;
+}
+
+void UiRenderer::flush() {
+    if (indices_.empty()) return;
+    if (font_ && font_->takeDirty()) {
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_->pixels().data());
+    }
+    program_.use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+}  // namespace lumi::desktop

@@ -1,0 +1,117 @@
+#include "engine/image_io.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb_image.h>
+
+namespace lumi {
+
+namespace {
+
+void say(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+void append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+bool usable(const Texture& image, const std::filesystem::path& file, std::string* why) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        say(why, fmt::format("cannot write {}: the image is empty or malformed ({}x{}, {} bytes)",
+                             file.string(), image.width, image.height, image.rgba.size()));
+        return false;
+    }
+    return true;
+}
+
+// Writes next to the target, then renames over it.
+bool store(const std::vector<unsigned char>& bytes, const std::filesystem::path& file,
+           std::string* why) {
+    if (bytes.empty()) {
+        say(why, fmt::format("cannot write {}: the encoder failed", file.string()));
+        return false;
+    }
+    std::filesystem::path temp = file;
+    temp += ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            say(why, fmt::format("cannot write {}", file.string()));
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        say(why, fmt::format("cannot write {}: {}", file.string(), ec.message()));
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const Texture& image, const std::filesystem::path& file, std::string* why) {
+    if (!usable(image, file, why)) return false;
+    std::vector<unsigned char> bytes;
+    stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
+                           image.width * 4);
+    return store(bytes, file, why);
+}
+
+bool writeJpeg(const Texture& image, const std::filesystem::path& file, int quality,
+               std::string* why) {
+    if (!usable(image, file, why)) return false;
+    std::vector<unsigned char> bytes;
+    stbi_write_jpg_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
+                           std::clamp(quality, 1, 100));
+    return store(bytes, file, why);
+}
+
+std::optional<Texture> readImage(const std::filesystem::path& file, std::string* why) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) bytes.clear();
+    if (bytes.empty()) {
+        say(why, fmt::format("cannot read {}", file.string()));
+        return std::nullopt;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
+                                                  &h, &channels, 4);
+    if (!pixels) {
+        say(why, fmt::format("cannot read {}: {}", file.string(), stbi_failure_reason()));
+        return std::nullopt;
+    }
+    Texture image;
+    image.width = w;
+    image.height = h;
+    image.name = file.filename().string();
+    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+}  // namespace lumi

@@ -1,0 +1,224 @@
+#include <filesystem>
+
+#include "desktop_fixture.hpp"
+#include "engine/image_io.hpp"
+
+namespace lumi::desktop::testing {
+namespace {
+
+class DesktopRender : public DesktopTest {};
+
+struct Smoothing {
+    const char* name;
+    int samples;
+    bool post;
+};
+
+class DesktopSmoothing : public DesktopTest, public ::testing::WithParamInterface<Smoothing> {
+protected:
+    void TearDown() override {
+        if (!desktop_) return;
+        auto& r = desktop_->frontend->renderer();  // back to what the driver chose
+        r.setMultisampling(r.softwareRasteriser() ? 0 : 4);
+        r.setPostAntialiasing(r.softwareRasteriser());
+    }
+};
+
+// Every way of smoothing edges gives the same picture away from the edges.
+TEST_P(DesktopSmoothing, ScreenshotShowsSkyGroundAndTheRedBox) {
+    Desktop& d = desktop(320, 240);
+    d.frontend->renderer().setMultisampling(GetParam().samples);
+    d.frontend->renderer().setPostAntialiasing(GetParam().post);
+    d.load(buildTestScene);
+    const auto file = std::filesystem::path(::testing::TempDir()) / "lumi_render_test.png";
+    ASSERT_TRUE(d.frontend->writeScreenshot(file)) << d.why();
+    std::string why;
+    const auto png = readImage(file, &why);
+    ASSERT_TRUE(png) << why;
+    EXPECT_EQ(png->width, 320);
+    EXPECT_EQ(png->height, 240);
+    EXPECT_TRUE(skyish(png->pixel(160, 4))) << glm::to_string(png->pixel(160, 4));
+    EXPECT_TRUE(greyish(png->pixel(160, 235))) << glm::to_string(png->pixel(160, 235));
+    EXPECT_TRUE(reddish(png->pixel(160, 120))) << glm::to_string(png->pixel(160, 120));
+    EXPECT_EQ(png->pixel(5, 5).a, 1.f);
+    if (GetParam().samples > 1) {
+        EXPECT_EQ(d.frontend->renderer().samples(), GetParam().samples);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DesktopSmoothing,
+                         ::testing::Values(Smoothing{"Multisampling", 4, false}, Smoothing{"Fxaa", 0, true},
+                                           Smoothing{"None", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopRender, RenderToTextureReadsBackTopRowFirst) {
+    Desktop& d = desktop(64, 64);
+    d.load(buildTestScene);
+    Camera* cam = d.engine->find("Camera")->get<Camera>();
+    const auto t = d.engine->renderToTexture(*cam, 96, 48);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->width, 96);
+    ASSERT_EQ(t->height, 48);
+    EXPECT_TRUE(skyish(t->pixel(48, 1))) << glm::to_string(t->pixel(48, 1));
+    EXPECT_TRUE(reddish(t->pixel(48, 24))) << glm::to_string(t->pixel(48, 24));
+    EXPECT_TRUE(greyish(t->pixel(48, 46))) << glm::to_string(t->pixel(48, 46));
+}
+
+// A camera with a render target draws into a texture the interface can show, upright.
+TEST_F(DesktopRender, ARenderTargetShowsItsPictureUpright) {
+    Desktop& d = desktop(160, 120);
+    auto target = std::make_shared<RenderTarget>();
+    target->width = 80;
+    target->height = 60;
+    target->color = std::make_shared<Texture>(80, 60, colors::kClear);
+    d.load([&](Scene& s) {
+        buildTestScene(s);
+        s.find("Camera")->get<Camera>()->target = target;
+        Object& canvas = s.create("Canvas");
+        canvas.add<Canvas>();
+        Object& screen = canvas.addChild("Screen");
+        screen.add<UiRect>(UiRect::stretch());
+        screen.add<Image>(colors::kWhite).texture = target->color;
+    });
+    const auto f = d.frame();
+    EXPECT_TRUE(skyish(f->pixel(80, 3))) << glm::to_string(f->pixel(80, 3));
+    EXPECT_TRUE(reddish(f->pixel(80, 60))) << glm::to_string(f->pixel(80, 60));
+    EXPECT_TRUE(greyish(f->pixel(80, 116))) << glm::to_string(f->pixel(80, 116));
+}
+
+// Cameras draw in depth order into their viewports, whose origin is the top-left corner.
+TEST_F(DesktopRender, CamerasDrawByDepthIntoTheirViewports) {
+    Desktop& d = desktop(200, 100);
+    d.load([](Scene& s) {
+        auto camera = [&](const char* name, int depth, Color clear, Vec4 viewport) {
+            auto& c = s.create(name).add<Camera>();
+            c.clear = Camera::Clear::SolidColor;
+            c.clearColor = clear;
+            c.depth = depth;
+            c.viewport = viewport;
+            return &c;
+        };
+        camera("Over", 1, {0.f, 0.f, 1.f, 1.f}, {0.f, 0.f, 0.5f, 0.5f});  // top-left quarter
+        camera("Under", 0, {0.f, 1.f, 0.f, 1.f}, {0.f, 0.f, 1.f, 1.f});
+        camera("Off", 2, {1.f, 0.f, 0.f, 1.f}, {0.f, 0.f, 1.f, 1.f})->enabled = false;
+    });
+    const auto f = d.frame();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->pixel(20, 20), Color(0.f, 0.f, 1.f, 1.f));   // top-left: the later camera
+    EXPECT_EQ(f->pixel(150, 20), Color(0.f, 1.f, 0.f, 1.f));  // elsewhere: the first
+    EXPECT_EQ(f->pixel(20, 80), Color(0.f, 1.f, 0.f, 1.f));
+}
+
+// A texture or mesh that changes (its version bumps) is uploaded again.
+TEST_F(DesktopRender, ChangedTexturesAndMeshesAreUploadedAgain) {
+    Desktop& d = desktop(64, 64);
+    auto texture = std::make_shared<Texture>(4, 4, Color(1.f, 0.f, 0.f, 1.f));
+    std::shared_ptr<Mesh> quad;
+    d.load([&](Scene& s) {
+        auto m = flat(colors::kWhite, true);
+        m->setTexture("_MainTex", texture);
+        quad = meshes::plane({4.f, 4.f});
+        solid(s, quad, m, Vec3(0.f));
+        Object& cam = s.create("Camera");
+        cam.localPosition = {0.f, 3.f, 0.f};
+        cam.setLocalEuler({90.f, 0.f, 0.f});
+        auto& c = cam.add<Camera>();
+        c.clear = Camera::Clear::SolidColor;
+        c.clearColor = colors::kBlack;
+    });
+    EXPECT_EQ(d.frame()->pixel(32, 32), Color(1.f, 0.f, 0.f, 1.f));
+
+    texture->fill(Color(0.f, 0.f, 1.f, 1.f));
+    d.frontend->renderer().render(*d.engine);
+    EXPECT_EQ(d.frame()->pixel(32, 32), Color(0.f, 0.f, 1.f, 1.f));
+
+    for (Vec3& p : quad->positions) p *= 0.1f;  // shrinks out of the middle ring of pixels
+    ++quad->version;
+    d.frontend->renderer().render(*d.engine);
+    EXPECT_EQ(d.frame()->pixel(32, 32), Color(0.f, 0.f, 1.f, 1.f));
+    EXPECT_EQ(d.frame()->pixel(8, 8), colors::kBlack);
+}
+
+TEST_F(DesktopRender, SunShadowsDarkenTheGroundBelowACaster) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({60.f, 60.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {0.f, 3.f, 0.f}).name = "Roof";
+        Object& sun = s.create("Sun");
+        sun.setLocalEuler({90.f, 0.f, 0.f});  // straight down
+        sun.add<Light>().shadows = true;
+        Object& cam = s.create("Camera");
+        cam.localPosition = {6.f, 6.f, 0.f};
+        cam.lookAt(Vec3(0.f));
+        cam.add<Camera>();
+    });
+    Camera& cam = *d.engine->find("Camera")->get<Camera>();
+    const Color shaded = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
+    d.engine->find("Roof")->get<MeshRenderer>()->castShadows = false;
+    const Color lit = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
+    EXPECT_LT(shaded.r, lit.r * 0.7f) << glm::to_string(shaded) << " vs " << glm::to_string(lit);
+    EXPECT_GT(shaded.r, 0.1f);  // ambient light still reaches it
+}
+
+// Up to sixteen point and spot lights light a surface together; out of range, they do not.
+TEST_F(DesktopRender, PointAndSpotLightsAddUp) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        s.engine().renderSettings().ambient = colors::kBlack;
+        s.engine().renderSettings().ground = colors::kBlack;
+        solid(s, meshes::plane({40.f, 40.f}), flat(colors::kWhite), Vec3(0.f));
+        Object& cam = s.create("Camera");
+        cam.localPosition = {0.f, 10.f, 0.f};
+        cam.setLocalEuler({90.f, 0.f, 0.f});
+        auto& c = cam.add<Camera>();
+        c.clear = Camera::Clear::SolidColor;
+    });
+    Camera& cam = *d.engine->find("Camera")->get<Camera>();
+    auto brightness = [&] { return d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32).r; };
+    const float dark = brightness();
+    Scene& scene = *d.engine->activeScene();
+    std::vector<Light*> lights;
+    for (int i = 0; i < 8; ++i) {
+        Object& o = scene.create("Lamp");
+        o.localPosition = {0.f, 1.f + 0.2f * i, 0.f};
+        o.setLocalEuler({90.f, 0.f, 0.f});
+        auto& l = o.add<Light>();
+        l.type = i % 2 ? Light::Type::Spot : Light::Type::Point;
+        l.intensity = 0.08f;
+        l.range = 6.f;
+        lights.push_back(&l);
+    }
+    const float eight = brightness();
+    for (int i = 4; i < 8; ++i) lights[i]->enabled = false;
+    const float four = brightness();
+    for (Light* l : lights) l->object().localPosition.y = 20.f;  // out of range of the ground
+    const float far = brightness();
+    EXPECT_LT(dark, 0.02f);
+    EXPECT_GT(four, dark + 0.1f);
+    EXPECT_GT(eight, four + 0.1f);
+    EXPECT_LT(far, 0.02f);
+}
+
+// The phone's path: an OpenGL ES 3.0 context builds the same shaders and draws the same scene.
+TEST(DesktopGles, DrawsTheTestSceneToo) {
+    Desktop d;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    d.log.setQuiet(true);
+    d.engine = std::make_unique<Engine>(d.log, nullptr);
+    DesktopOptions options;
+    options.offscreen = true;
+    options.width = 160;
+    options.height = 120;
+    options.gles = true;
+    d.frontend = Frontend::create(*d.engine, options, d.log);
+    if (!d.frontend) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << d.why();
+    ASSERT_TRUE(d.frontend->window().gles());
+    d.load(buildTestScene);
+    const auto f = d.frame();
+    EXPECT_TRUE(skyish(f->pixel(80, 2))) << glm::to_string(f->pixel(80, 2));
+    EXPECT_TRUE(reddish(f->pixel(80, 60))) << glm::to_string(f->pixel(80, 60));
+    EXPECT_TRUE(greyish(f->pixel(80, 117))) << glm::to_string(f->pixel(80, 117));
+}
+
+}  // namespace
+}  // namespace lumi::desktop::testing

@@ -1,0 +1,92 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "desktop/sound.hpp"
+#include "desktop_fixture.hpp"
+
+namespace lumi::desktop::testing {
+namespace {
+
+std::shared_ptr<AudioClip> tone(float seconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "tone";
+    clip->samples.resize(static_cast<std::size_t>(clip->sampleRate * seconds));
+    for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = (i / 40) % 2 ? 0.3f : -0.3f;
+    return clip;
+}
+
+int countLines(const Log& log, std::string_view fragment) {
+    int n = 0;
+    for (const auto& line : log.recent()) n += line.find(fragment) != std::string::npos;
+    return n;
+}
+
+// Without a sound device the game runs on in silence: one log line, and the mixer's voices
+// keep their time.
+TEST(DesktopSound, NoDeviceMeansSilenceNotFailure) {
+    setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    Log log;
+    log.setQuiet(true);
+    Engine engine(log, nullptr);
+    DesktopOptions options;
+    options.offscreen = true;
+    options.width = 64;
+    options.height = 64;
+    auto frontend = Frontend::create(engine, options, log);
+    if (!frontend) GTEST_SKIP() << "no OpenGL context here";
+    EXPECT_FALSE(frontend->sound().available());
+    EXPECT_EQ(countLines(log, "sound device"), 1);
+
+    const auto clip = tone(1.f);
+    const VoiceId id = engine.audio().start(1, clip, 1.f, false, false, 0);
+    for (int i = 0; i < 30; ++i) {
+        frontend->pumpEvents();
+        engine.frame(1.f / 60.f);
+        frontend->present();
+    }
+    ASSERT_EQ(engine.audio().voices().size(), 1u);
+    EXPECT_EQ(engine.audio().voices()[0].id, id);
+    EXPECT_NEAR(engine.audio().voices()[0].position, 0.5, 0.02);
+    EXPECT_EQ(frontend->sound().channelOf(id), -1);
+    EXPECT_EQ(countLines(log, "sound device"), 1);
+}
+
+// With a device, each voice plays on a channel of its own and follows the mixer.
+TEST(DesktopSound, ChannelsMirrorTheMixersVoices) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log log;
+    log.setQuiet(true);
+    Sound sound(log);
+    if (!sound.available()) GTEST_SKIP() << "SDL's dummy sound driver is missing";
+    Mixer mixer;
+    const auto clip = tone(2.f);
+    const VoiceId loop = mixer.start(1, clip, 0.5f, true, false, 0);
+    const VoiceId shotA = mixer.start(1, clip, 1.f, false, true, 0);
+    const VoiceId shotB = mixer.start(1, clip, 1.f, false, true, 0);
+    sound.sync(mixer);
+    const int ch[3] = {sound.channelOf(loop), sound.channelOf(shotA), sound.channelOf(shotB)};
+    for (int c : ch) {
+        ASSERT_GE(c, 0);
+        EXPECT_TRUE(Mix_Playing(c));
+    }
+    EXPECT_NE(ch[0], ch[1]);
+    EXPECT_NE(ch[1], ch[2]);
+    EXPECT_EQ(Mix_Volume(ch[0], -1), MIX_MAX_VOLUME / 2);
+
+    mixer.masterVolume = 0.5f;
+    mixer.setSourcePaused(1, true);
+    sound.sync(mixer);
+    EXPECT_EQ(Mix_Volume(ch[0], -1), MIX_MAX_VOLUME / 4);
+    EXPECT_TRUE(Mix_Paused(ch[0]));
+    mixer.setSourcePaused(1, false);
+    sound.sync(mixer);
+    EXPECT_FALSE(Mix_Paused(ch[0]));
+
+    mixer.stopSource(1, true);
+    sound.sync(mixer);
+    for (int c : ch) EXPECT_FALSE(Mix_Playing(c));
+    EXPECT_EQ(sound.channelOf(loop), -1);
+}
+
+}  // namespace
+}  // namespace lumi::desktop::testing

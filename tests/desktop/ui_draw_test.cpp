@@ -1,0 +1,186 @@
+#include "desktop_fixture.hpp"
+
+namespace lumi::desktop::testing {
+namespace {
+
+constexpr Color kRed{1.f, 0.f, 0.f, 1.f};
+constexpr Color kBlue{0.f, 0.f, 1.f, 1.f};
+
+Object& canvas(Scene& s, const char* name, int order = 0) {
+    Object& c = s.create(name);
+    c.add<Canvas>().sortOrder = order;
+    return c;
+}
+
+Object& image(Object& parent, const char* name, Vec2 anchor, Vec2 size, Color color, Shape shape = Shape::Rect) {
+    Object& o = parent.addChild(name);
+    o.add<UiRect>(anchor, Vec2(0.f), size);
+    o.add<Image>(color, shape);
+    return o;
+}
+
+class DesktopUi : public DesktopTest {};
+
+bool lit(const Texture& f, Vec2 p) { return f.pixel(static_cast<int>(p.x), static_cast<int>(p.y)).r > 0.5f; }
+
+// The widest run of bright pixels across the middle row of a rect.
+std::pair<int, int> litColumns(const Texture& f, const Rect& r) {
+    int lo = f.width, hi = -1;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (f.pixel(x, y).r > 0.5f) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return {lo, hi};
+}
+
+TEST_F(DesktopUi, TextFollowsItsAlignment) {
+    for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        Desktop& d = desktop(640, 360);
+        d.load([&](Scene& s) {
+            Object& t = canvas(s, "Canvas").addChild("Label");
+            t.add<UiRect>(Vec2(0.5f), Vec2(0.f), Vec2(1200.f, 200.f));
+            auto& text = t.add<Text>("HIHIHI", 90.f);
+            text.align = align;
+            text.shadow = false;
+        });
+        const Rect r = UiLayout::screenRect(*d.engine->find("Canvas/Label"), d.engine->screenSize());
+        const auto [lo, hi] = litColumns(*d.frame(), r);
+        ASSERT_LT(lo, hi) << "nothing drawn";
+        EXPECT_GT(hi - lo, 60);  // six capitals at 30 pixels
+        const float expected = align == TextAlign::Left    ? r.min.x
+                               : align == TextAlign::Right ? r.max.x
+                                                           : r.center().x;
+        const float drawn = align == TextAlign::Left    ? static_cast<float>(lo)
+                            : align == TextAlign::Right ? static_cast<float>(hi)
+                                                        : (lo + hi) * 0.5f;
+        EXPECT_NEAR(drawn, expected, align == TextAlign::Center ? 3.f : 8.f) << static_cast<int>(align);
+    }
+}
+
+TEST_F(DesktopUi, LongTextWrapsInsideItsRect) {
+    Desktop& d = desktop(640, 360);
+    d.load([&](Scene& s) {
+        Object& t = canvas(s, "Canvas").addChild("Label");
+        t.add<UiRect>(Vec2(0.5f), Vec2(0.f), Vec2(500.f, 600.f));
+        t.add<Text>("PARK THE CAR IN THE BAY", 60.f).shadow = false;
+    });
+    const Rect r = UiLayout::screenRect(*d.engine->find("Canvas/Label"), d.engine->screenSize());
+    const auto [lo, hi] = litColumns(*d.frame(), r);
+    EXPECT_GE(lo, static_cast<int>(r.min.x) - 1);
+    EXPECT_LE(hi, static_cast<int>(r.max.x) + 1);
+}
+
+struct FillCase {
+    FillMethod method;
+    float amount;
+    bool clockwise;
+    // Which of the probes (top-right, bottom-right, bottom-left, top-left, as offsets from the
+    // centre) are drawn.
+    bool tr, br, bl, tl;
+};
+
+TEST_F(DesktopUi, FillMethodsCutTheShape) {
+    const FillCase cases[] = {
+        {FillMethod::None, 0.3f, true, true, true, true, true},
+        {FillMethod::Radial360, 0.25f, true, true, false, false, false},
+        {FillMethod::Radial360, 0.25f, false, false, false, false, true},
+        {FillMethod::Radial360, 0.7f, true, true, true, true, false},
+        {FillMethod::Horizontal, 0.5f, true, false, false, true, true},
+        {FillMethod::Vertical, 0.5f, true, false, true, true, false},
+        {FillMethod::Radial360, 0.f, true, false, false, false, false},
+    };
+    Desktop& d = desktop(400, 400);
+    d.load([](Scene& s) { image(canvas(s, "Canvas"), "Dial", Vec2(0.5f), Vec2(800.f), kRed, Shape::Circle); });
+    Image& dial = *d.engine->find("Canvas/Dial")->get<Image>();
+    const Vec2 c = UiLayout::screenRect(dial.object(), d.engine->screenSize()).center();
+    const float o = 60.f;
+    for (const FillCase& k : cases) {
+        dial.fillMethod = k.method;
+        dial.fillAmount = k.amount;
+        dial.fillClockwise = k.clockwise;
+        d.frontend->renderer().render(*d.engine);
+        const auto f = d.frame();
+        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(k.method) << " amount " << k.amount);
+        EXPECT_EQ(lit(*f, c + Vec2(o, -o)), k.tr);
+        EXPECT_EQ(lit(*f, c + Vec2(o, o)), k.br);
+        EXPECT_EQ(lit(*f, c + Vec2(-o, o)), k.bl);
+        EXPECT_EQ(lit(*f, c + Vec2(-o, -o)), k.tl);
+    }
+}
+
+TEST_F(DesktopUi, ShapesAreDrawnBySignedDistance) {
+    Desktop& d = desktop(400, 400);
+    d.load([](Scene& s) {
+        Object& c = canvas(s, "Canvas");
+        image(c, "Ring", Vec2(0.3f), Vec2(400.f), kRed, Shape::Ring).get<Image>()->ringThickness = 0.2f;
+        image(c, "Round", Vec2(0.75f), Vec2(400.f), kRed, Shape::RoundedRect).get<Image>()->cornerRadius = 100.f;
+    });
+    const auto f = d.frame();
+    const Rect ring = UiLayout::screenRect(*d.engine->find("Canvas/Ring"), d.engine->screenSize());
+    const float radius = ring.size().x * 0.5f;
+    EXPECT_FALSE(lit(*f, ring.center()));
+    EXPECT_TRUE(lit(*f, ring.center() + Vec2(radius * 0.9f, 0.f)));
+    EXPECT_FALSE(lit(*f, ring.min + Vec2(2.f)));
+    const Rect round = UiLayout::screenRect(*d.engine->find("Canvas/Round"), d.engine->screenSize());
+    EXPECT_TRUE(lit(*f, round.center()));
+    EXPECT_TRUE(lit(*f, {round.center().x, round.min.y + 2.f}));
+    EXPECT_FALSE(lit(*f, round.min + Vec2(3.f)));
+    // Edges are smoothed: some pixel along the circle's rim is partly covered.
+    bool partial = false;
+    for (int x = static_cast<int>(ring.max.x) - 6; x <= static_cast<int>(ring.max.x) + 2; ++x) {
+        const float r = f->pixel(x, static_cast<int>(ring.center().y)).r;
+        partial = partial || (r > 0.05f && r < 0.95f);
+    }
+    EXPECT_TRUE(partial);
+}
+
+// Drawing order matches pointer dispatch: what is hit first is drawn on top.
+TEST_F(DesktopUi, WhatIsOnTopIsWhatIsHit) {
+    struct Case {
+        int firstOrder, secondOrder;
+    };
+    for (const Case k : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
+        Desktop& d = desktop(200, 200);
+        d.load([&](Scene& s) {
+            image(canvas(s, "First", k.firstOrder), "Panel", Vec2(0.5f), Vec2(900.f), kRed).add<Button>();
+            image(canvas(s, "Second", k.secondOrder), "Panel", Vec2(0.5f), Vec2(900.f), kBlue).add<Button>();
+        });
+        Object* hit = nullptr;
+        d.engine->ui().controlAt({100.f, 100.f}, &hit);
+        ASSERT_NE(hit, nullptr);
+        const Color top = hit->get<Image>()->color;
+        EXPECT_EQ(d.frame()->pixel(100, 100), top) << k.firstOrder << " " << k.secondOrder;
+    }
+    // Within a canvas the later child lies on top.
+    Desktop& d = desktop(200, 200);
+    d.load([&](Scene& s) {
+        Object& c = canvas(s, "Canvas");
+        image(c, "Under", Vec2(0.5f), Vec2(900.f), kRed);
+        image(c, "Over", Vec2(0.5f), Vec2(900.f), kBlue);
+    });
+    EXPECT_EQ(d.frame()->pixel(100, 100), kBlue);
+}
+
+// A z rotation turns the drawing about the pivot, children with it.
+TEST_F(DesktopUi, RotationTurnsAboutThePivot) {
+    Desktop& d = desktop(400, 400);
+    d.load([](Scene& s) {
+        Object& bar = image(canvas(s, "Canvas"), "Bar", Vec2(0.5f), Vec2(600.f, 100.f), kRed);
+        bar.setLocalEuler({0.f, 0.f, 90.f});
+        Object& tip = image(bar, "Tip", Vec2(1.f, 0.5f), Vec2(60.f), kBlue);
+        (void)tip;
+    });
+    const auto f = d.frame();
+    const Rect bar = UiLayout::screenRect(*d.engine->find("Canvas/Bar"), d.engine->screenSize());
+    const Vec2 c = bar.center();
+    const float half = bar.size().x * 0.5f;
+    EXPECT_TRUE(lit(*f, c + Vec2(0.f, half * 0.7f)));
+    EXPECT_FALSE(lit(*f, c + Vec2(half * 0.7f, 0.f)));
+    // Anticlockwise as seen: the bar's right end, and its tip with it, now points up.
+    EXPECT_EQ(f->pixel(static_cast<int>(c.x), static_cast<int>(c.y - half)), kBlue);
+}
+
+}  // namespace
+}  // namespace lumi::desktop::testing
