@@ -6,6 +6,7 @@
 #include "app/automation.hpp"
 #include "app/front_end.hpp"
 #include "game/state/class_wide.hpp"
+#include "platform/game_services.hpp"
 #include "scenes/scenes.hpp"
 
 namespace lumi {
@@ -65,6 +66,7 @@ int runGame(const Options& options) {
     auto app = GameApp::boot(options);
     if (!app) return 2;
     Engine& engine = *app->engine;
+    GameServices services(engine, app->dataDir, LUMI_ASSET_DIR, app->log);
 
     std::unique_ptr<FrontEnd> front;
     if (!options.headless) {

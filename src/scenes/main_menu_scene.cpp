@@ -1,16 +1,581 @@
 #include "scenes/main_menu_scene.hpp"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <memory>
+
 #include "engine/engine.hpp"
+#include "engine/procedural_mesh.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "game/flow/PPOLICY.hpp"
+#include "game/flow/black.hpp"
+#include "game/flow/fade_inout.hpp"
+#include "game/flow/sliderzloading.hpp"
+#include "game/garage/planeselection.hpp"
+#include "game/garage/showroomstand.hpp"
+#include "game/menu/Closethisonepanel.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/menu/LEVEL_Count.hpp"
+#include "game/menu/Loadingwritings.hpp"
+#include "game/menu/adslinks.hpp"
+#include "game/menu/levelselectedtext.hpp"
+#include "game/menu/modeselectedtext.hpp"
+#include "game/menu/selectedtask.hpp"
+#include "game/menu/settinbtn.hpp"
+#include "game/menu/walletcash.hpp"
+#include "scenes/cars.hpp"
 #include "scenes/shared_instances.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace lumi {
 
+namespace {
+
+using ui::at;
+namespace theme = ui::theme;
+
+constexpr Color kEasy{0.16f, 0.66f, 0.34f, 1.f};
+constexpr Color kHard{0.85f, 0.27f, 0.22f, 1.f};
+constexpr Color kTime{0.2f, 0.47f, 0.9f, 1.f};
+constexpr Color kRandom{0.56f, 0.32f, 0.84f, 1.f};
+constexpr Color kLevelOpen{0.2f, 0.42f, 0.82f, 1.f};
+
+// Everything the menu's scripts are wired to, gathered while the scene is built.
+struct Menu {
+    Scene& scene;
+    Engine& engine;
+    GuiManagers* gui = nullptr;
+    planeselection* garage = nullptr;
+    Object* canvas = nullptr;   // the panels
+    Object* dialogs = nullptr;  // settings and notices, over the panels
+    Object* overlay = nullptr;  // the level's loading panel, over everything but the backdrop
+};
+
+Object& dim(Object& parent, std::string name) {
+    return ui::panel(parent, std::move(name), ui::stretch(), theme::kDim, 0.f);
+}
+
+// A dialog box centred on a dimmed screen: returns the box.
+Object& dialog(Object& parent, std::string name, Vec2 size, std::string_view title,
+               Object** screen = nullptr) {
+    Object& d = dim(parent, std::move(name));
+    if (screen) *screen = &d;
+    Object& box = ui::panel(d, "Box", at(Vec2(0.5f), Vec2(0.f), size), theme::kPanel, 36.f);
+    ui::panel(box, "Header", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(size.x, 130.f), Vec2(0.5f, 0.f)),
+              theme::kPanelLight, 36.f);
+    ui::label(box, "Title",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 18.f), Vec2(size.x - 80.f, 96.f), Vec2(0.5f, 0.f)),
+              std::string(title), 62.f, theme::kAccent);
+    return box;
+}
+
+ui::ButtonParts bound(Object& parent, std::string name, UiRect rect, std::string text, Color color,
+                      Script& script, std::string_view op, Arg arg = {}, float textSize = 52.f) {
+    auto b = ui::button(parent, std::move(name), rect, std::move(text), color, textSize);
+    b.button.onClick.bind(script, op, std::move(arg));
+    return b;
+}
+
+void callAds(Engine& engine, void (AdsManager::*request)()) {
+    if (AdsManager* ads = AdsManager::Instance(engine)) (ads->*request)();
+}
+
+// A clock face with two hands, for Time mode.
+std::shared_ptr<Texture> clockIcon() {
+    static const auto clock = ui::drawnIcon("clock", [](Vec2 p) {
+        const Vec2 d = p - Vec2(0.5f);
+        const float r = glm::length(d);
+        const bool ring = r >= 0.38f && r <= 0.48f;
+        const bool hub = r <= 0.06f;
+        const bool minute = std::abs(d.x) <= 0.035f && d.y <= 0.f && d.y >= -0.32f;
+        const bool hour = std::abs(d.y) <= 0.035f && d.x >= 0.f && d.x <= 0.22f;
+        const bool knob = std::abs(p.x - 0.5f) <= 0.07f && p.y >= 0.f && p.y <= 0.06f;
+        return ring || hub || minute || hour || knob ? 1.f : 0.f;
+    });
+    return clock;
+}
+
+// --- the showroom: a turntable under a spotlight, seen by the menu's camera ---
+
+std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
+                                   Color emission = {0, 0, 0, 1}) {
+    auto m = std::make_shared<Material>();
+    m->name = std::move(name);
+    m->setColor("_Color", color);
+    m->smoothness = smoothness;
+    m->emission = emission;
+    return m;
+}
+
+Object& meshObject(Scene& scene, Object* parent, std::string name, std::shared_ptr<Mesh> mesh,
+                   std::shared_ptr<Material> mat) {
+    Object& o = scene.create(std::move(name), parent);
+    o.add<MeshRenderer>(std::move(mesh), std::move(mat));
+    return o;
+}
+
+void buildShowroom(Menu& m) {
+    Scene& s = m.scene;
+    Object& room = s.create("Showroom");
+
+    Object& cam = s.create("Camera", &room);
+    auto& camera = cam.add<Camera>();
+    camera.fieldOfView = 34.f;
+    camera.clear = Camera::Clear::SolidColor;
+    camera.clearColor = Color(0.05f, 0.07f, 0.11f, 1.f);
+    cam.setPosition(Vec3(7.f, 3.f, 8.3f));
+    cam.lookAt(Vec3(0.75f, 0.85f, -0.75f));
+
+    Object& sun = s.create("Sun", &room);
+    auto& sunLight = sun.add<Light>();
+    sunLight.intensity = 1.1f;
+    sunLight.shadows = true;
+    sun.setEuler(Vec3(50.f, -35.f, 0.f));
+    Object& spot = s.create("Spot", &room);
+    auto& spotLight = spot.add<Light>();
+    spotLight.type = Light::Type::Spot;
+    spotLight.intensity = 2.5f;
+    spotLight.range = 18.f;
+    spotLight.spotAngle = 55.f;
+    spot.setPosition(Vec3(0.f, 8.f, 1.f));
+    spot.lookAt(Vec3(0.f, 0.f, 0.f), Vec3(0.f, 0.f, 1.f));
+    Object& rim = s.create("RimLight", &room);
+    auto& rimLight = rim.add<Light>();
+    rimLight.type = Light::Type::Point;
+    rimLight.color = Color(0.45f, 0.6f, 1.f, 1.f);
+    rimLight.intensity = 1.6f;
+    rimLight.range = 14.f;
+    rim.setPosition(Vec3(-5.f, 3.f, -4.f));
+
+    meshObject(s, &room, "Floor", meshes::plane(Vec2(80.f, 80.f)),
+               material("Floor", Color(0.1f, 0.11f, 0.14f, 1.f), 0.7f));
+    // A studio corner behind the stand, each wall with a soft strip of light.
+    const auto wallMat = material("Wall", Color(0.08f, 0.09f, 0.13f, 1.f), 0.2f);
+    const auto stripMat = material("Strip", Color(1.f), 0.f, Color(0.3f, 0.42f, 0.75f, 1.f));
+    struct Side {
+        const char* name;
+        Vec3 centre;
+        float yaw;
+    };
+    for (const Side& side : {Side{"BackWall", Vec3(0.f, 0.f, -14.f), 0.f},
+                             Side{"SideWall", Vec3(-14.f, 0.f, 0.f), 90.f}}) {
+        Object& wall =
+            meshObject(s, &room, side.name, meshes::box(Vec3(200.f, 16.f, 0.4f)), wallMat);
+        wall.localPosition = side.centre + Vec3(0.f, 8.f, 0.f);
+        wall.setLocalEuler(Vec3(0.f, side.yaw, 0.f));
+        Object& strip =
+            meshObject(s, &wall, "Strip", meshes::box(Vec3(200.f, 0.12f, 0.1f)), stripMat);
+        strip.localPosition = Vec3(0.f, -7.4f, 0.3f);
+    }
+
+    // The turntable: a low disc with a glowing edge; the cars stand on its deck.
+    constexpr float kDeck = 0.24f;
+    Object& stand = meshObject(s, &room, "Stand", meshes::cylinder(3.4f, kDeck, 48),
+                               material("Stand", Color(0.22f, 0.23f, 0.27f, 1.f), 0.8f));
+    stand.localPosition = Vec3(0.f, kDeck * 0.5f, 0.f);
+    Object& glow = meshObject(s, &stand, "Glow", meshes::torus(3.4f, 0.05f, 64, 8),
+                              material("Glow", Color(1.f), 0.f, theme::kAccent));
+    glow.localPosition = Vec3(0.f, kDeck * 0.5f, 0.f);
+    Object& deck = s.create("Deck", &stand);
+    deck.localPosition = Vec3(0.f, kDeck * 0.5f, 0.f);
+    auto& turntable = stand.add<showroomstand>();
+    turntable.deck = &deck;
+
+    auto& garage = room.add<planeselection>();
+    for (int i = 0; i < kCarCount; ++i) {
+        Object& car = buildCarTemplate(s, &deck, i);
+        car.setShown(false);
+        garage.carrchanger[static_cast<std::size_t>(i)] = &car;
+    }
+    m.garage = &garage;
+}
+
+// --- panels ---
+
+Object& buildTopBar(Menu& m) {
+    Object& bar =
+        ui::group(*m.canvas, "TopBar",
+                  at(Vec2(1.f, 0.f), Vec2(-40.f, 45.f), Vec2(490.f, 110.f), Vec2(1.f, 0.f)));
+    Object& chip =
+        ui::panel(bar, "Wallet", at(Vec2(0.f, 0.5f), Vec2(0.f), Vec2(360.f, 96.f), Vec2(0.f, 0.5f)),
+                  Color(0.05f, 0.07f, 0.11f, 0.82f), 48.f);
+    Object& coin = ui::image(
+        chip, "Coin", at(Vec2(0.f, 0.5f), Vec2(14.f, 0.f), Vec2(70.f, 70.f), Vec2(0.f, 0.5f)),
+        theme::kAccent, Shape::Circle);
+    ui::label(coin, "Sign", ui::stretch(), "$", 48.f, Color(0.45f, 0.3f, 0.02f, 1.f));
+    Object& amount = ui::label(
+        chip, "Amount", at(Vec2(0.f, 0.5f), Vec2(100.f, 0.f), Vec2(240.f, 80.f), Vec2(0.f, 0.5f)),
+        "0", 56.f, theme::kText, TextAlign::Left);
+    amount.add<walletcash>();
+    return bar;
+}
+
+void buildHome(Menu& m, Object& home) {
+    ui::label(home, "Logo",
+              at(Vec2(0.f, 0.f), Vec2(110.f, 70.f), Vec2(900.f, 170.f), Vec2(0.f, 0.f)), "LUMIROAD",
+              150.f, theme::kAccent, TextAlign::Left);
+    ui::label(home, "Tagline",
+              at(Vec2(0.f, 0.f), Vec2(118.f, 228.f), Vec2(900.f, 60.f), Vec2(0.f, 0.f)),
+              "PARK IT PERFECT", 46.f, theme::kTextDim, TextAlign::Left);
+
+    Object& column =
+        ui::group(home, "Buttons",
+                  at(Vec2(0.f, 0.5f), Vec2(110.f, 90.f), Vec2(640.f, 520.f), Vec2(0.f, 0.5f)));
+    bound(column, "Play", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(640.f, 170.f), Vec2(0.5f, 0.f)),
+          "PLAY", theme::kGo, *m.gui, "GuiButtons", std::string("Play"), 92.f);
+    bound(column, "Rate", at(Vec2(0.f, 0.f), Vec2(0.f, 200.f), Vec2(310.f, 110.f), Vec2(0.f, 0.f)),
+          "RATE US", theme::kNeutral, *m.gui, "Openlinks", std::string("Rate"), 38.f);
+    bound(column, "More", at(Vec2(1.f, 0.f), Vec2(0.f, 200.f), Vec2(310.f, 110.f), Vec2(1.f, 0.f)),
+          "MORE GAMES", theme::kNeutral, *m.gui, "Openlinks", std::string("more"), 38.f);
+    bound(column, "Exit",
+          at(Vec2(0.5f, 0.f), Vec2(0.f, 340.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)), "EXIT",
+          theme::kStop, *m.gui, "GuiButtons", std::string("Exit"), 48.f);
+
+    // The maker's other game.
+    Object& promo = ui::group(
+        home, "Promo", at(Vec2(1.f, 1.f), Vec2(-40.f, -40.f), Vec2(460.f, 170.f), Vec2(1.f, 1.f)));
+    auto& promoLink = promo.add<adslinks>();
+    auto card = ui::button(promo, "Card", ui::stretch(), "", kRandom);
+    card.image.cornerRadius = 30.f;
+    card.button.onClick.bind(promoLink, "SKYVOLT");
+    ui::label(card.object, "New",
+              at(Vec2(0.f, 0.f), Vec2(30.f, 22.f), Vec2(400.f, 46.f), Vec2(0.f, 0.f)), "NEW GAME",
+              32.f, theme::kAccent, TextAlign::Left);
+    ui::label(card.object, "Name",
+              at(Vec2(0.f, 0.f), Vec2(30.f, 76.f), Vec2(410.f, 66.f), Vec2(0.f, 0.f)),
+              "TRY IT FREE \xe2\x96\xb6", 46.f, theme::kText, TextAlign::Left);
+
+    auto privacy = bound(home, "Privacy",
+                         at(Vec2(0.f, 1.f), Vec2(110.f, -50.f), Vec2(340.f, 70.f), Vec2(0.f, 1.f)),
+                         "Privacy Policy", Color(0.f, 0.f, 0.f, 0.35f), *m.gui, "GuiButtons",
+                         std::string("ppolicy"), 34.f);
+    privacy.text.bold = false;
+    privacy.text.color = theme::kTextDim;
+}
+
+void buildModes(Menu& m, Object& modes) {
+    ui::label(modes, "Title",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 60.f), Vec2(1200.f, 130.f), Vec2(0.5f, 0.f)),
+              "SELECT MODE", 84.f, theme::kAccent);
+    bound(modes, "Back", at(Vec2(0.f, 0.f), Vec2(40.f, 50.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+          "\xe2\x97\x80", theme::kPanelLight, *m.gui, "backfrm_modes", {}, 60.f);
+    struct Card {
+        const char* name;
+        const char* glyph;
+        const char* line1;
+        const char* line2;
+        Color color;
+    };
+    const Card cards[] = {
+        {"EASY", "P", "Drive into", "the bay", kEasy},
+        {"HARD", "!", "Stop and hold", "inside the bay", kHard},
+        {"TIME", "", "Beat the clock", "to the bay", kTime},
+        {"RANDOM", "?", "Any course,", "any time", kRandom},
+    };
+    constexpr float kW = 390.f, kGap = 40.f;
+    for (int i = 0; i < 4; ++i) {
+        const Card& c = cards[i];
+        const float x = (static_cast<float>(i) - 1.5f) * (kW + kGap);
+        auto card = bound(modes, std::string("Mode") + c.name,
+                          at(Vec2(0.5f, 0.56f), Vec2(x, 0.f), Vec2(kW, 560.f)), "", c.color, *m.gui,
+                          "modes", i + 1);
+        card.image.cornerRadius = 40.f;
+        Object& badge =
+            ui::image(card.object, "Badge",
+                      at(Vec2(0.5f, 0.f), Vec2(0.f, 60.f), Vec2(190.f, 190.f), Vec2(0.5f, 0.f)),
+                      Color(1.f, 1.f, 1.f, 0.95f), Shape::Circle);
+        badge.get<Image>()->raycastTarget = false;
+        if (*c.glyph) {
+            ui::label(badge, "Glyph", ui::stretch(), c.glyph, 120.f, c.color);
+        } else {
+            ui::icon(badge, "Glyph", ui::stretch(22.f), clockIcon(), c.color);
+        }
+        ui::label(card.object, "Name",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f, 280.f), Vec2(kW, 90.f), Vec2(0.5f, 0.f)), c.name,
+                  72.f);
+        ui::label(card.object, "Line1",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f, 380.f), Vec2(kW - 30.f, 54.f), Vec2(0.5f, 0.f)),
+                  c.line1, 40.f, theme::kText, TextAlign::Center, false);
+        ui::label(card.object, "Line2",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f, 434.f), Vec2(kW - 30.f, 54.f), Vec2(0.5f, 0.f)),
+                  c.line2, 40.f, theme::kText, TextAlign::Center, false);
+    }
+}
+
+// One level button: children by position 0 lock, 1 stars, 2 number, 3 best-time caption.
+void levelButton(Menu& m, Object& page, int i, int level, Vec2 position) {
+    Object& b =
+        ui::group(page, fmt::format("Level{}", i), at(Vec2(0.5f), position, Vec2(300.f, 300.f)));
+    auto& img = b.add<Image>(kLevelOpen, Shape::RoundedRect);
+    img.cornerRadius = 36.f;
+    auto& button = b.add<Button>();
+    button.interactable = false;
+    button.onClick.bind(*m.gui, "lvlSelection", level);
+    ui::icon(b, "Lock", at(Vec2(0.5f, 0.f), Vec2(0.f, 22.f), Vec2(86.f, 86.f), Vec2(0.5f, 0.f)),
+             ui::lockIcon(), Color(1.f, 1.f, 1.f, 0.92f));
+    Object& stars = ui::group(
+        b, "Stars", at(Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(240.f, 76.f), Vec2(0.5f, 0.f)));
+    for (int j = 0; j < 3; ++j) {
+        const float lift = j == 1 ? -10.f : 0.f;
+        Object& star =
+            ui::icon(stars, fmt::format("Star{}", j),
+                     at(Vec2(0.5f), Vec2(76.f * static_cast<float>(j - 1), lift), Vec2(72.f, 72.f)),
+                     ui::starIcon(), GuiManagers::kStarUnlit);
+        star.setShown(false);
+    }
+    ui::label(b, "Number", at(Vec2(0.5f), Vec2(0.f, 14.f), Vec2(280.f, 130.f)),
+              std::to_string(level), 116.f);
+    ui::label(b, "Caption",
+              at(Vec2(0.5f, 1.f), Vec2(0.f, -22.f), Vec2(280.f, 50.f), Vec2(0.5f, 1.f)),
+              GuiManagers::bestTimeCaption(0.f), 36.f, theme::kText, TextAlign::Center, false);
+}
+
+void buildLevels(Menu& m, Object& levels) {
+    Object& header = ui::panel(
+        levels, "Header", at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(820.f, 130.f), Vec2(0.5f, 0.f)),
+        Color(0.05f, 0.07f, 0.11f, 0.85f), 65.f);
+    Object& caption =
+        ui::label(header, "Selected", ui::stretch(), "Selected : Easy Mode", 64.f, theme::kAccent);
+    bound(levels, "Back", at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+          "\xe2\x97\x80", theme::kPanelLight, *m.gui, "GuiButtons", std::string("BackFromLevels"),
+          60.f);
+
+    Object& panel =
+        ui::group(levels, "LevelsPanel", at(Vec2(0.5f, 0.56f), Vec2(0.f), Vec2(1320.f, 640.f)));
+    for (int k = 0; k < GuiManagers::kPages; ++k) {
+        Object& page = ui::group(panel, fmt::format("Page{}", k), ui::stretch());
+        page.setShown(false);
+        for (int i = 0; i < GuiManagers::kButtonsPerPage; ++i) {
+            const float x = (static_cast<float>(i % 4) - 1.5f) * 340.f;
+            const float y = i < 4 ? -170.f : 170.f;
+            levelButton(m, page, i, GuiManagers::kButtonsPerPage * k + i + 1, Vec2(x, y));
+        }
+    }
+    m.gui->levelsPanel = &panel;
+
+    auto prev = bound(levels, "Prev", at(Vec2(0.5f, 0.56f), Vec2(-800.f, 0.f), Vec2(130.f, 220.f)),
+                      "\xe2\x97\x80", theme::kAccent, *m.gui, "PREVbtn", {}, 70.f);
+    auto next = bound(levels, "Next", at(Vec2(0.5f, 0.56f), Vec2(800.f, 0.f), Vec2(130.f, 220.f)),
+                      "\xe2\x96\xb6", theme::kAccent, *m.gui, "nextbtn", {}, 70.f);
+    auto& task = caption.add<selectedtask>();
+    task.nextbtn = &next.object;
+    task.backbtn = &prev.object;
+    ui::label(
+        levels, "Hint", at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(1400.f, 60.f), Vec2(0.5f, 1.f)),
+        "Finish a level to open the next one", 40.f, theme::kTextDim, TextAlign::Center, false);
+}
+
+void buildExit(Menu& m, Object& exit) {
+    Object& box = dialog(exit, "Dialog", Vec2(960.f, 520.f), "QUIT GAME?");
+    ui::label(box, "Message",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 190.f), Vec2(860.f, 70.f), Vec2(0.5f, 0.f)),
+              "Your progress is saved.", 46.f, theme::kText, TextAlign::Center, false);
+    bound(box, "Yes", at(Vec2(0.5f, 1.f), Vec2(-220.f, -50.f), Vec2(380.f, 130.f), Vec2(0.5f, 1.f)),
+          "YES", theme::kStop, *m.gui, "GuiButtons", std::string("Yes"), 60.f);
+    bound(box, "No", at(Vec2(0.5f, 1.f), Vec2(220.f, -50.f), Vec2(380.f, 130.f), Vec2(0.5f, 1.f)),
+          "NO", theme::kGo, *m.gui, "GuiButtons", std::string("No"), 60.f);
+}
+
+void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPanel) {
+    planeselection& cars = *m.garage;
+
+    Object& back =
+        ui::group(garage, "BackGroup",
+                  at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)));
+    auto backBtn =
+        ui::button(back, "Back", ui::stretch(), "\xe2\x97\x80", theme::kPanelLight, 60.f);
+    backBtn.image.cornerRadius = 40.f;
+    backBtn.button.onClick.bind(*m.gui, "GuiButtons", std::string("BackFromSelection"));
+    backBtn.button.onClick.bind(cars, "lvlSelectionGO");
+    ui::label(garage, "Title",
+              at(Vec2(0.f, 0.f), Vec2(220.f, 40.f), Vec2(700.f, 100.f), Vec2(0.f, 0.f)), "GARAGE",
+              84.f, theme::kAccent, TextAlign::Left);
+    Object& levelCaption = ui::label(
+        garage, "Level", at(Vec2(0.f, 0.f), Vec2(224.f, 132.f), Vec2(700.f, 56.f), Vec2(0.f, 0.f)),
+        "LEVEL : 0", 44.f, theme::kText, TextAlign::Left);
+    garage.add<levelselectedtext>().levelselectedt = levelCaption.get<Text>();
+
+    Object& select = ui::group(garage, "CarSelect", ui::stretch());
+    m.gui->carselectui = &select;
+    bound(select, "Prev", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(140.f, 200.f), Vec2(0.f, 0.5f)),
+          "\xe2\x97\x80", theme::kAccent, cars, "prevbtn", {}, 70.f);
+    bound(select, "Next",
+          at(Vec2(1.f, 0.5f), Vec2(-60.f, 0.f), Vec2(140.f, 200.f), Vec2(1.f, 0.5f)),
+          "\xe2\x96\xb6", theme::kAccent, cars, "nextbtn", {}, 70.f);
+    Object& price = ui::panel(
+        select, "Price", at(Vec2(0.5f, 1.f), Vec2(0.f, -215.f), Vec2(520.f, 90.f), Vec2(0.5f, 1.f)),
+        Color(0.05f, 0.07f, 0.11f, 0.85f), 45.f);
+    Object& priceText = ui::label(price, "Text", ui::stretch(), "OWNED", 52.f, theme::kAccent);
+    cars.buyplaytext = priceText.get<Text>();
+    auto buy = bound(select, "Buy",
+                     at(Vec2(0.5f, 1.f), Vec2(0.f, -50.f), Vec2(460.f, 140.f), Vec2(0.5f, 1.f)),
+                     "BUY", theme::kAccent, cars, "buy_PERMANENT", {}, 72.f);
+    buy.text.color = Color(0.25f, 0.16f, 0.f, 1.f);
+    auto play = bound(select, "Play",
+                      at(Vec2(0.5f, 1.f), Vec2(0.f, -50.f), Vec2(460.f, 140.f), Vec2(0.5f, 1.f)),
+                      "PLAY", theme::kGo, cars, "select_PERMANENT", {}, 72.f);
+    cars.buybtn = &buy.object;
+    cars.playbtn = &play.object;
+
+    Engine& engine = m.engine;
+    const auto freeCash = [&](Object& parent, std::string name, UiRect rect, std::string text) {
+        auto b = ui::button(parent, std::move(name), rect, std::move(text),
+                            Color(0.95f, 0.45f, 0.1f, 1.f), 44.f);
+        b.button.onClick.bind(cars, "watchfreeCash");
+        b.button.onClick.bind([&engine] { callAds(engine, &AdsManager::RewardedvideoAD); });
+        return b;
+    };
+    freeCash(select, "FreeCash",
+             at(Vec2(0.f, 1.f), Vec2(60.f, -50.f), Vec2(420.f, 120.f), Vec2(0.f, 1.f)),
+             "\xe2\x96\xb6 FREE +5000");
+
+    Object& custom = ui::group(garage, "Customise", ui::stretch());
+    custom.setShown(false);
+    m.gui->custompage = &custom;
+
+    Object* buyScreen = nullptr;
+    Object& box = dialog(garage, "BuyPanel", Vec2(980.f, 560.f), "NOT ENOUGH CASH", &buyScreen);
+    buyScreen->setShown(false);
+    auto& close = buyScreen->add<Closethisonepanel>();
+    ui::label(box, "Message",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 180.f), Vec2(900.f, 120.f), Vec2(0.5f, 0.f)),
+              "Finish levels for cash, or watch a video for 5000 free.", 42.f, theme::kText,
+              TextAlign::Center, false);
+    auto watch = freeCash(
+        box, "Watch", at(Vec2(0.5f, 1.f), Vec2(-225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
+        "\xe2\x96\xb6 FREE +5000");
+    watch.button.onClick.bind(close, "closethispanel");
+    bound(box, "Ok", at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
+          "OK", theme::kNeutral, close, "closethispanel", {}, 56.f);
+    cars.BuyPanel = buyScreen;
+
+    cars.Loadingpanel = &loadingPanel;
+    cars.blackpanel = &blackPanel;
+}
+
+// The panel shown while the level loads: the level and mode, a bar and the tips.
+Object& buildLevelLoading(Menu& m) {
+    Object& p =
+        ui::panel(*m.overlay, "LevelLoading", ui::stretch(), Color(0.05f, 0.07f, 0.12f, 1.f), 0.f);
+    p.setShown(false);
+    ui::image(p, "Glow", at(Vec2(0.5f, 0.4f), Vec2(0.f), Vec2(1100.f, 1100.f)),
+              Color(0.16f, 0.24f, 0.42f, 0.45f), Shape::Circle);
+    ui::label(p, "Level", at(Vec2(0.5f, 0.24f), Vec2(0.f), Vec2(1200.f, 170.f)), "LEVEL", 150.f,
+              theme::kAccent)
+        .add<LEVEL_Count>();
+    ui::label(p, "Mode", at(Vec2(0.5f, 0.38f), Vec2(0.f), Vec2(1000.f, 90.f)), "", 70.f)
+        .add<modeselectedtext>();
+    auto bar = ui::progressBar(p, "Bar", at(Vec2(0.5f, 0.66f), Vec2(0.f), Vec2(1200.f, 44.f)));
+    Object* front = nullptr;
+    Object* back = nullptr;
+    bar.slider.handle = &ui::barCar(bar.object, front, back);
+    bar.slider.setValueWithoutNotify(0.f);
+    auto& loadingBar = bar.object.add<sliderzloading>();
+    loadingBar.front = front;
+    loadingBar.back = back;
+    ui::label(p, "Loading", at(Vec2(0.5f, 0.76f), Vec2(0.f), Vec2(800.f, 70.f)), "LOADING", 50.f,
+              theme::kTextDim);
+    ui::label(p, "Tip", at(Vec2(0.5f, 0.87f), Vec2(0.f), Vec2(1700.f, 70.f)), "", 46.f,
+              theme::kText, TextAlign::Center, false)
+        .add<Loadingwritings>();
+    return p;
+}
+
+void buildSettings(Menu& m, Object& topBar) {
+    Object* screen = nullptr;
+    Object& box = dialog(*m.dialogs, "Settings", Vec2(900.f, 700.f), "SETTINGS", &screen);
+    screen->setShown(false);
+    auto& opener = topBar.add<settinbtn>();
+    opener.settingPanel = screen;
+    auto gear = bound(topBar, "SettingsButton",
+                      at(Vec2(1.f, 0.5f), Vec2(0.f), Vec2(110.f, 110.f), Vec2(1.f, 0.5f)),
+                      "\xe2\x9a\x99", theme::kPanelLight, opener, "settingpanels", {}, 70.f);
+    gear.image.shape = Shape::Circle;
+    bound(box, "Privacy",
+          at(Vec2(0.5f, 0.f), Vec2(0.f, 180.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)),
+          "PRIVACY POLICY", theme::kNeutral, *m.gui, "GuiButtons", std::string("ppolicy"), 46.f);
+    bound(box, "Rate", at(Vec2(0.5f, 0.f), Vec2(0.f, 310.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)),
+          "RATE US", theme::kNeutral, *m.gui, "Openlinks", std::string("Rate"), 46.f);
+    bound(box, "More", at(Vec2(0.5f, 0.f), Vec2(0.f, 440.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)),
+          "MORE GAMES", theme::kNeutral, *m.gui, "Openlinks", std::string("more"), 46.f);
+    bound(box, "Close", at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)),
+          "X", theme::kStop, opener, "close", {}, 50.f);
+
+    // Sound settings: the panel the sound-settings controls live in.
+    Object& sound = ui::group(*m.dialogs, "Sound", ui::stretch());
+    sound.setShown(false);
+    m.gui->Sound_manage = &sound;
+}
+
+void buildPrivacyNotice(Menu& m) {
+    Object* screen = nullptr;
+    Object& box = dialog(*m.dialogs, "Privacy", Vec2(1100.f, 620.f), "YOUR PRIVACY", &screen);
+    auto& notice = screen->add<PPOLICY>();
+    notice.ppgamobject = screen;
+    ui::label(box, "Line1",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 175.f), Vec2(1000.f, 60.f), Vec2(0.5f, 0.f)),
+              "Lumiroad keeps your progress on this device.", 42.f, theme::kText, TextAlign::Center,
+              false);
+    ui::label(box, "Line2",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 240.f), Vec2(1000.f, 60.f), Vec2(0.5f, 0.f)),
+              "Read our policy to see how adverts use your data.", 42.f, theme::kText,
+              TextAlign::Center, false);
+    bound(box, "Read",
+          at(Vec2(0.5f, 1.f), Vec2(-250.f, -50.f), Vec2(460.f, 130.f), Vec2(0.5f, 1.f)),
+          "READ POLICY", theme::kNeutral, notice, "ppolicyonly", {}, 48.f);
+    bound(box, "Accept",
+          at(Vec2(0.5f, 1.f), Vec2(250.f, -50.f), Vec2(460.f, 130.f), Vec2(0.5f, 1.f)), "ACCEPT",
+          theme::kGo, notice, "acceptedpp", {}, 52.f);
+}
+
+}  // namespace
+
 void buildMainMenuScene(Scene& scene) {
     buildSharedInstances(scene);
-    Object& c = ui::canvas(scene, "Canvas");
-    ui::panel(c, "Background", ui::stretch(), ui::theme::kPanel, 0.f);
-    ui::label(c, "Title", ui::at(Vec2(0.5f), Vec2(0.f), Vec2(1400.f, 160.f)), "MainMenu", 96.f);
+    Menu m{scene, scene.engine()};
+
+    m.gui = &scene.create("MenuController").add<GuiManagers>();
+    buildShowroom(m);
+
+    m.canvas = &ui::canvas(scene, "Canvas");
+    m.dialogs = &ui::canvas(scene, "Dialogs", 10);
+    m.overlay = &ui::canvas(scene, "Overlay", 20);
+    Object& backdrop = ui::canvas(scene, "Backdrop", 30);
+
+    // The five main panels, by index: 0 home, 1 level grid, 2 exit, 3 unused, 4 garage.
+    Object& home = ui::fill(*m.canvas, "Home");
+    Object& levels =
+        ui::panel(*m.canvas, "Levels", ui::stretch(), Color(0.06f, 0.08f, 0.13f, 0.97f), 0.f);
+    Object& exit = ui::fill(*m.canvas, "Exit");
+    Object& spare = ui::fill(*m.canvas, "Spare");
+    Object& garage = ui::fill(*m.canvas, "Garage");
+    Object& modes =
+        ui::panel(*m.canvas, "Modes", ui::stretch(), Color(0.06f, 0.08f, 0.13f, 0.97f), 0.f);
+    m.gui->Guipanels = {&home, &levels, &exit, &spare, &garage};
+    m.gui->modeselected = &modes;
+    for (Object* hidden : {&levels, &exit, &spare, &garage, &modes}) hidden->setShown(false);
+
+    buildHome(m, home);
+    buildModes(m, modes);
+    buildLevels(m, levels);
+    buildExit(m, exit);
+
+    Object& topBar = buildTopBar(m);
+    Object& loadingPanel = buildLevelLoading(m);
+    Object& blackPanel = ui::image(*m.overlay, "BlackPanel", ui::stretch(), colors::kClear);
+    blackPanel.get<Image>()->raycastTarget = false;
+    blackPanel.add<fade_inout>().val = 3.f;
+    blackPanel.setShown(false);
+    buildGarage(m, garage, loadingPanel, blackPanel);
+    buildSettings(m, topBar);
+    buildPrivacyNotice(m);
+
+    Object& fadeBg = ui::image(backdrop, "Black", ui::stretch(), colors::kBlack);
+    fadeBg.get<Image>()->raycastTarget = false;
+    fadeBg.add<black>().FadeOutSpeed = 3.f;
+    fadeBg.setShown(false);
+    m.gui->black_bg = &fadeBg;
 }
 
 }  // namespace lumi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,34 @@ ButtonParts button(Object& parent, std::string name, UiRect rect, std::string te
 // The same, with its click bound to `script`'s operation `op` (with a fixed argument).
 ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color, Script& script,
                    std::string_view op, Arg arg = {});
+
+// White-on-transparent icons drawn in code, tinted by the colour of the image that shows
+// them. Made once and shared.
+std::shared_ptr<Texture> starIcon();
+std::shared_ptr<Texture> lockIcon();
+// An icon of the same kind drawn from `coverage` (0..1 at a point of 0..1 texture space,
+// y down); the caller keeps it.
+std::shared_ptr<Texture> drawnIcon(std::string name, const std::function<float(Vec2)>& coverage);
+// An image showing `texture`, tinted `color`; it does not catch the pointer.
+Object& icon(Object& parent, std::string name, UiRect rect, std::shared_ptr<Texture> texture,
+             Color color);
+
+// A tyre seen from the side: tread, rim, spokes and hub. Turn the returned object about z
+// to roll it.
+Object& tyre(Object& parent, std::string name, UiRect rect);
+
+// A progress bar (a slider the player cannot drag) whose fill grows from the left.
+struct BarParts {
+    Object& object;
+    Slider& slider;
+    Object& fill;
+};
+BarParts progressBar(Object& parent, std::string name, UiRect rect,
+                     Color fillColor = theme::kAccent);
+
+// The little car that rides a progress bar as its handle; its two tyres are returned so
+// that they can roll.
+Object& barCar(Object& bar, Object*& frontTyre, Object*& backTyre);
 
 // Rect shorthands.
 UiRect at(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = Vec2(0.5f));

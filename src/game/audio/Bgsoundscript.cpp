@@ -53,6 +53,10 @@ void Bgsoundscript::created() {
     instance = this;
     engine().keepAcrossScenes(object());
     audioSource = object().get<AudioSource>();
+    // The settings panel would store these on its first visit; until it is built, the one
+    // sound manager does, so a new player hears the game.
+    if (!prefs().has(keys::kSoundToggle)) prefs().setString(keys::kSoundToggle, "on");
+    if (!prefs().has(keys::kMusicToggle)) prefs().setString(keys::kMusicToggle, "on");
 }
 
 void Bgsoundscript::destroyed() {

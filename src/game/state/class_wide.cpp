@@ -3,14 +3,24 @@
 #include "engine/engine.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/audio/Bgsoundscript.hpp"
+#include "game/flow/Fading.hpp"
+#include "game/level/Failecomplete_check.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/level/gearChange.hpp"
+#include "game/level/speedcheck.hpp"
 #include "game/menu/GuiManagers.hpp"
 
 namespace lumi {
 
 void registerClassWideResets(Engine& engine) {
     engine.addReset(&GuiManagers::resetClassWide);
+    engine.addReset(&Fading::resetClassWide);
     engine.addReset(&Bgsoundscript::resetClassWide);
     engine.addReset(&AdsManager::resetClassWide);
+    engine.addReset(&GameManager::resetClassWide);
+    engine.addReset(&Failecomplete_check::resetClassWide);
+    engine.addReset(&gearChange::resetClassWide);
+    engine.addReset(&speedcheck::resetClassWide);
     engine.resetClassWide();
 }
 

@@ -64,6 +64,18 @@ TEST_F(SharedInstances, OneShotsPlayOnlyWhileSoundIsOn) {
     EXPECT_EQ(mixer.history().size(), Bgsoundscript::table().all().size());
 }
 
+TEST_F(SharedInstances, SoundIsOnForANewPlayerAndStaysAsThePlayerLeftIt) {
+    load("Menu", sceneWithManagers);
+    EXPECT_EQ(prefs().getString(keys::kSoundToggle), "on");
+    EXPECT_EQ(prefs().getString(keys::kMusicToggle), "on");
+
+    // A player who switched sound off before: the next run keeps it off.
+    makeEngine();
+    prefs().setString(keys::kSoundToggle, "off");
+    load("Menu", sceneWithManagers);
+    EXPECT_EQ(prefs().getString(keys::kSoundToggle), "off");
+}
+
 TEST_F(SharedInstances, CurrentLevelIsClassWideAndStartsAtZero) {
     EXPECT_EQ(GuiManagers::lvlNumber, 0);
     GuiManagers::lvlNumber = 12;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "engine/script.hpp"
+
+namespace lumi {
+
+class Image;
+
+// A full-screen fading overlay copied from a template: fades in (opaque to clear) when it
+// starts, and on request in either direction. A request during a running fade is ignored.
+class Fading : public Cloneable<Fading, Script> {
+public:
+    enum class E_FadeType { FADE_IN = 0, FADE_OUT = 1 };
+
+    static inline Fading* mInstance = nullptr;  // the fading overlay started last
+    std::string SceneName;                      // recorded by StartFade only
+    bool b_DoFade = false;
+    Object* FadeTemplate = nullptr;  // an overlay canvas to copy
+    Object* FadeSprite = nullptr;    // the overlay canvas in use
+    float f_Alpha = 1.f;
+    float f_Speed = 1.f;  // opacity per second
+    E_FadeType Type = E_FadeType::FADE_IN;
+
+    static void resetClassWide() { mInstance = nullptr; }
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void remap(const ObjectRemap& r) override {
+        r.apply(FadeTemplate);
+        r.apply(FadeSprite);
+    }
+
+    // Mode true fades in (opaque to clear), false fades out (clear to opaque).
+    void StartFade(const std::string& sceneName, bool Mode);
+    void DoFade(bool Mode);
+    void InstantiateFade();
+
+protected:
+    void started() override;
+    void frame() override;
+    void destroyed() override;
+
+private:
+    Image* image() const;
+};
+
+}  // namespace lumi

@@ -1,0 +1,53 @@
+#include "game/flow/splashscene.hpp"
+
+#include "engine/engine.hpp"
+#include "game/flow/tyre_bar.hpp"
+#include "game/state/keys.hpp"
+
+namespace lumi {
+
+namespace {
+bool inLoadingScene(const Engine& engine) {
+    return Engine::sameSceneName(engine.activeSceneName(), "loading");
+}
+}  // namespace
+
+const OpTable& splashscene::table() {
+    static const OpTable t("splashscene", {op("loadscenenow", &splashscene::loadscenenow)});
+    return t;
+}
+
+void splashscene::remap(const ObjectRemap& r) {
+    r.apply(front);
+    r.apply(back);
+    r.apply(tiremove);
+    r.apply(MAINTIRE);
+}
+
+void splashscene::started() {
+    if (inLoadingScene(engine())) prefs().setFloat(keys::kSoundSlider, 1.f);
+    aa = 0.f;
+    onetime = false;
+}
+
+void splashscene::frame() {
+    Slider* bar = tiremove ? tiremove->get<Slider>() : nullptr;
+    const bool loadingScene = inLoadingScene(engine());
+    if (aa < 1.f) {
+        tyrebar::show(bar, aa);
+        tyrebar::spin({front, back, MAINTIRE}, aa);
+        aa += loadingScene ? tyrebar::kLoadingSceneRate : tyrebar::kOtherSceneRate;
+        return;
+    }
+    tyrebar::show(bar, 1.f);
+    if (loadingScene && !onetime) {
+        callLater("loadscenenow", 0.f);
+        onetime = true;
+    }
+}
+
+void splashscene::loadscenenow() {
+    if (inLoadingScene(engine())) engine().loadSceneAsync("MainMenu");
+}
+
+}  // namespace lumi

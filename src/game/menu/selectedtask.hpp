@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/script.hpp"
+
+namespace lumi {
+
+// The level grid's header: names the chosen mode and keeps the paging buttons usable only
+// where there is a page to go to.
+class selectedtask : public Cloneable<selectedtask, Script> {
+public:
+    Object* nextbtn = nullptr;  // next-page button
+    Object* backbtn = nullptr;  // previous-page button
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void remap(const ObjectRemap& r) override {
+        r.apply(nextbtn);
+        r.apply(backbtn);
+    }
+
+protected:
+    void frame() override;
+};
+
+}  // namespace lumi

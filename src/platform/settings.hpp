@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lumi {
+
+class Engine;
+class Log;
+
+// The web pages the game links to.
+enum class WebPage { PrivacyPolicy, Store, Maker, OtherGame };
+
+struct WebAddresses {
+    std::string privacyPolicy;  // the privacy policy
+    std::string store;          // the game's own store page ("Rate")
+    std::string maker;          // the maker's developer page ("More games")
+    std::string otherGame;      // the store page of the maker's other game
+
+    const std::string& of(WebPage page) const;
+    std::string& of(WebPage page);
+};
+
+// Settings shipped with the game (assets/settings.json), each one overridable by a
+// settings.json in the data folder:
+//
+//     { "web": { "privacyPolicy": "https://…", "store": "…", "maker": "…", "otherGame": "…" } }
+//
+// A file that cannot be read as such, or that holds an address that is not http or https,
+// costs one log line and changes nothing.
+class Settings {
+public:
+    Settings() = default;
+    static Settings load(const std::filesystem::path& shipped,
+                         const std::filesystem::path& override, Log& log);
+
+    const WebAddresses& web() const { return web_; }
+    WebAddresses& web() { return web_; }
+
+private:
+    void merge(const std::filesystem::path& file, bool required, Log& log);
+    WebAddresses web_;
+};
+
+// An http or https address with something after the scheme.
+bool isWebAddress(std::string_view url);
+
+// Opens a page in the system browser, through the Settings and Browser services of
+// `engine`. False (with a log line) when either is missing or the browser refuses.
+bool openWebPage(Engine& engine, WebPage page);
+
+}  // namespace lumi
