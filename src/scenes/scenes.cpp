@@ -1,6 +1,7 @@
 #include "scenes/scenes.hpp"
 
 #include "engine/engine.hpp"
+#include "game/level/LevelAutopilot.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/loading_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -25,9 +26,18 @@ void registerGameScenes(Engine& engine) {
     }
 }
 
-bool setAutopilot(Engine&, bool, std::string& why) {
-    why = "no car to drive in this scene";
-    return false;
+bool setAutopilot(Engine& engine, bool on, std::string& why) {
+    auto* pilot = engine.findFirst<LevelAutopilot>(true);
+    if (!pilot) {
+        why = "no car to drive in this scene";
+        return false;
+    }
+    if (on) {
+        pilot->engage();
+    } else {
+        pilot->disengage();
+    }
+    return true;
 }
 
 }  // namespace lumi

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/script.hpp"
+
+namespace lumi {
+
+// One burst of confetti in the user interface: its children (the paper pieces) fly out
+// along the burst's own up direction, tumble, fall and fade; the burst then removes itself.
+class ConfettiBurst : public Cloneable<ConfettiBurst, Script> {
+public:
+    float speed = 1500.f;    // canvas units per second at launch
+    float spread = 28.f;     // degrees either side of the burst's up direction
+    float gravity = 1700.f;  // canvas units per second squared, downwards
+    float life = 2.6f;       // seconds
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void finish();
+
+protected:
+    void created() override;
+    void frame() override;
+
+private:
+    struct Piece {
+        Vec2 velocity{0.f};
+        float spin = 0.f;  // degrees per second
+    };
+    std::vector<Piece> pieces_;
+    float age_ = 0.f;
+};
+
+}  // namespace lumi

@@ -1,0 +1,67 @@
+#include "game/level/FinishDemocam.hpp"
+
+#include "engine/engine.hpp"
+#include "game/level/Failecomplete_check.hpp"
+#include "game/level/level_support.hpp"
+#include "game/state/keys.hpp"
+
+namespace lumi {
+
+namespace {
+constexpr Color kRed{1.f, 0.f, 0.f, 1.f};
+constexpr Color kGreen{0.f, 1.f, 0.f, 1.f};
+}  // namespace
+
+const OpTable& FinishDemocam::table() {
+    static const OpTable t("FinishDemocam", {
+                                                op("onoff", &FinishDemocam::onoff),
+                                                op("offonn", &FinishDemocam::offonn),
+                                            });
+    return t;
+}
+
+void FinishDemocam::started() {
+    prefs().setString(keys::kOutcome, keys::kNo);
+    onetimee = false;
+}
+
+void FinishDemocam::frame() {
+    const std::string outcome = prefs().getString(keys::kOutcome);
+    if (outcome != "completed" && outcome != "failed") return;
+    level::setChaseCamera(endcam, false);
+    Object* point = Failecomplete_check::pointofcontact;
+    if (!onetimee) {
+        onetimee = true;
+        if (endcam) {
+            object().setPosition(endcam->position());
+            object().setRotation(endcam->rotation());
+        }
+        if (auto* cam = object().get<Camera>()) cam->enabled = true;
+        callLater("onoff", 1.f);
+        level::setBodyColor(point, kRed);
+        return;
+    }
+    if (!point) return;
+    const Vec3 target = point->position();
+    object().lookAt(target);
+    Vec3 at = object().position();
+    if (glm::distance(at, target) >= kNearest) {
+        at += glm::normalize(target - at) * kApproachStep;
+        at.y += kRiseStep;
+    }
+    const Quat orbit = glm::angleAxis(glm::radians(kOrbitDegPerSecond * deltaTime()), kUp);
+    object().setPosition(target + orbit * (at - target));
+    object().lookAt(target);
+}
+
+void FinishDemocam::onoff() {
+    level::setBodyColor(Failecomplete_check::pointofcontact, kGreen);
+    callLater("offonn", 1.f);
+}
+
+void FinishDemocam::offonn() {
+    level::setBodyColor(Failecomplete_check::pointofcontact, kRed);
+    callLater("onoff", 0.5f);
+}
+
+}  // namespace lumi

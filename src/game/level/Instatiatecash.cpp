@@ -1,0 +1,33 @@
+#include "game/level/Instatiatecash.hpp"
+
+#include "game/level/Failecomplete_check.hpp"
+
+namespace lumi {
+
+const OpTable& Instatiatecash::table() {
+    static const OpTable t("Instatiatecash", {});
+    return t;
+}
+
+void Instatiatecash::remap(const ObjectRemap& r) {
+    r.apply(cashbuh);
+    r.apply(cashbuh1);
+    r.apply(cashbuh2);
+}
+
+bool Instatiatecash::consumeSignal() {
+    const bool raised = Failecomplete_check::cashonkro;
+    Failecomplete_check::cashonkro = false;
+    return raised;
+}
+
+void Instatiatecash::frame() {
+    if (!consumeSignal()) return;
+    for (Object* b : {cashbuh, cashbuh1, cashbuh2}) {
+        if (!b) continue;
+        if (b->activeSelf()) b->setShown(false);
+        b->setShown(true);
+    }
+}
+
+}  // namespace lumi

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/routine.hpp"
+#include "engine/script.hpp"
+
+namespace lumi {
+
+// One coin burst: while shown, sends flying coins from its own place on three overlapping
+// beats, and hides itself 2 s after it was shown.
+class cashnew : public Cloneable<cashnew, Script> {
+public:
+    Object* cashonn = nullptr;  // the flying coin template
+
+    static constexpr float kLife = 2.f;
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void remap(const ObjectRemap& r) override { r.apply(cashonn); }
+
+protected:
+    void shown() override;
+
+private:
+    Routine spawnEvery(double first, double period);
+    Routine hideLater();
+    void spawn();
+};
+
+}  // namespace lumi

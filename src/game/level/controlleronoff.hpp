@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/script.hpp"
+
+namespace lumi {
+
+// Shows the vehicle controller's on-screen elements 3 s after the level starts.
+class controlleronoff : public Cloneable<controlleronoff, Script> {
+public:
+    std::vector<Object*> controllerelementsz;  // the first five are shown
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void remap(const ObjectRemap& r) override {
+        for (Object*& o : controllerelementsz) r.apply(o);
+    }
+
+    void showelements();
+
+    static constexpr float kDelay = 3.f;
+    static constexpr std::size_t kShown = 5;
+
+protected:
+    void started() override { callLater("showelements", kDelay); }
+};
+
+}  // namespace lumi

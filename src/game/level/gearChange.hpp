@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/script.hpp"
+#include "engine/ui.hpp"
+
+namespace lumi {
+
+// The gear lever's handle: swaps its up / middle / down pictures with the lever's value,
+// clicks as the lever enters the drive and the middle band, tells the sound manager while
+// the lever is in reverse, and plays the lever's start-up sweep when the key is turned.
+class gearChange : public Cloneable<gearChange, Script> {
+public:
+    Object* scrolbarx = nullptr;  // carries the lever's scroll bar, 0 (top) .. 1 (bottom)
+    Object* up = nullptr;
+    Object* middle = nullptr;
+    Object* down = nullptr;
+    bool onebool = false;  // the drive click was played
+    bool twoboo = false;   // the middle click was played
+
+    // The lever has reached drive since the level started (the start-up sweep not counted).
+    static inline bool updone = false;
+    static void resetClassWide() { updone = false; }
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+
+    // Start-up sweep: drive, then after 1 s the middle, 0.5 s later reverse, 0.5 s later
+    // the middle again.
+    void midd();
+    void downn();
+    void midd2();
+
+    // Pictures and sound zones as the lever's value lies.
+    static constexpr float kMiddleBand = 0.1f;
+    static constexpr float kReverseBand = 0.7f;
+
+protected:
+    void started() override;
+    void frame() override;
+
+private:
+    void setLever(float value);
+    float lever() const;
+    void showPicture(Object* picture);
+    bool sweeping_ = false;  // the start-up sweep is running
+};
+
+}  // namespace lumi

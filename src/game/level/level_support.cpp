@@ -1,0 +1,84 @@
+#include "game/level/level_support.hpp"
+
+#include "game/state/keys.hpp"
+#include "platform/vehicle/chase_camera.hpp"
+#include "platform/vehicle/drive_controls.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
+
+namespace lumi::level {
+
+int mode(const Prefs& prefs) {
+    return prefs.getInt(keys::kModeSelection);
+}
+
+int filedLevel(const Prefs& prefs) {
+    return prefs.getInt(keys::kTimerCheck);
+}
+
+void setImageColor(Object* object, Color color) {
+    if (!object) return;
+    if (auto* img = object->get<Image>()) img->color = color;
+}
+
+void setText(Text* text, std::string_view value) {
+    if (text && text->text != value) text->text = std::string(value);
+}
+
+namespace {
+Object* findTagged(Object& o, std::string_view tag) {
+    if (!o.shown() || o.destroyPending()) return nullptr;
+    if (o.tag == tag) return &o;
+    for (const auto& c : o.children())
+        if (Object* found = findTagged(*c, tag)) return found;
+    return nullptr;
+}
+}  // namespace
+
+Object* findShownWithTag(const Engine& engine, std::string_view tag) {
+    for (Scene* scene : engine.loadedScenes())
+        for (const auto& root : scene->roots())
+            if (Object* found = findTagged(*root, tag)) return found;
+    return nullptr;
+}
+
+void setBodyColor(Object* body, Color color) {
+    if (!body) return;
+    std::vector<MeshRenderer*> parts;
+    body->collectInChildren(parts);
+    for (MeshRenderer* r : parts) r->material().setColor("_Color", color);
+}
+
+Object& placeCopyAt(Engine& engine, const Object& original, const Object& point) {
+    if (const auto* pointRect = point.get<UiRect>()) {
+        Object& copy = engine.instantiate(original, point.parent());
+        if (auto* rect = copy.get<UiRect>()) {
+            rect->anchorMin = pointRect->anchorMin;
+            rect->anchorMax = pointRect->anchorMax;
+            rect->position = pointRect->position;
+        }
+        copy.localRotation = point.localRotation;
+        return copy;
+    }
+    return engine.instantiate(original, point.position(), point.rotation());
+}
+
+void setHeld(Object* button, bool held) {
+    if (auto* b = button ? button->get<vehicle::DriveButton>() : nullptr) b->setHeld(held);
+}
+
+bool isHeld(const Object* button) {
+    const auto* b = button ? button->get<vehicle::DriveButton>() : nullptr;
+    return b && b->held();
+}
+
+void setChaseCamera(Object* cameraObject, bool on) {
+    auto* chase = cameraObject ? cameraObject->get<vehicle::ChaseCamera>() : nullptr;
+    if (!chase) return;
+    if (auto* vc = cameraObject->engine().service<vehicle::VehicleController>()) {
+        vc->setChaseCameraEnabled(*chase, on);
+    } else {
+        chase->setEnabled(on);
+    }
+}
+
+}  // namespace lumi::level

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/engine.hpp"
+#include "game/ads/AdsManager.hpp"
+#include "game/audio/Bgsoundscript.hpp"
+
+// Small helpers the level scripts share: reaching the two single instances, showing scene
+// references that may be unset, the mode and level a result is filed under, and the few
+// things of the vehicle controller the level touches (button holds, the chase camera).
+namespace lumi::level {
+
+// Plays one of the sound manager's effects; nothing when there is no sound manager.
+inline void sound(void (Bgsoundscript::*effect)()) {
+    if (Bgsoundscript* s = Bgsoundscript::Instance()) (s->*effect)();
+}
+
+// Asks the ad manager for something; nothing when there is none.
+inline void ads(Engine& engine, void (AdsManager::*request)()) {
+    if (AdsManager* a = AdsManager::Instance(engine)) (a->*request)();
+}
+
+// Scene references are set in the scene; an unset one is skipped rather than dereferenced.
+inline void show(Object* object, bool shown) {
+    if (object) object->setShown(shown);
+}
+
+// "modeselectionz": 1 Easy, 2 Hard, 3 Time, 4 Random.
+int mode(const Prefs& prefs);
+// "timercheckex": the level a result is filed under.
+int filedLevel(const Prefs& prefs);
+// The selected option colour.
+inline Color optionColor(bool selected) {
+    return selected ? colors::kSelected : colors::kUnselected;
+}
+void setImageColor(Object* object, Color color);
+void setText(Text* text, std::string_view value);
+
+// The first shown object of the loaded scenes carrying `tag`, depth first.
+Object* findShownWithTag(const Engine& engine, std::string_view tag);
+
+// Colours the body's own materials (every mesh renderer on it and below it).
+void setBodyColor(Object* body, Color color);
+
+// A copy of `original` placed at `point`: a user-interface point lends its rect (the copy
+// joins the point's parent), a scene point its world position and rotation.
+Object& placeCopyAt(Engine& engine, const Object& original, const Object& point);
+
+// The hold state of one of the vehicle controller's on-screen driving buttons (brake,
+// handbrake): held acts as if pressed.
+void setHeld(Object* button, bool held);
+bool isHeld(const Object* button);
+
+// Switches the vehicle controller's chase camera on `cameraObject` on or off.
+void setChaseCamera(Object* cameraObject, bool on);
+
+}  // namespace lumi::level

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/script.hpp"
+
+namespace lumi {
+
+// One flying coin of the user interface: drifts towards x = 0 and upwards, faster the
+// farther it is, and is gone 1.5 s after it was made. Its rect is anchored at the
+// bottom-left corner with y up being negative, so (x, y) is its place from that corner.
+class movecash : public Cloneable<movecash, Script> {
+public:
+    static constexpr float kLife = 1.5f;
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void destroyit();
+
+protected:
+    void created() override { callLater("destroyit", kLife); }
+    void frame() override;
+};
+
+}  // namespace lumi

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+
+#include "engine/script.hpp"
+
+namespace lumi {
+
+// The garage's car stat bars: four sliders that grow from 0 to the chosen car's values,
+// and start again from 0 whenever the garage changes the car.
+class speedcontroller : public Cloneable<speedcontroller, Script> {
+public:
+    Object* comfort = nullptr;  // each carries a slider
+    Object* brakes = nullptr;
+    Object* engine = nullptr;
+    Object* landinggear = nullptr;
+    float comfortint = 0.f, brakesint = 0.f, engineint = 0.f, landinggearint = 0.f;  // targets
+    float comfortintnew = 0.f, brakesintnew = 0.f, engineintnew = 0.f, landinggearintnew = 0.f;
+
+    // Targets of car 0..4: comfort, brakes, engine, landing gear.
+    static constexpr std::array<std::array<float, 4>, 5> kTargets{{
+        {0.5f, 0.6f, 0.7f, 0.9f},
+        {0.6f, 0.7f, 0.8f, 0.8f},
+        {0.8f, 0.5f, 0.9f, 0.9f},
+        {0.9f, 0.3f, 0.9f, 0.6f},
+        {0.6f, 1.0f, 0.8f, 0.9f},
+    }};
+    // Growth per second of comfort, brakes, engine, landing gear.
+    static constexpr std::array<float, 4> kRates{0.8f, 0.6f, 0.4f, 0.2f};
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+    void remap(const ObjectRemap& r) override;
+
+protected:
+    void started() override;
+    void shown() override { restart(); }
+    void frame() override;
+
+private:
+    void restart();
+};
+
+}  // namespace lumi

@@ -1,0 +1,194 @@
+#include <memory>
+
+#include "game/level/Failecomplete_check.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/level/LevelAutopilot.hpp"
+#include "game/level/gearChange.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/keys.hpp"
+#include "game/support/game_fixture.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/course.hpp"
+#include "scenes/gameplay_scene.hpp"
+#include "scenes/scenes.hpp"
+
+namespace lumi {
+namespace {
+
+// The real level scene, headless, played through its pointer, key and operation paths.
+class GamePlayScene : public testing::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        registerGameScenes(*engine);
+    }
+    void TearDown() override {
+        engine->shutdown();
+        controller.reset();
+    }
+    void play(int mode, int level, int car = 0) {
+        prefs().setInt(keys::kModeSelection, mode);
+        prefs().setInt(keys::kTimerCheck, level);
+        prefs().setInt(keys::kCarUnlockedPermanent, car);
+        GuiManagers::lvlNumber = level;
+        engine->loadScene("GamePlay");
+        frames(3);
+    }
+    Object& at(const std::string& path) {
+        Object* o = engine->find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    // Presses a control through the pointer path, as the automation runner's click does.
+    void click(const std::string& path) {
+        Object& o = at(path);
+        const Vec2 c = UiLayout::screenRect(o, engine->screenSize()).center();
+        ASSERT_EQ(engine->ui().controlAt(c), o.get<Control>()) << path << " is covered";
+        engine->input().queueTouch(0, c, true, false);
+        frames(1);
+        engine->input().queueTouch(0, c, false, true);
+        frames(1);
+    }
+    void key(Key k) {
+        engine->input().queueKey(k, true);
+        frames(1);
+        engine->input().queueKey(k, false);
+        frames(1);
+    }
+    GameManager& gm() { return *engine->findFirst<GameManager>(true); }
+    vehicle::Car* car() { return controller->activePlayerVehicle(); }
+    std::unique_ptr<vehicle::VehicleController> controller;
+};
+
+TEST_F(GamePlayScene, HoldsEveryObjectTheControllerNeeds) {
+    play(1, 1);
+    GameManager& g = gm();
+    Object* refs[] = {
+        g.Levels,        g.paused,     g.failed,       g.completed,     g.failedimg,
+        g.completeimg,   g.controlgo,  g.leftgm,       g.rightgm,       g.left_control,
+        g.right_control, g.steeringz,  g.touchz,       g.gyroz,         g.Key_Car_start,
+        g.seatbel,       g.Canvas1,    g.Canvas2,      g.Canvas3,       g.arrowActive,
+        g.arrowActive2,  g.brake1,     g.brake2,       g.handbrake1,    g.handbrake2,
+        g.gearbtn1,      g.gearbtn12,  g.Timerforward, g.timerbackward, g.loadingpanel,
+        g.loadingGO,     g.blackpanel, g.gameplaypanel};
+    for (Object* o : refs) EXPECT_NE(o, nullptr);
+    EXPECT_NE(g.sunroof_slid, nullptr);
+    EXPECT_NE(g.sunroof_slid2, nullptr);
+    EXPECT_NE(g.timer, nullptr);
+    EXPECT_NE(g.currentpassedtimer, nullptr);
+    EXPECT_EQ(g.Levels->childCount(), builtinCourses().size());
+    EXPECT_TRUE(g.Levels->child(0)->shown());  // Easy level 1 plays layout 0
+    ASSERT_NE(car(), nullptr);
+    EXPECT_NE(car()->object().get<Failecomplete_check>(), nullptr);
+}
+
+TEST_F(GamePlayScene, MissingLayoutsWrapOntoExistingOnes) {
+    const int count = static_cast<int>(builtinCourses().size());
+    play(1, count + 2);  // layout count + 1 does not exist yet
+    EXPECT_TRUE(gm().Levels->child(1)->shown());
+    play(2, 104);  // Hard level 104: layout 103
+    EXPECT_TRUE(gm().Levels->child(static_cast<std::size_t>(103 % count))->shown());
+}
+
+TEST_F(GamePlayScene, KeySeatbeltAndLeverWorkByPointer) {
+    play(1, 1);
+    seconds(3.1);
+    click("Prompts/seatbel/SeatbeltButton");
+    EXPECT_EQ(prefs().getInt(keys::kCurrentCash), 200);
+    click("Prompts/Key_Car_start/Box/Card/KeyButton");
+    EXPECT_FALSE(at("Prompts/Key_Car_start").shown());
+    EXPECT_TRUE(at("Canvas1/gameplaypanel/rightgm/GearLever").shown());
+    seconds(2.2);
+    EXPECT_EQ(prefs().getInt(keys::kVoff), 10);  // the sweep ends in neutral
+    EXPECT_FALSE(car()->controllable());
+    auto* lever = at("Canvas1/gameplaypanel/rightgm/GearLever/Track").get<Scrollbar>();
+    lever->setValue(*engine, 0.f);
+    frames(2);
+    EXPECT_EQ(prefs().getInt(keys::kVoff), 0);
+    EXPECT_TRUE(car()->controllable());
+    EXPECT_FALSE(at("Canvas1/gameplaypanel/rightgm/DriveHint").shown());
+}
+
+TEST_F(GamePlayScene, KeyboardPlaysTheSameControls) {
+    play(1, 1);
+    seconds(3.1);
+    key(Key::B);
+    EXPECT_FALSE(at("Prompts/seatbel").shown());
+    key(Key::Enter);
+    EXPECT_FALSE(at("Prompts/Key_Car_start").shown());
+    seconds(2.2);
+    key(Key::Num1);
+    EXPECT_EQ(prefs().getInt(keys::kVoff), 0);
+    key(Key::Num3);
+    EXPECT_EQ(car()->gear(), -1);
+    key(Key::P);
+    EXPECT_TRUE(at("Panels/paused").shown());
+    EXPECT_EQ(prefs().getString(keys::kPausedGame), "done");
+    key(Key::Escape);
+    EXPECT_FALSE(at("Panels/paused").shown());
+    EXPECT_EQ(prefs().getString(keys::kPausedGame), "no");
+    const int before = GameManager::cameranum;
+    key(Key::C);
+    EXPECT_EQ(GameManager::cameranum, (before + 1) % 3);
+}
+
+TEST_F(GamePlayScene, KeysDoNothingUnderACoveringPanel) {
+    play(1, 1);
+    frames(5);  // the loading panel still covers everything
+    key(Key::Enter);
+    EXPECT_TRUE(at("Prompts/Key_Car_start").shown());
+}
+
+TEST_F(GamePlayScene, ControlOptionsColourAndSwitchTheScheme) {
+    play(1, 1);
+    seconds(3.1);
+    click("Canvas2/OptionsButton");
+    EXPECT_TRUE(at("Panels/controlgo").shown());
+    click("Panels/controlgo/Box/Card/gyroz");
+    EXPECT_EQ(at("Panels/controlgo/Box/Card/gyroz").get<Image>()->color, colors::kSelected);
+    EXPECT_EQ(at("Panels/controlgo/Box/Card/steeringz").get<Image>()->color, colors::kUnselected);
+    EXPECT_EQ(prefs().getString(keys::kControlCheck), "tilt");
+    EXPECT_EQ(controller->mobileControl(), vehicle::MobileControl::Tilt);
+    click("Panels/controlgo/Box/Card/left_control");
+    EXPECT_EQ(prefs().getString(keys::kLeftRightCheck), "left");
+    EXPECT_TRUE(at("Canvas1/gameplaypanel/leftgm").activeSelf());
+    EXPECT_FALSE(at("Canvas1/gameplaypanel/rightgm").activeSelf());
+    click("Panels/controlgo/Box/Card/Close");
+    EXPECT_FALSE(at("Panels/controlgo").shown());
+}
+
+TEST_F(GamePlayScene, AutopilotParksAnEasyLevelAndTheCompletionPanelPays) {
+    play(1, 1);
+    seconds(3.1);
+    std::string why;
+    ASSERT_TRUE(setAutopilot(*engine, true, why)) << why;
+    click("Prompts/seatbel/SeatbeltButton");
+    click("Prompts/Key_Car_start/Box/Card/KeyButton");
+    for (int i = 0; i < 60 * 60 && !at("Panels/completed").shown(); ++i) frames(1);
+    ASSERT_TRUE(at("Panels/completed").shown()) << engine->findFirst<LevelAutopilot>()->state();
+    seconds(3.0);
+    EXPECT_EQ(prefs().getInt(keys::levels(1)), 1);
+    EXPECT_TRUE(prefs().has(keys::best(1, 1)));
+    // 500 at completion, then the panel's credit of the level's cash (the seatbelt, any
+    // stars) and 500 more.
+    EXPECT_EQ(prefs().getInt(keys::kTotalCash), 1000 + prefs().getInt(keys::kCurrentCash));
+}
+
+TEST_F(GamePlayScene, EveryBuiltinCourseCanBeParkedIn) {
+    // Easy level n plays layout n - 1.
+    for (int level = 1; level <= static_cast<int>(builtinCourses().size()); ++level) {
+        play(1, level);
+        seconds(3.1);
+        std::string why;
+        ASSERT_TRUE(setAutopilot(*engine, true, why)) << why;
+        click("Prompts/Key_Car_start/Box/Card/KeyButton");
+        for (int i = 0; i < 60 * 90 && prefs().getString(keys::kOutcome) == "no"; ++i) frames(1);
+        EXPECT_EQ(prefs().getString(keys::kOutcome), "completed")
+            << builtinCourses()[static_cast<std::size_t>(level - 1)].name << ": "
+            << engine->findFirst<LevelAutopilot>()->state();
+    }
+}
+
+}  // namespace
+}  // namespace lumi
