@@ -1,0 +1,73 @@
+// Building the level scene "GamePlay" for the largest course of the game (the one that makes the
+// most scene objects), headless: the scene switch and its first frame. Goal: 30 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "engine/engine.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/class_wide.hpp"
+#include "game/state/keys.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/course_format.hpp"
+#include "scenes/scenes.hpp"
+
+namespace {
+
+using namespace lumi;
+
+// Objects under `o`, itself included.
+std::size_t countObjects(const Object& o) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < o.childCount(); ++i) n += countObjects(*o.child(i));
+    return n;
+}
+
+// The course that makes the most scene objects, each built once into a scene of its own.
+std::size_t largestCourse(Engine& engine, const CourseLibrary& courses) {
+    std::size_t largest = 0, most = 0;
+    for (std::size_t i = 0; i < courses.size(); ++i) {
+        std::size_t objects = 0;
+        const std::string name = fmt::format("Course{}", i);
+        engine.registerScene(name, [&](Scene& s) {
+            objects = countObjects(buildCourse(s.create("Levels"), courses[i], static_cast<int>(i)));
+        });
+        engine.loadScene(name);
+        engine.frame(1.f / 60.f);
+        if (objects > most) most = objects, largest = i;
+    }
+    return largest;
+}
+
+// range(0): 1 for the largest course, 0 for the first (mostly the rest of the scene, to compare).
+void BM_BuildGamePlay(benchmark::State& state) {
+    Log log;
+    log.setQuiet(true);
+    auto engine = std::make_unique<Engine>(log, nullptr);
+    registerClassWideResets(*engine);
+    auto controller = std::make_unique<vehicle::VehicleController>(*engine);
+    registerGameScenes(*engine);
+
+    const CourseLibrary& courses = gameCourses(log);
+    const std::size_t heaviest = state.range(0) ? largestCourse(*engine, courses) : 0;
+    engine->prefs().setInt(keys::kModeSelection, 1);  // Easy: level n plays layout n - 1
+    const int level = static_cast<int>(heaviest) + 1;
+    engine->prefs().setInt(keys::kTimerCheck, level);
+
+    for (auto _ : state) {
+        GuiManagers::lvlNumber = level;
+        engine->loadScene("GamePlay");
+        engine->frame(1.f / 60.f);
+    }
+    state.SetLabel(fmt::format("layout {} ({}: {} obstacles, {} decorations)", heaviest, courses[heaviest].name,
+                               courses[heaviest].obstacles.size(), courses[heaviest].decorations.size()));
+    engine->shutdown();
+    controller.reset();
+}
+BENCHMARK(BM_BuildGamePlay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scenes/course.hpp"
+
+// The course files: one JSON file per layout, "course_000.json" … "course_103.json", read
+// and checked when the level scene is built. A file that breaks a rule is refused with one
+// line naming the file, the layout and the field; the level then plays the fallback course.
+namespace lumi {
+
+class Log;
+
+inline constexpr int kCourseFormatVersion = 1;
+inline constexpr int kCourseCount = 104;
+
+// Largest ground, in metres along each side, and farthest coordinate from the origin.
+inline constexpr float kCourseMaxGround = 400.f;
+inline constexpr float kCourseMaxCoordinate = 500.f;
+
+std::string courseFileName(int index);
+
+// The course in `text`, or nullopt with `error` set to "<file>: layout <n>: <field>: <why>".
+// `fileName` and `index` only name the layout in messages; the file's own "layout" must
+// match `index`.
+std::optional<CourseLayout> parseCourse(std::string_view text, std::string_view fileName, int index,
+                                        std::string& error);
+std::optional<CourseLayout> loadCourseFile(const std::filesystem::path& file, int index, std::string& error);
+
+// The file text of a course: one obstacle or decoration to a line, lengths in millimetres
+// precision, so generated files stay readable and diff well.
+std::string courseJson(const CourseLayout& layout, int index);
+// Writes through a temporary file and a rename; false, with `why`, on failure.
+bool saveCourseFile(const std::filesystem::path& file, const CourseLayout& layout, int index,
+                    std::string* why = nullptr);
+
+// Where the course files are: $LUMI_ASSET_DIR/courses, then assets/courses beside the
+// executable or in ../share/lumiroad (an installed game), then the source tree's assets.
+std::filesystem::path courseDirectory();
+
+// The course that plays in place of a missing or refused one.
+const CourseLayout& fallbackCourse();
+
+// Courses 0 … count − 1 from a folder, each file read when its layout is first asked for (a
+// level scene furnishes only the one it plays) and kept. A missing or refused file costs one
+// log line, and the fallback course plays in its place, so every level still plays.
+class CourseLibrary {
+public:
+    CourseLibrary(std::filesystem::path dir, Log& log, int count = kCourseCount);
+    std::size_t size() const { return slots_.size(); }
+    // Layout `index`, or the fallback course when its file is missing or refused.
+    const CourseLayout& operator[](std::size_t index) const;
+
+private:
+    std::filesystem::path dir_;
+    Log& log_;
+    mutable std::mutex mutex_;
+    mutable std::vector<std::optional<CourseLayout>> slots_;
+};
+
+// The game's courses, from courseDirectory().
+const CourseLibrary& gameCourses(Log& log);
+
+}  // namespace lumi

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/ui.hpp"
+#include "game/level/LevelAutopilot.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/keys.hpp"
+#include "game/support/game_fixture.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/course_format.hpp"
+#include "scenes/scenes.hpp"
+
+namespace lumi {
+namespace {
+
+// The proof that a course can be parked: the real level scene, headless, the autopilot at the
+// wheel through the real physics. The level must end completed, without touching a hurdle.
+class CourseDrive : public testing::GameFixture {
+protected:
+    static constexpr double kTimeLimit = 150.0;  // seconds of game time from the key
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        registerGameScenes(*engine);
+    }
+    void TearDown() override {
+        engine->shutdown();
+        controller.reset();
+    }
+
+    // Plays `level` of `mode` with the autopilot; the outcome as the level reports it.
+    std::string drive(int mode, int level) {
+        prefs().setInt(keys::kModeSelection, mode);
+        prefs().setInt(keys::kTimerCheck, level);
+        GuiManagers::lvlNumber = level;
+        engine->loadScene("GamePlay");
+        frames(3);
+        seconds(3.1);  // the loading panel and the overlays
+        std::string why;
+        if (!setAutopilot(*engine, true, why)) return "no autopilot: " + why;
+        Object* key = engine->find("Prompts/Key_Car_start/Box/Card/KeyButton");
+        if (!key) return "no ignition key";
+        const Vec2 at = UiLayout::screenRect(*key, engine->screenSize()).center();
+        engine->input().queueTouch(0, at, true, false);
+        frames(1);
+        engine->input().queueTouch(0, at, false, true);
+        const double until = engine->clock().time() + kTimeLimit;
+        while (prefs().getString(keys::kOutcome) == keys::kNo && engine->clock().time() < until &&
+               state().rfind("no path", 0) != 0)
+            frames(30);
+        const std::string outcome = prefs().getString(keys::kOutcome);
+        if (outcome == "failed") return "failed: " + prefs().getString(keys::kFailedDueToTime);
+        if (outcome != "completed") return "not parked in time; the autopilot is " + state();
+        return outcome;
+    }
+    std::string state() {
+        auto* pilot = engine->findFirst<LevelAutopilot>(true);
+        return pilot ? pilot->state() : "missing";
+    }
+    std::unique_ptr<vehicle::VehicleController> controller;
+};
+
+// Easy mode: level n plays layout n - 1, completed on entering the bay.
+class EasyDrive : public CourseDrive, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EasyDrive, ParksWithoutTouchingAHurdle) {
+    EXPECT_EQ(drive(1, GetParam() + 1), "completed") << courseFileName(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLayouts, EasyDrive, ::testing::Range(0, kCourseCount),
+                         [](const ::testing::TestParamInfo<int>& info) { return fmt::format("{:03}", info.param); });
+
+// Hard mode: level n plays layout 100 - n, completed once the car has stayed in the bay until
+// its circle filled. A sample across the game.
+class HardDrive : public CourseDrive, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HardDrive, ParksAndWaitsOutTheCircle) {
+    EXPECT_EQ(drive(2, 100 - GetParam()), "completed") << courseFileName(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, HardDrive, ::testing::Values(0, 13, 29, 45, 58, 71, 86, 99),
+                         [](const ::testing::TestParamInfo<int>& info) { return fmt::format("{:03}", info.param); });
+
+}  // namespace
+}  // namespace lumi
