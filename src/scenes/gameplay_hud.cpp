@@ -188,10 +188,10 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
     // The hint over the lever until the player first pushes it to drive.
     Object& arrow = ui::group(
         h, "DriveHint",
-        place(at(Vec2(1.f, 1.f), Vec2(-580.f, -480.f), Vec2(260.f, 150.f), Vec2(0.5f, 1.f))));
+        place(at(Vec2(1.f, 1.f), Vec2(-580.f, -480.f), Vec2(340.f, 150.f), Vec2(0.5f, 1.f))));
     ui::icon(arrow, "Arrow", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(84.f), Vec2(0.5f, 0.f)),
              icons::arrowUp(), kGold);
-    ui::label(arrow, "Text", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(260.f, 56.f), Vec2(0.5f, 1.f)),
+    ui::label(arrow, "Text", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(340.f, 56.f), Vec2(0.5f, 1.f)),
               "PUSH TO DRIVE", 32.f, kGold);
 
     // The sunroof switch, above the steering.
@@ -302,7 +302,7 @@ void buildStatus(Level& level) {
     starCash.cashbuh = star[0];
     starCash.cashbuh1 = star[1];
     starCash.cashbuh2 = star[2];
-    auto [beltGroup, belt] = bursts("BeltCoins", Vec2(330.f, -420.f));
+    auto [beltGroup, belt] = bursts("BeltCoins", Vec2(320.f, -830.f));
     auto& beltCash = beltGroup->add<Instatiatecashseatbelt>();
     beltCash.cashbuh = belt[0];
     beltCash.cashbuh1 = belt[1];

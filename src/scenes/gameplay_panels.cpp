@@ -37,7 +37,8 @@ ui::ButtonParts action(Object& parent, std::string name, UiRect rect, std::strin
     if (icon) {
         const float iconSize = rect.size.y * 0.46f;
         const float inset = 24.f + iconSize;
-        ui::icon(b.object, "Icon", at(Vec2(0.f, 0.5f), Vec2(24.f, 0.f), Vec2(iconSize), Vec2(0.f, 0.5f)),
+        ui::icon(b.object, "Icon",
+                 at(Vec2(0.f, 0.5f), Vec2(24.f, 0.f), Vec2(iconSize), Vec2(0.f, 0.5f)),
                  std::move(icon), theme::kText);
         // The label centres in the room right of the icon.
         auto* label = b.text.object().get<UiRect>();
@@ -134,7 +135,7 @@ void buildPrompts(Level& level) {
     // The seatbelt: fastening it pays once.
     const Vec2 beltSize{560.f, 160.f};
     Object& belt =
-        ui::group(c, "seatbel", at(Vec2(0.f, 0.5f), Vec2(40.f, 0.f), beltSize, Vec2(0.f, 0.5f)));
+        ui::group(c, "seatbel", at(Vec2(0.f, 0.f), Vec2(40.f, 170.f), beltSize, Vec2(0.f, 0.f)));
     gm.seatbel = &belt;
     shadow(belt, "Shadow", ui::stretch(), 40.f);
     auto beltButton = ui::button(belt, "SeatbeltButton", at(Vec2(0.5f), Vec2(0.f), beltSize), "",
@@ -311,9 +312,9 @@ void buildPanels(Level& level) {
                             at(Vec2(0.5f, 0.f), Vec2(left ? -180.f : 180.f, 510.f),
                                Vec2(320.f, 110.f), Vec2(0.5f, 0.f)),
                             left ? "LEFT" : "RIGHT", colors::kUnselected, 44.f);
-        Object& handIcon = ui::icon(
-            b.object, "Icon", at(Vec2(0.f, 0.5f), Vec2(57.f, 0.f), Vec2(70.f)),
-            icons::hand(), theme::kText);
+        Object& handIcon =
+            ui::icon(b.object, "Icon", at(Vec2(0.f, 0.5f), Vec2(57.f, 0.f), Vec2(70.f)),
+                     icons::hand(), theme::kText);
         if (!left) handIcon.localScale.x = -1.f;
         b.text.object().get<UiRect>()->position.x = 30.f;
         b.button.onClick.bind(gm, left ? "Leftcontrol" : "Rightcontrol");
@@ -321,8 +322,8 @@ void buildPanels(Level& level) {
     }
     ui::label(obox, "KeyboardHint",
               at(Vec2(0.5f, 1.f), Vec2(0.f, -34.f), Vec2(1100.f, 44.f), Vec2(0.5f, 1.f)),
-              "KEYBOARD: ARROWS / WASD DRIVE  \xC2\xB7  1 2 3 GEAR  \xC2\xB7  SPACE HANDBRAKE", 30.f,
-              theme::kTextDim, TextAlign::Center, false);
+              "KEYBOARD: ARROWS / WASD DRIVE  \xC2\xB7  1 2 3 GEAR  \xC2\xB7  SPACE HANDBRAKE",
+              30.f, theme::kTextDim, TextAlign::Center, false);
     roundButton(obox, "Close", at(Vec2(1.f, 0.f), Vec2(-20.f, 18.f), Vec2(104.f), Vec2(1.f, 0.f)),
                 icons::arrowLeft())
         .button.onClick.bind(gm, "Close_controlbtn");
