@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "platform/logging_browser.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
 
 namespace lumi {
 
@@ -16,6 +17,8 @@ GameServices::GameServices(Engine& engine, const std::filesystem::path& dataDir,
         browser_ = std::make_unique<LoggingBrowser>(log);
         engine.provide<Browser>(browser_.get());
     }
+    if (!engine.service<vehicle::VehicleController>())
+        vehicles_ = std::make_unique<vehicle::VehicleController>(engine);  // provides itself
 }
 
 GameServices::~GameServices() {

@@ -11,10 +11,13 @@ namespace lumi {
 class Browser;
 class Engine;
 class Log;
+namespace vehicle {
+class VehicleController;
+}
 
-// The services a run of the game reaches through its engine: the analytics event log and
-// the settings of the data folder, and a browser that only logs unless another one was
-// provided. Provided to `engine` for as long as this lives.
+// The services a run of the game reaches through its engine: the analytics event log, the
+// settings of the data folder, the vehicle controller, and a browser that only logs unless
+// another one was provided. Provided to `engine` for as long as this lives.
 class GameServices {
 public:
     GameServices(Engine& engine, const std::filesystem::path& dataDir,
@@ -31,6 +34,7 @@ private:
     FileAnalytics analytics_;
     Settings settings_;
     std::unique_ptr<Browser> browser_;
+    std::unique_ptr<vehicle::VehicleController> vehicles_;
 };
 
 }  // namespace lumi

@@ -42,7 +42,8 @@ namespace lumi {
 
 namespace {
 
-// Keeps a vehicle controller for the rest of the run when the platform did not provide one.
+// Keeps a vehicle controller for the rest of the run when the platform did not provide one
+// (tests that build the scene on a bare engine); the game's services normally do.
 class VehicleControllerHost : public Cloneable<VehicleControllerHost> {
 public:
     std::shared_ptr<vehicle::VehicleController> controller;
