@@ -32,7 +32,8 @@ std::size_t largestCourse(Engine& engine, const CourseLibrary& courses) {
         std::size_t objects = 0;
         const std::string name = fmt::format("Course{}", i);
         engine.registerScene(name, [&](Scene& s) {
-            objects = countObjects(buildCourse(s.create("Levels"), courses[i], static_cast<int>(i)));
+            objects =
+                countObjects(buildCourse(s.create("Levels"), courses[i], static_cast<int>(i)));
         });
         engine.loadScene(name);
         engine.frame(1.f / 60.f);
@@ -61,8 +62,9 @@ void BM_BuildGamePlay(benchmark::State& state) {
         engine->loadScene("GamePlay");
         engine->frame(1.f / 60.f);
     }
-    state.SetLabel(fmt::format("layout {} ({}: {} obstacles, {} decorations)", heaviest, courses[heaviest].name,
-                               courses[heaviest].obstacles.size(), courses[heaviest].decorations.size()));
+    state.SetLabel(fmt::format("layout {} ({}: {} obstacles, {} decorations)", heaviest,
+                               courses[heaviest].name, courses[heaviest].obstacles.size(),
+                               courses[heaviest].decorations.size()));
     engine->shutdown();
     controller.reset();
 }

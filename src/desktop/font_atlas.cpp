@@ -31,7 +31,8 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
         auto face = std::make_unique<Face>();
         std::ifstream in(files[i], std::ios::binary);
         face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+        const int offset =
+            face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
             log.info("desktop: cannot read the font {}; texts are not drawn", files[i].string());
             return nullptr;
@@ -48,11 +49,14 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
     return atlas;
 }
 
-const FontAtlas::Metrics& FontAtlas::metrics(bool bold) const { return faces_[bold ? 1 : 0]->metrics; }
+const FontAtlas::Metrics& FontAtlas::metrics(bool bold) const {
+    return faces_[bold ? 1 : 0]->metrics;
+}
 
 float FontAtlas::kerning(char32_t left, char32_t right, bool bold) const {
     const Face& f = *faces_[bold ? 1 : 0];
-    return stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(left), static_cast<int>(right)) * f.scale;
+    return stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(left), static_cast<int>(right)) *
+           f.scale;
 }
 
 const FontAtlas::Glyph& FontAtlas::glyph(char32_t codepoint, bool bold) {
@@ -60,7 +64,8 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t codepoint, bool bold) {
     auto it = face.glyphs.find(codepoint);
     if (it != face.glyphs.end()) return it->second;
     char32_t drawn = codepoint;
-    if (stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)) == 0 && codepoint != U' ') drawn = U'?';
+    if (stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)) == 0 && codepoint != U' ')
+        drawn = U'?';
     return face.glyphs.emplace(codepoint, make(face, drawn)).first->second;
 }
 
@@ -94,13 +99,15 @@ FontAtlas::Glyph FontAtlas::make(Face& face, char32_t codepoint) {
     stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(codepoint), &advance, &bearing);
     g.advance = advance * face.scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding,
-                                               128, 128.f / kPadding, &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(&face.info, face.scale, static_cast<int>(codepoint), kPadding, 128,
+                              128.f / kPadding, &w, &h, &xoff, &yoff);
     if (!sdf) return g;  // a blank, like the space
     int x = 0, y = 0;
     if (place(w, h, x, y)) {
         for (int row = 0; row < h; ++row)
-            std::copy_n(sdf + row * w, w, pixels_.begin() + (static_cast<std::size_t>(y + row) * width_ + x));
+            std::copy_n(sdf + row * w, w,
+                        pixels_.begin() + (static_cast<std::size_t>(y + row) * width_ + x));
         g.uvMin = Vec2(static_cast<float>(x) / width_, static_cast<float>(y) / height_);
         g.uvMax = Vec2(static_cast<float>(x + w) / width_, static_cast<float>(y + h) / height_);
         g.offset = Vec2(static_cast<float>(xoff), static_cast<float>(yoff));
@@ -119,7 +126,11 @@ std::vector<char32_t> FontAtlas::decode(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        int extra = b < 0x80           ? 0
+                    : (b >> 5) == 0x6  ? 1
+                    : (b >> 4) == 0xE  ? 2
+                    : (b >> 3) == 0x1E ? 3
+                                       : -1;
         if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
             out.push_back(0xFFFD);
             ++i;

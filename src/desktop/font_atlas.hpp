@@ -24,13 +24,14 @@ public:
 
     struct Glyph {
         Vec2 uvMin{0.f}, uvMax{0.f};
-        Vec2 offset{0.f};  // top-left of the bitmap from the pen on the baseline, base pixels, y down
-        Vec2 size{0.f};    // base pixels
+        Vec2 offset{
+            0.f};        // top-left of the bitmap from the pen on the baseline, base pixels, y down
+        Vec2 size{0.f};  // base pixels
         float advance = 0.f;
     };
     struct Metrics {
-        float ascent = 0.f;  // base pixels above the baseline
-        float descent = 0.f; // below (positive)
+        float ascent = 0.f;   // base pixels above the baseline
+        float descent = 0.f;  // below (positive)
         float lineHeight = 0.f;
     };
 

@@ -57,7 +57,8 @@ std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions option
 
 Frontend::~Frontend() {
     if (renderer_ && engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
-    if (browser_ && engine_.service<Browser>() == browser_.get()) engine_.provide<Browser>(previousBrowser_);
+    if (browser_ && engine_.service<Browser>() == browser_.get())
+        engine_.provide<Browser>(previousBrowser_);
     if (gamepads_ && engine_.service<GamepadState>() == &gamepads_->state())
         engine_.provide<GamepadState>(previousGamepad_);
     browser_.reset();
@@ -68,7 +69,9 @@ Frontend::~Frontend() {
     if (sdlStarted_) SDL_Quit();
 }
 
-const GamepadState& Frontend::gamepad() const { return gamepads_->state(); }
+const GamepadState& Frontend::gamepad() const {
+    return gamepads_->state();
+}
 
 void Frontend::applySwapInterval() {
     const int wanted = std::max(engine_.vsyncCount, 0);
@@ -80,7 +83,9 @@ void Frontend::applySwapInterval() {
 void Frontend::handleWindowEvent(const void* sdlEvent) {
     const SDL_WindowEvent& w = static_cast<const SDL_Event*>(sdlEvent)->window;
     switch (w.event) {
-        case SDL_WINDOWEVENT_CLOSE: engine_.requestQuit(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            engine_.requestQuit();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimised_) {
                 minimised_ = true;
@@ -108,7 +113,8 @@ void Frontend::handleWindowEvent(const void* sdlEvent) {
                 engine_.notifyFocus(true);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -118,8 +124,12 @@ bool Frontend::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: engine_.requestQuit(); break;
-            case SDL_WINDOWEVENT: handleWindowEvent(&e); break;
+            case SDL_QUIT:
+                engine_.requestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(&e);
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (!minimised_) {
                     minimised_ = true;
@@ -135,7 +145,9 @@ bool Frontend::pumpEvents() {
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: gamepads_->handle(e, engine_.input()); break;
+            case SDL_CONTROLLERBUTTONUP:
+                gamepads_->handle(e, engine_.input());
+                break;
             case SDL_KEYDOWN: {
                 const SDL_Keycode k = e.key.keysym.sym;
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
@@ -146,7 +158,9 @@ bool Frontend::pumpEvents() {
                 input_->handle(e, pixelsPerPoint, drawable);
                 break;
             }
-            default: input_->handle(e, pixelsPerPoint, drawable); break;
+            default:
+                input_->handle(e, pixelsPerPoint, drawable);
+                break;
         }
     }
     gamepads_->poll();
@@ -165,13 +179,22 @@ void Frontend::present() {
 }
 
 bool Frontend::writeScreenshot(const std::filesystem::path& file) {
-    if (!renderer_->hasFrame()) renderer_->render(engine_);
+    // Frames a software rasteriser draws at play speed have rough edges; the picture kept is
+    // drawn again, smoothed. Nothing has run since, so it is the same frame.
+    if (!renderer_->smoothsEdges()) {
+        renderer_->setPostAntialiasing(true);
+        renderer_->render(engine_);
+        renderer_->setPostAntialiasing(false);
+    } else if (!renderer_->hasFrame()) {
+        renderer_->render(engine_);
+    }
     const auto frame = renderer_->captureFrame(engine_);
     std::string why = "nothing has been drawn";
     auto ext = file.extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool jpeg = ext == ".jpg" || ext == ".jpeg";
-    if (frame && (jpeg ? writeJpeg(*frame, file, 92, &why) : writePng(*frame, file, &why))) return true;
+    if (frame && (jpeg ? writeJpeg(*frame, file, 92, &why) : writePng(*frame, file, &why)))
+        return true;
     log_.info("screenshot: {}", why);
     return false;
 }
@@ -199,7 +222,8 @@ int Frontend::run() {
             const int refresh = window_->refreshRate();
             const bool vsyncPaces = swapInterval_ > 0 && refresh > 0 && !window_->offscreen() &&
                                     refresh / swapInterval_ <= target + 1;
-            if (!vsyncPaces) std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / target));
+            if (!vsyncPaces)
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(1.0 / target));
         }
     }
     return 0;
@@ -211,6 +235,8 @@ int App::run(Engine& engine) {
     return frontend->run();
 }
 
-int runWindowed(Engine& engine, const DesktopOptions& options) { return App(options).run(engine); }
+int runWindowed(Engine& engine, const DesktopOptions& options) {
+    return App(options).run(engine);
+}
 
 }  // namespace lumi::desktop

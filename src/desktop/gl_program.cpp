@@ -14,7 +14,8 @@ constexpr std::string_view kEsPreamble =
     "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
 
 GLuint compile(GLenum type, std::string_view name, std::string_view body, bool gles, Log& log) {
-    const std::string source = std::string(gles ? kEsPreamble : kDesktopPreamble) + std::string(body);
+    const std::string source =
+        std::string(gles ? kEsPreamble : kDesktopPreamble) + std::string(body);
     const GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);

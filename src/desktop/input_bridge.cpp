@@ -6,28 +6,48 @@
 namespace lumi::desktop {
 
 Key keyFromSdl(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Back;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        default: return Key::Unknown;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -40,8 +60,8 @@ bool InputBridge::handle(const SDL_Event& e, Vec2 pixelsPerPoint, Vec2 drawable)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-            const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                               : e.button.button == SDL_BUTTON_RIGHT ? 1
+            const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT  ? 1
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                       : -1;
             input_.queueMouseMove(Vec2(e.button.x, e.button.y) * pixelsPerPoint);
@@ -70,7 +90,8 @@ bool InputBridge::handle(const SDL_Event& e, Vec2 pixelsPerPoint, Vec2 drawable)
             if (key != Key::Unknown) input_.queueKey(key, e.type == SDL_KEYDOWN);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -84,7 +105,9 @@ int InputBridge::touchId(SDL_FingerID finger, bool create) {
         if (f == finger) return id;
     if (!create) return 0;
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& p) { return p.second == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& p) { return p.second == id; }))
+        ++id;
     fingers_.emplace_back(finger, id);
     return id;
 }
@@ -95,7 +118,9 @@ void InputBridge::forget(SDL_FingerID finger) {
 
 // --- controllers ---
 
-Gamepads::Gamepads() { ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+Gamepads::Gamepads() {
+    ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 Gamepads::~Gamepads() {
     for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
@@ -114,12 +139,14 @@ void Gamepads::handle(const SDL_Event& e, Input& input) {
         if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(p);
     } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
         std::erase_if(pads_, [&](SDL_GameController* p) {
-            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != e.cdevice.which) return false;
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != e.cdevice.which)
+                return false;
             SDL_GameControllerClose(p);
             return true;
         });
     } else if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+            e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
             input.queueKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
     }
 }
@@ -131,7 +158,9 @@ void Gamepads::poll() {
     auto axis = [&](SDL_GameControllerAxis a) {
         return std::max(-1.f, SDL_GameControllerGetAxis(p, a) / 32767.f);
     };
-    auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(p, b) != 0; };
+    auto button = [&](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(p, b) != 0;
+    };
     state_.connected = true;
     float steer = deadZone(axis(SDL_CONTROLLER_AXIS_LEFTX));
     if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) steer = -1.f;
@@ -139,7 +168,8 @@ void Gamepads::poll() {
     state_.steer = steer;
     state_.throttle = deadZone(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.05f);
     state_.brake = deadZone(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.05f);
-    state_.handbrake = button(SDL_CONTROLLER_BUTTON_A) || button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    state_.handbrake =
+        button(SDL_CONTROLLER_BUTTON_A) || button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
 }
 
 }  // namespace lumi::desktop

@@ -5,7 +5,8 @@
 namespace lumi::desktop {
 
 struct DesktopOptions {
-    bool offscreen = false;  // no visible window: SDL's offscreen driver (EGL), for CI and screenshots
+    bool offscreen =
+        false;  // no visible window: SDL's offscreen driver (EGL), for CI and screenshots
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

@@ -26,12 +26,15 @@ void deleteFramebuffer(GLuint& id) {
     id = 0;
 }
 
-bool complete() { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+bool complete() {
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
 
 // The six planes of a view-projection, each as (normal, distance) facing inwards.
 std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
     const Mat4 t = glm::transpose(m);
-    std::array<Vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    std::array<Vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                          t[3] - t[1], t[3] + t[2], t[3] - t[2]};
     for (Vec4& plane : p) plane /= glm::length(Vec3(plane));
     return p;
 }
@@ -45,7 +48,9 @@ bool boxVisible(const std::array<Vec4, 6>& planes, Vec3 centre, Vec3 extent) {
     return true;
 }
 
-Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
+Vec3 rgb(Color c) {
+    return Vec3(c.r, c.g, c.b);
+}
 
 // Reads a framebuffer into a texture, row 0 at the top.
 std::shared_ptr<Texture> readBack(GLuint fbo, int width, int height, bool opaque) {
@@ -54,6 +59,7 @@ std::shared_ptr<Texture> readBack(GLuint fbo, int width, int height, bool opaque
     out->height = height;
     out->rgba.resize(static_cast<std::size_t>(width) * height * 4);
     std::vector<std::uint8_t> rows(out->rgba.size());
+    glFinish();  // every frame drawn so far, whatever the driver would otherwise wait for
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -149,7 +155,8 @@ std::unique_ptr<Renderer> Renderer::create(Log& log, bool gles) {
 }
 
 bool Renderer::init() {
-    if (!surface_.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, gles_, log_) ||
+    if (!surface_.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, gles_,
+                        log_) ||
         !depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment, gles_, log_) ||
         !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_) ||
         !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_))
@@ -202,13 +209,18 @@ bool Renderer::init() {
         anisotropy_ = std::min(anisotropy_, 8.f);
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    // Where multisampling is missing, FXAA smooths the edges. A software rasteriser could
+    // multisample, but at more than the cost of the whole scene, and even FXAA costs it a
+    // fifth of the frame: there only screenshots are smoothed (see Frontend::writeScreenshot).
     if (software_ || maxSamples_ < 2) {
         wantedSamples_ = 0;
-        postAntialias_ = true;
+        postAntialias_ = !software_;
     }
-    log_.info("desktop: edges smoothed by {}{}", postAntialias_ ? std::string("FXAA") : fmt::format("{}x multisampling", samplesWanted()),
-              software_ ? " (software rasteriser: no anisotropic filtering)" : "");
-
+    log_.info("desktop: edges smoothed by {}{}",
+              postAntialias_        ? std::string("FXAA")
+              : samplesWanted() > 0 ? fmt::format("{}x multisampling", samplesWanted())
+                                    : std::string("FXAA in screenshots only"),
+              software_ ? " (software rasteriser; no anisotropic filtering)" : "");
     ui_ = UiRenderer::create(log_, gles_);
     return ui_ != nullptr;
 }
@@ -283,7 +295,8 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
         const Vec3 nrm = i < m->normals.size() ? m->normals[i] : Vec3(0.f, 1.f, 0.f);
         const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0.f);
         float* v = &vertices[i * 8];
-        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x, v[7] = uv.y;
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x,
+        v[7] = uv.y;
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -293,9 +306,11 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
     // Indices that point past the vertices would read out of bounds on the GPU: drop them.
     std::vector<std::uint32_t> indices;
     indices.reserve(m->indices.size());
@@ -306,7 +321,8 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
     if (g.indexed) {
         if (!g.ibo) glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
         g.count = static_cast<GLsizei>(indices.size());
     } else {
@@ -323,7 +339,9 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
     return &g;
 }
 
-int Renderer::samplesWanted() const { return wantedSamples_ > 1 ? std::min(wantedSamples_, maxSamples_) : 0; }
+int Renderer::samplesWanted() const {
+    return wantedSamples_ > 1 ? std::min(wantedSamples_, maxSamples_) : 0;
+}
 
 void Renderer::sweep() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -351,7 +369,8 @@ void Renderer::sweep() {
         }
         // Textures that showed this target's picture lose it with the target.
         const GLuint picture = it->second.buffers ? it->second.buffers->resolved : 0;
-        std::erase_if(textures_, [&](const auto& t) { return !t.second.owned && t.second.id == picture; });
+        std::erase_if(textures_,
+                      [&](const auto& t) { return !t.second.owned && t.second.id == picture; });
         it = targets_.erase(it);
     }
 }
@@ -382,8 +401,7 @@ void Renderer::render(Engine& engine) {
         TargetBuffers& t = targets_[c->target.get()];
         if (t.source.expired() || !t.buffers) t.buffers = std::make_unique<RenderBuffers>();
         t.source = c->target;
-        if (!t.buffers->ensure(c->target->width, c->target->height, samplesWanted()))
-            continue;
+        if (!t.buffers->ensure(c->target->width, c->target->height, samplesWanted())) continue;
         glBindFramebuffer(GL_FRAMEBUFFER, t.buffers->fbo);
         glViewport(0, 0, t.buffers->width, t.buffers->height);
         glClearColor(c->clearColor.r, c->clearColor.g, c->clearColor.b, c->clearColor.a);
@@ -400,7 +418,8 @@ void Renderer::render(Engine& engine) {
         g = {color, color->version, t.buffers->resolved, false};
     }
 
-    const bool post = postAntialias_ && std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
+    const bool post = postAntialias_ && std::any_of(cameras.begin(), cameras.end(),
+                                                    [](const Camera* c) { return !c->target; });
     if (post && !scene_.ensure(w, h, 0)) return;
     RenderBuffers& picture = post ? scene_ : frame_;
     glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
@@ -428,7 +447,8 @@ std::shared_ptr<Texture> Renderer::renderToTexture(Engine& engine, Camera& camer
         return std::make_shared<Texture>(width, height, camera.clearColor);
     glBindFramebuffer(GL_FRAMEBUFFER, capture_.fbo);
     glViewport(0, 0, width, height);
-    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b,
+                 camera.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawCamera(engine, camera, capture_, false);
     capture_.resolve();
@@ -528,7 +548,12 @@ void Renderer::collectDraws(Engine& engine, const View& view) {
         const Vec3 centre = Vec3(model * Vec4(m->centre, 1.f));
         const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]), Vec4(0.f)};
         const Vec3 extent = Vec3(absolute * Vec4(m->extent, 0.f));
-        const Draw d{r, m, model, centre, glm::length(extent), glm::dot(centre - view.eye, view.forward),
+        const Draw d{r,
+                     m,
+                     model,
+                     centre,
+                     glm::length(extent),
+                     glm::dot(centre - view.eye, view.forward),
                      glm::determinant(glm::mat3(model)) < 0.f};
         if (r->castShadows) casters_.push_back(d);
         if (!boxVisible(planes, centre, extent)) continue;
@@ -544,10 +569,9 @@ void Renderer::collectDraws(Engine& engine, const View& view) {
               [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 }
 
-void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target, bool useViewport,
-                          bool upsideDown) {
+void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target,
+                          bool useViewport, bool upsideDown) {
     const View view = makeView(camera, target.width, target.height, useViewport, upsideDown);
-    windingFlipped_ = upsideDown;
     const RenderSettings& settings = engine.renderSettings();
 
     const Light* sun = nullptr;
@@ -561,6 +585,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     shadowsOn_ = false;
     if (sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f)
         renderShadows(*sun, sun->object(), view, camera, settings.shadowDistance);
+    windingFlipped_ = upsideDown;
 
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(view.x, view.y, view.width, view.height);
@@ -575,7 +600,8 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     }
 
     surface_.use();
-    glUniformMatrix4fv(surface_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniformMatrix4fv(surface_.uniform("uViewProjection"), 1, GL_FALSE,
+                       &view.viewProjection[0][0]);
     glUniform3fv(surface_.uniform("uCameraPosition"), 1, &view.eye[0]);
     const Vec3 ambient = rgb(settings.ambient);
     const Vec3 sky = ambient * 1.1f;
@@ -592,7 +618,8 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     glActiveTexture(GL_TEXTURE0);
     if (shadowsOn_) {
         glUniformMatrix4fv(surface_.uniform("uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
-        const Vec4 params(1.f / kShadowSize, shadowTexelWorld_ * 1.5f, 0.0004f, shadowRadius_ * 0.8f);
+        const Vec4 params(1.f / kShadowSize, shadowTexelWorld_ * 1.5f, 0.0004f,
+                          shadowRadius_ * 0.8f);
         glUniform4fv(surface_.uniform("uShadowParams"), 1, &params[0]);
         glUniform3fv(surface_.uniform("uShadowCentre"), 1, &shadowCentre_[0]);
         glUniform1f(surface_.uniform("uShadowRadius"), shadowRadius_);
@@ -600,28 +627,32 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     glUniform1i(surface_.uniform("uFog"), settings.fog ? 1 : 0);
     glUniform3fv(surface_.uniform("uFogColor"), 1, &rgb(settings.fogColor)[0]);
     glUniform1f(surface_.uniform("uFogDensity"), settings.fogDensity);
-    gatherLights(engine, view);
+    gatherLights(engine, view, sun);
 
     depthPrepass(view);
     drawSurfaces(false);
-    if (camera.clear == Camera::Clear::Sky) drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
+    if (camera.clear == Camera::Clear::Sky)
+        drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
     drawSurfaces(true);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void Renderer::gatherLights(Engine& engine, const View& view) {
+// The sun is the first directional light; further ones light as fills, without shadows.
+void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) {
     struct Candidate {
         const Light* light;
-        float reach;  // how far outside its range the camera is; nearer first
+        float reach;  // how far outside its range the camera is; fills first, then nearer first
     };
     std::vector<Candidate> found;
     for (Light* l : engine.findAll<Light>(false)) {
-        if (!l->enabled || l->type == Light::Type::Directional || l->intensity <= 0.f ||
-            l->range <= 0.f || !l->object().shown())
-            continue;
-        found.push_back({l, glm::length(l->object().position() - view.eye) - l->range});
+        if (l == sun || !l->enabled || l->intensity <= 0.f || !l->object().shown()) continue;
+        if (l->type == Light::Type::Directional) {
+            found.push_back({l, -1e30f});
+        } else if (l->range > 0.f) {
+            found.push_back({l, glm::length(l->object().position() - view.eye) - l->range});
+        }
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
@@ -629,9 +660,13 @@ void Renderer::gatherLights(Engine& engine, const View& view) {
     for (const Candidate& c : found) {
         if (lights_.size() == static_cast<std::size_t>(shaders::kMaxLights)) break;
         const Light& l = *c.light;
-        const bool spot = l.type == Light::Type::Spot;
+        const float kind = l.type == Light::Type::Directional ? 2.f
+                           : l.type == Light::Type::Spot      ? 1.f
+                                                              : 0.f;
+        const float range = kind == 2.f ? 1e6f : l.range;
         const float half = glm::radians(std::clamp(l.spotAngle, 1.f, 179.f) * 0.5f);
-        lights_.push_back({Vec4(l.object().position(), l.range), Vec4(rgb(l.color) * l.intensity, spot ? 1.f : 0.f),
+        lights_.push_back({Vec4(l.object().position(), range),
+                           Vec4(rgb(l.color) * l.intensity, kind),
                            Vec4(glm::normalize(l.object().forward()), std::cos(half))});
     }
     lightMask_ = ~0u;
@@ -641,7 +676,8 @@ void Renderer::useLightsFor(const Draw& d) {
     std::uint32_t mask = 0;
     for (std::size_t i = 0; i < lights_.size(); ++i) {
         const Vec4& p = lights_[i].position;
-        if (glm::length(Vec3(p) - d.centre) < p.w + d.radius) mask |= 1u << i;
+        if (lights_[i].color.w == 2.f || glm::length(Vec3(p) - d.centre) < p.w + d.radius)
+            mask |= 1u << i;
     }
     if (mask == lightMask_) return;
     lightMask_ = mask;
@@ -701,7 +737,10 @@ void Renderer::drawMesh(const GpuMesh& mesh) {
     } else {
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     }
+    // A software rasteriser bins the whole frame before drawing any of it; handing it the
+    // work in parts lets its threads draw while the rest is still being sent.
     ++drawCalls_;
+    if (software_ && drawCalls_ % 16 == 0) glFlush();
 }
 
 void Renderer::drawSurfaces(bool transparent) {
@@ -761,7 +800,8 @@ void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
     glUniform3fv(sky_.uniform("uSkyTop"), 1, &rgb(s.skyTop)[0]);
     glUniform3fv(sky_.uniform("uSkyHorizon"), 1, &rgb(s.skyHorizon)[0]);
     glUniform3fv(sky_.uniform("uSkyGround"), 1, &rgb(s.ground)[0]);
-    const Vec3 sunDirection = sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
+    const Vec3 sunDirection =
+        sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
     const Vec3 sunColor = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0.f);
     glUniform3fv(sky_.uniform("uSunDirection"), 1, &sunDirection[0]);
     glUniform3fv(sky_.uniform("uSunColor"), 1, &sunColor[0]);
@@ -792,7 +832,8 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     for (float z : {nearClip, farClip}) {
         const float hh = z * tanHalf, hw = hh * aspect;
         for (float sy : {-1.f, 1.f})
-            for (float sx : {-1.f, 1.f}) corners[k++] = view.eye + forward * z + right * (sx * hw) + up * (sy * hh);
+            for (float sx : {-1.f, 1.f})
+                corners[k++] = view.eye + forward * z + right * (sx * hw) + up * (sy * hh);
     }
     Vec3 centre(0.f);
     for (const Vec3& c : corners) centre += c;
@@ -829,7 +870,11 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // Only the sides facing the sun: half the work, and a closed mesh's shadow is the same.
+    // The light's view is not mirrored, so the winding is the meshes' own.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    windingFlipped_ = true;
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.f);
@@ -839,6 +884,7 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     for (const Draw& d : casters_) {
         const Vec3 p = Vec3(lightView * Vec4(d.centre, 1.f));
         if (std::abs(p.x) > radius + d.radius || std::abs(p.y) > radius + d.radius) continue;
+        setFrontFace(d);
         glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
         drawMesh(*d.mesh);
     }

@@ -22,8 +22,8 @@ class UiRenderer;
 // Colour and depth buffers to draw into, multisampled where the driver allows, with a
 // single-sample colour texture they resolve to.
 struct RenderBuffers {
-    GLuint fbo = 0;         // drawn into (multisampled when samples > 0)
-    GLuint color = 0;       // renderbuffer when multisampled
+    GLuint fbo = 0;    // drawn into (multisampled when samples > 0)
+    GLuint color = 0;  // renderbuffer when multisampled
     GLuint depth = 0;
     GLuint resolveFbo = 0;  // the resolved picture; the same as fbo without multisampling
     GLuint resolved = 0;    // its colour texture
@@ -43,7 +43,8 @@ struct RenderBuffers {
 };
 
 // Draws the render model with OpenGL: every enabled camera in depth order, lit forward with
-// a shadowing sun and up to 16 point and spot lights, then the interface on top. GPU copies
+// a shadowing sun (the first directional light) and up to 16 more lights (point, spot, and
+// directional fills), then the interface on top. GPU copies
 // of meshes and textures are made on first use and refreshed when their version changes.
 class Renderer : public RenderBackend {
 public:
@@ -66,12 +67,13 @@ public:
     void markPresented() { frameFresh_ = false; }
 
     int samples() const { return frame_.samples; }
-    // Samples per pixel wanted (0 or 1: none); the driver's maximum caps it. Multisampling
-    // is the default; on a software rasteriser, where it costs more than the whole scene,
-    // edges are smoothed after drawing instead (FXAA).
+    // Samples per pixel wanted (0 or 1: none); the driver's maximum caps it. 4x multisampling
+    // is the default; without it, FXAA after drawing (on a software rasteriser: neither, as
+    // both cost too much there; its screenshots are smoothed).
     void setMultisampling(int samples) { wantedSamples_ = std::max(samples, 0); }
     void setPostAntialiasing(bool on) { postAntialias_ = on; }
     bool postAntialiasing() const { return postAntialias_; }
+    bool smoothsEdges() const { return postAntialias_ || samplesWanted() > 0; }
     bool softwareRasteriser() const { return software_; }
     float shadowMapSize() const { return static_cast<float>(kShadowSize); }
     // Draw calls of the last frame (3D and interface batches), for benchmarks.
@@ -104,7 +106,7 @@ private:
         const MeshRenderer* renderer;
         GpuMesh* mesh;
         Mat4 model;
-        Vec3 centre;   // world bounds
+        Vec3 centre;  // world bounds
         float radius;
         float distance;  // along the view
         bool mirrored;
@@ -133,7 +135,7 @@ private:
     void drawSurfaces(bool transparent);
     void drawMesh(const GpuMesh& mesh);
     void setFrontFace(const Draw& draw);
-    void gatherLights(Engine& engine, const View& view);
+    void gatherLights(Engine& engine, const View& view, const Light* sun);
     void useLightsFor(const Draw& draw);
     GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
     void sweep();

@@ -58,8 +58,8 @@ uniform float uShadowRadius;
 
 uniform int uLightCount;
 uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz, range
-uniform vec4 uLightColor[MAX_LIGHTS];      // rgb x intensity, 1 for a spot light
-uniform vec4 uLightDirection[MAX_LIGHTS];  // spot axis (where it shines), cos of the half angle
+uniform vec4 uLightColor[MAX_LIGHTS];      // rgb x intensity, kind (0 point, 1 spot, 2 directional)
+uniform vec4 uLightDirection[MAX_LIGHTS];  // where it shines, cos of the spot's half angle
 
 uniform int uFog;
 uniform vec3 uFogColor;
@@ -111,18 +111,20 @@ void main() {
             diffuse += uSunColor * ndl * shadow;
             specular += uSunColor * pow(max(dot(n, h), 0.0), shininess) * specScale * shadow;
         }
-        // Point and spot lights: diffuse only, without branches, as they are many and small.
+        // Fill, point and spot lights: diffuse only, without branches, as they are many.
         for (int i = 0; i < MAX_LIGHTS; ++i) {
             if (i >= uLightCount) break;
-            vec3 toLight = uLightPosition[i].xyz - vWorld;
+            float kind = uLightColor[i].w;  // 0 point, 1 spot, 2 directional
+            float directional = step(1.5, kind);
+            vec3 toLight = mix(uLightPosition[i].xyz - vWorld, -uLightDirection[i].xyz, directional);
             float d2 = dot(toLight, toLight);
             float inverseRange2 = 1.0 / (uLightPosition[i].w * uLightPosition[i].w);
             float k = max(1.0 - d2 * inverseRange2, 0.0);
             vec3 l = toLight * inversesqrt(max(d2, 0.000001));
-            float atten = k * k / (1.0 + 4.0 * d2 * inverseRange2);
+            float atten = mix(k * k / (1.0 + 4.0 * d2 * inverseRange2), 1.0, directional);
             float cosOuter = uLightDirection[i].w;
             float cone = smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
-            atten *= mix(1.0, cone, uLightColor[i].w);
+            atten *= mix(1.0, cone, step(0.5, kind) - directional);
             diffuse += uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
         }
         color = shoulder(albedo.rgb * diffuse + specular) + uEmission;
@@ -193,22 +195,24 @@ inline constexpr std::string_view kFxaaFragment = R"(
 out vec4 fragColor;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Green carries most of the brightness, and costs nothing to get.
+float luma(vec3 c) { return c.g * 1.2 + c.r * 0.4; }
 void main() {
-    vec2 uv = gl_FragCoord.xy * uTexel;
-    vec3 m = texture(uScene, uv).rgb;
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 m = texelFetch(uScene, p, 0).rgb;
     float lm = luma(m);
-    float nw = luma(textureOffset(uScene, uv, ivec2(-1, 1)).rgb);
-    float ne = luma(textureOffset(uScene, uv, ivec2(1, 1)).rgb);
-    float sw = luma(textureOffset(uScene, uv, ivec2(-1, -1)).rgb);
-    float se = luma(textureOffset(uScene, uv, ivec2(1, -1)).rgb);
+    float nw = luma(texelFetch(uScene, p + ivec2(-1, 1), 0).rgb);
+    float ne = luma(texelFetch(uScene, p + ivec2(1, 1), 0).rgb);
+    float sw = luma(texelFetch(uScene, p + ivec2(-1, -1), 0).rgb);
+    float se = luma(texelFetch(uScene, p + ivec2(1, -1), 0).rgb);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.04, hi * 0.125)) {
+    if (hi - lo < max(0.05, hi * 0.125)) {
         fragColor = vec4(m, 1.0);
         return;
     }
     // Blur along the edge, not across it.
+    vec2 uv = gl_FragCoord.xy * uTexel;
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uTexel;

@@ -15,7 +15,9 @@ constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kGlyphMode = 4.f;
 
-Vec2 apply(const glm::mat3& m, Vec2 p) { return Vec2(m * Vec3(p, 1.f)); }
+Vec2 apply(const glm::mat3& m, Vec2 p) {
+    return Vec2(m * Vec3(p, 1.f));
+}
 
 glm::mat3 rotationAbout(Vec2 pivot, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
@@ -31,7 +33,9 @@ float screenAngle(const Object& o) {
     return -std::atan2(x.y, x.x);
 }
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+std::uint8_t byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 struct Line {
     std::size_t begin, end;
@@ -47,7 +51,8 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    if (!program_.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log)) return false;
+    if (!program_.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log))
+        return false;
     program_.use();
     glUniform1i(program_.uniform("uTexture"), 0);
     glUniform1i(program_.uniform("uAtlas"), 1);
@@ -136,15 +141,18 @@ void UiRenderer::drawObject(const Object& o, const glm::mat3& parent, float scal
     if (layout) {
         scale *= std::abs(o.localScale.y);
         const float angle = screenAngle(o);
-        if (std::abs(angle) > 1e-5f) xf = parent * rotationAbout(rect.min + rect.size() * layout->pivot, angle);
+        if (std::abs(angle) > 1e-5f)
+            xf = parent * rotationAbout(rect.min + rect.size() * layout->pivot, angle);
     }
-    if (const Image* image = o.get<Image>(); image && layout) drawImage(o, *image, rect, xf, scale, f);
-    if (const Text* text = o.get<Text>(); text && layout && !text->text.empty()) drawText(*text, rect, xf, scale, f);
+    if (const Image* image = o.get<Image>(); image && layout)
+        drawImage(o, *image, rect, xf, scale, f);
+    if (const Text* text = o.get<Text>(); text && layout && !text->text.empty())
+        drawText(*text, rect, xf, scale, f);
     for (const auto& child : o.children()) drawObject(*child, xf, scale, f);
 }
 
-void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect, const glm::mat3& xf,
-                           float scale, const Frame& f) {
+void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect,
+                           const glm::mat3& xf, float scale, const Frame& f) {
     Color color = image.color;
     if (const Button* b = o.get<Button>())
         color *= !b->interactable ? b->disabledTint : b->pressed() ? b->pressedTint : b->normalTint;
@@ -155,12 +163,15 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
     float mode = 0.f, radius = 0.f, ring = 0.f;
     const float shortest = std::min(half.x, half.y);
     switch (image.shape) {
-        case Shape::Rect: break;
+        case Shape::Rect:
+            break;
         case Shape::RoundedRect:
             mode = 1.f;
             radius = std::clamp(image.cornerRadius * f.canvasScale * scale, 0.f, shortest);
             break;
-        case Shape::Circle: mode = 2.f; break;
+        case Shape::Circle:
+            mode = 2.f;
+            break;
         case Shape::Ring:
             mode = 3.f;
             ring = std::clamp(image.ringThickness, 0.f, 1.f) * shortest;
@@ -168,7 +179,8 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
     }
     useTexture(image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture());
     const float method = static_cast<float>(static_cast<int>(image.fillMethod));
-    const float amount = image.fillMethod == FillMethod::None ? 1.f : std::clamp(image.fillAmount, 0.f, 1.f);
+    const float amount =
+        image.fillMethod == FillMethod::None ? 1.f : std::clamp(image.fillAmount, 0.f, 1.f);
     const Vec2 centre = rect.center();
     const Vec2 grown = half + Vec2(1.f);  // one pixel more, for the anti-aliased rim
     Vertex q[4];
@@ -177,9 +189,11 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
         const Vec2 local = corners[i] * grown;
         const Vec2 p = apply(xf, centre + local);
         const Vec2 uv = (local + half) / (2.f * half);
-        q[i] = {p.x,    p.y,          uv.x,      uv.y,      local.x,   local.y,   half.x, half.y,
-                {byte(color.r), byte(color.g), byte(color.b), byte(color.a)},
-                mode,   radius,       ring,      amount,    method,    image.fillClockwise ? 1.f : 0.f,
+        q[i] = {p.x,    p.y,     uv.x,
+                uv.y,   local.x, local.y,
+                half.x, half.y,  {byte(color.r), byte(color.g), byte(color.b), byte(color.a)},
+                mode,   radius,  ring,
+                amount, method,  image.fillClockwise ? 1.f : 0.f,
                 0.f,    0.f};
     }
     push(q);
@@ -229,7 +243,8 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
 
     const float lineHeight = m.lineHeight * k;
     const float block = lineHeight * static_cast<float>(lines.size());
-    const float top = rect.center().y - block * 0.5f + (lineHeight - (m.ascent + m.descent) * k) * 0.5f;
+    const float top =
+        rect.center().y - block * 0.5f + (lineHeight - (m.ascent + m.descent) * k) * 0.5f;
     const Vec2 shadowOffset = glm::max(Vec2(0.035f, 0.055f) * px, Vec2(1.f));
     const Color shadowColor{0.f, 0.f, 0.f, 0.42f * text.color.a};
     for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass) {
@@ -245,8 +260,8 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
                 if (g.size.x > 0.f) {
                     Vec2 at = Vec2(x, baseline) + g.offset * k;
                     if (pass == 0) at += shadowOffset;
-                    glyphQuad(xf, at, g.size * k, g.uvMin, g.uvMax, pass == 0 ? shadowColor : text.color,
-                              pass == 0 ? 0.2f : 0.f);
+                    glyphQuad(xf, at, g.size * k, g.uvMin, g.uvMax,
+                              pass == 0 ? shadowColor : text.color, pass == 0 ? 0.2f : 0.f);
                 }
                 x += g.advance * k;
             }
@@ -266,15 +281,20 @@ float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
     return width;
 }
 
-void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
-                           float softness) {
-    const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size, topLeft + Vec2(0.f, size.y)};
+void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax,
+                           Color c, float softness) {
+    const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size,
+                             topLeft + Vec2(0.f, size.y)};
     const Vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
     Vertex q[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = apply(xf, corners[i]);
-        q[i] = {p.x, p.y, uvs[i].x, uvs[i].y, 0.f, 0.f, 1.f, 1.f, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)},
-                kGlyphMode, 0.f, 0.f, 1.f, 0.f, 1.f, softness, 0.f};
+        q[i] = {p.x,        p.y, uvs[i].x,
+                uvs[i].y,   0.f, 0.f,
+                1.f,        1.f, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)},
+                kGlyphMode, 0.f, 0.f,
+                1.f,        0.f, 1.f,
+                softness,   0.f};
     }
     push(q);
 }
@@ -296,8 +316,8 @@ void UiRenderer::flush() {
     if (font_ && font_->takeDirty()) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font_->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_->pixels().data());
     }
     program_.use();
     glActiveTexture(GL_TEXTURE1);
@@ -306,10 +326,11 @@ void UiRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
-                 indices_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     ++drawCalls_;

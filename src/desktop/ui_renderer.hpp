@@ -52,7 +52,8 @@ private:
     void drawObject(const Object& object, const glm::mat3& parent, float scale, const Frame& f);
     void drawImage(const Object& object, const Image& image, const Rect& rect, const glm::mat3& xf,
                    float scale, const Frame& f);
-    void drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale, const Frame& f);
+    void drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
+                  const Frame& f);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
     void push(const Vertex (&quad)[4]);

@@ -132,7 +132,9 @@ Vec2 Window::pixelsPerPoint() const {
     return {d.x / static_cast<float>(w), d.y / static_cast<float>(h)};
 }
 
-void Window::resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
 
 bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -149,8 +151,12 @@ int Window::refreshRate() const {
     return mode.refresh_rate;
 }
 
-void Window::setSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+void Window::setSwapInterval(int interval) {
+    SDL_GL_SetSwapInterval(interval);
+}
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace lumi::desktop

@@ -15,7 +15,9 @@ namespace lumi::desktop {
 XdgBrowser::XdgBrowser(Log& log, std::vector<std::string> command)
     : log_(log), command_(std::move(command)) {}
 
-XdgBrowser::~XdgBrowser() { wait(); }
+XdgBrowser::~XdgBrowser() {
+    wait();
+}
 
 bool XdgBrowser::acceptable(std::string_view url) {
     const bool http = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;

@@ -99,8 +99,8 @@ std::optional<Texture> readImage(const std::filesystem::path& file, std::string*
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
-                                                  &h, &channels, 4);
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         say(why, fmt::format("cannot read {}: {}", file.string(), stbi_failure_reason()));
         return std::nullopt;

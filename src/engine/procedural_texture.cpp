@@ -52,7 +52,9 @@ float fbm(float u, float v, int basePeriod, int octaves, std::uint32_t seed) {
 }
 
 // Area covered by a shape at a pixel, from its signed distance in pixels.
-float coverage(float distance) { return std::clamp(0.5f - distance, 0.f, 1.f); }
+float coverage(float distance) {
+    return std::clamp(0.5f - distance, 0.f, 1.f);
+}
 
 // `top` laid over `under` with the given coverage; a clear result keeps the top's colour.
 Color over(Color top, float cover, Color under) {
@@ -77,7 +79,7 @@ float polygonDistance(Vec2 p, const Vec2* v, std::size_t n) {
         const Vec2 w = p - v[i];
         const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
     }
     return sign * std::sqrt(d);
@@ -112,7 +114,8 @@ std::shared_ptr<Texture> asphalt(int size, std::uint32_t seed, Color base) {
     return paint(size, size, "asphalt", [&](int x, int y, float u, float v) {
         const float patches = fbm(u, v, 3, 3, seed) - 0.5f;
         const float grain = fbm(u, v, size / 8, 2, seed + 7u) - 0.5f;
-        const float speck = random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 13u);
+        const float speck =
+            random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 13u);
         float f = 1.f + patches * 0.16f + grain * 0.12f + (speck - 0.5f) * 0.10f;
         if (speck > 0.97f) f += 0.22f;   // light stones in the mix
         if (speck < 0.025f) f -= 0.20f;  // pits
@@ -190,7 +193,8 @@ std::shared_ptr<Texture> targetDecal(int size, Color paintColor) {
 
 std::shared_ptr<Texture> carPaint(Color base, int size, std::uint32_t seed) {
     return paint(size, size, "car paint", [&](int x, int y, float, float) {
-        const float flake = random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed);
+        const float flake =
+            random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed);
         return shade(base, 0.97f + 0.06f * flake);
     });
 }
@@ -224,7 +228,8 @@ std::shared_ptr<Texture> tyreTread(int width, int height) {
         const float g = v * blocks + side * 1.6f;
         const bool chevron = (g - std::floor(g)) < 0.22f && side < 0.42f;
         const bool channel = side < 0.035f;
-        const float grain = random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 17u);
+        const float grain =
+            random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 17u);
         return shade(chevron || channel ? groove : rubber, 0.9f + 0.2f * grain);
     });
 }
@@ -234,7 +239,8 @@ std::shared_ptr<Texture> grass(int size, std::uint32_t seed) {
     return paint(size, size, "grass", [&](int x, int y, float u, float v) {
         const float patches = fbm(u, v, 2, 3, seed) - 0.5f;
         const float tufts = fbm(u, v, 16, 2, seed + 1u) - 0.5f;
-        const float blade = random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 3u);
+        const float blade =
+            random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 3u);
         Color c = shade(lawn, 1.f + patches * 0.12f + tufts * 0.14f + (blade - 0.5f) * 0.16f);
         c.g = std::clamp(c.g + patches * 0.03f, 0.f, 1.f);
         return c;
@@ -245,7 +251,8 @@ std::shared_ptr<Texture> concrete(int size, std::uint32_t seed) {
     const Color stone{0.74f, 0.73f, 0.70f, 1.f};
     return paint(size, size, "concrete", [&](int x, int y, float u, float v) {
         const float patches = fbm(u, v, 4, 4, seed) - 0.5f;
-        const float grain = random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 5u);
+        const float grain =
+            random01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed + 5u);
         return shade(stone, 1.f + patches * 0.10f + (grain - 0.5f) * 0.06f);
     });
 }

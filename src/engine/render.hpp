@@ -125,7 +125,7 @@ struct RenderSettings {
     bool fog = false;
     Color fogColor{0.75f, 0.82f, 0.9f, 1.f};
     float fogDensity = 0.004f;
-    float shadowDistance = 50.f;  // metres of the view that get sun shadows
+    float shadowDistance = 30.f;  // metres of the view that get sun shadows
 };
 
 // A backend that draws the render model. Headless there is none: rendering does nothing

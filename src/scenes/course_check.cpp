@@ -20,22 +20,33 @@ using vehicle::Pose2;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float radians(float degrees) { return degrees * kPi / 180.f; }
-Pose2 pose2(const CoursePose& p) { return {p.position, radians(p.heading)}; }
-Obstacle box(const CoursePose& p, Vec2 size) { return {p.position, size * 0.5f, radians(p.heading)}; }
+float radians(float degrees) {
+    return degrees * kPi / 180.f;
+}
+Pose2 pose2(const CoursePose& p) {
+    return {p.position, radians(p.heading)};
+}
+Obstacle box(const CoursePose& p, Vec2 size) {
+    return {p.position, size * 0.5f, radians(p.heading)};
+}
 // A rectangle tested as if it were a car.
-CarShape rectangle(Vec2 size) { return {size.y, size.x, 1.f, 0.f, 0.5f}; }
+CarShape rectangle(Vec2 size) {
+    return {size.y, size.x, 1.f, 0.f, 0.5f};
+}
 
 bool insideGround(const CarShape& car, const Pose2& p, Vec2 ground) {
     const Vec2 f = Vec2(std::sin(p.heading), std::cos(p.heading)) * (0.5f * car.length);
     const Vec2 s = Vec2(std::cos(p.heading), -std::sin(p.heading)) * (0.5f * car.width);
     const Vec2 h = ground * 0.5f;
-    for (const Vec2 c : {p.position + f + s, p.position + f - s, p.position - f + s, p.position - f - s})
+    for (const Vec2 c :
+         {p.position + f + s, p.position + f - s, p.position - f + s, p.position - f - s})
         if (std::fabs(c.x) > h.x || std::fabs(c.y) > h.y) return false;
     return true;
 }
 
-bool standsUp(DecorationKind kind) { return kind != DecorationKind::Marking && kind != DecorationKind::Verge; }
+bool standsUp(DecorationKind kind) {
+    return kind != DecorationKind::Marking && kind != DecorationKind::Verge;
+}
 
 std::vector<Obstacle> standingDecorations(const CourseLayout& l) {
     std::vector<Obstacle> out;
@@ -72,7 +83,8 @@ std::vector<Obstacle> courseHurdles(const CourseLayout& l) {
         out.push_back(box(o.pose, {s.x, s.z}));
     }
     for (const CourseStopLine& s : l.stopLines)
-        out.push_back(box({barrierPostPosition(s), s.pose.heading}, {kBarrierPostSize.x, kBarrierPostSize.z}));
+        out.push_back(box({barrierPostPosition(s), s.pose.heading},
+                          {kBarrierPostSize.x, kBarrierPostSize.z}));
     return out;
 }
 
@@ -85,8 +97,10 @@ vehicle::PlanRequest courseRoute(const CourseLayout& l, const CarShape& car, boo
     r.boundsMin = -l.groundSize * 0.5f;
     r.boundsMax = l.groundSize * 0.5f;
     if (!wholeGround) {
-        r.boundsMin = glm::max(r.boundsMin, glm::min(l.spawn.position, l.bay.position) - Vec2(kAutopilotReach));
-        r.boundsMax = glm::min(r.boundsMax, glm::max(l.spawn.position, l.bay.position) + Vec2(kAutopilotReach));
+        r.boundsMin = glm::max(r.boundsMin,
+                               glm::min(l.spawn.position, l.bay.position) - Vec2(kAutopilotReach));
+        r.boundsMax = glm::min(r.boundsMax,
+                               glm::max(l.spawn.position, l.bay.position) + Vec2(kAutopilotReach));
     }
     r.clearance = kCourseClearance;
     r.goalEitherDirection = true;
@@ -104,13 +118,15 @@ CourseCheck checkCourse(const CourseLayout& l, bool searchRoute) {
 
     // The bay.
     if (l.baySize.x < car.width + kBayMargin || l.baySize.y < car.length + kBayMargin)
-        problem(fmt::format("bay {:.2f} x {:.2f} m is too small for the largest car ({:.2f} x {:.2f} m and {} m room)",
-                            l.baySize.x, l.baySize.y, car.width, car.length, kBayMargin));
+        problem(
+            fmt::format("bay {:.2f} x {:.2f} m is too small for the largest car ({:.2f} x {:.2f} m "
+                        "and {} m room)",
+                        l.baySize.x, l.baySize.y, car.width, car.length, kBayMargin));
     if (!insideGround(bayShape, bay, l.groundSize)) problem("bay reaches off the ground");
     for (std::size_t i = 0; i < hurdles.size(); ++i)
         if (vehicle::poseCollides(bayShape, bay, {hurdles[i]}, -0.02f))
-            problem(fmt::format("hurdle {} at ({:.1f}, {:.1f}) overlaps the bay", i, hurdles[i].center.x,
-                                hurdles[i].center.y));
+            problem(fmt::format("hurdle {} at ({:.1f}, {:.1f}) overlaps the bay", i,
+                                hurdles[i].center.x, hurdles[i].center.y));
 
     // The spawn.
     if (!insideGround(car, spawn, l.groundSize)) problem("spawn: the car reaches off the ground");
@@ -118,16 +134,20 @@ CourseCheck checkCourse(const CourseLayout& l, bool searchRoute) {
         if (vehicle::poseCollides(car, spawn, {hurdles[i]}, kCourseClearance))
             problem(fmt::format("hurdle {} at ({:.1f}, {:.1f}) overlaps the car at the spawn", i,
                                 hurdles[i].center.x, hurdles[i].center.y));
-    if (vehicle::poseCollides(car, spawn, {bayBox}, 1.f)) problem("the car starts in or beside the bay");
+    if (vehicle::poseCollides(car, spawn, {bayBox}, 1.f))
+        problem("the car starts in or beside the bay");
 
     // The stars: apart, clear of every hurdle, neither at the start nor in the bay.
     const CarShape starShape = rectangle(Vec2(2.f * kStarRadius));
     for (std::size_t i = 0; i < l.stars.size(); ++i) {
         const Pose2 at{{l.stars[i].x, l.stars[i].z}, 0.f};
         if (l.stars[i].y > 2.f) problem(fmt::format("star {} hangs too high to pick up", i));
-        if (vehicle::poseCollides(starShape, at, hurdles, 0.1f)) problem(fmt::format("star {} touches a hurdle", i));
-        if (vehicle::poseCollides(starShape, at, {bayBox}, 0.5f)) problem(fmt::format("star {} is in the bay", i));
-        if (glm::length(at.position - spawn.position) < 4.f) problem(fmt::format("star {} is at the spawn", i));
+        if (vehicle::poseCollides(starShape, at, hurdles, 0.1f))
+            problem(fmt::format("star {} touches a hurdle", i));
+        if (vehicle::poseCollides(starShape, at, {bayBox}, 0.5f))
+            problem(fmt::format("star {} is in the bay", i));
+        if (glm::length(at.position - spawn.position) < 4.f)
+            problem(fmt::format("star {} is at the spawn", i));
         for (std::size_t j = 0; j < i; ++j)
             if (glm::length(Vec2(l.stars[i].x - l.stars[j].x, l.stars[i].z - l.stars[j].z)) < 3.f)
                 problem(fmt::format("stars {} and {} are on top of each other", j, i));
@@ -143,8 +163,8 @@ CourseCheck checkCourse(const CourseLayout& l, bool searchRoute) {
     const std::vector<Obstacle> decor = standingDecorations(l);
     for (const vehicle::PathPoint& p : out.route.points)
         if (vehicle::poseCollides(car, {p.position, p.heading}, decor, 0.f)) {
-            problem(fmt::format("the route drives through a decoration at ({:.1f}, {:.1f})", p.position.x,
-                                p.position.y));
+            problem(fmt::format("the route drives through a decoration at ({:.1f}, {:.1f})",
+                                p.position.x, p.position.y));
             break;
         }
 

@@ -23,7 +23,8 @@ inline constexpr float kAutopilotReach = 15.f;
 
 // From the spawn to the bay, nose or tail first, inside the paved ground and, unless
 // `wholeGround`, within the autopilot's reach.
-vehicle::PlanRequest courseRoute(const CourseLayout& layout, const vehicle::CarShape& car, bool wholeGround = false);
+vehicle::PlanRequest courseRoute(const CourseLayout& layout, const vehicle::CarShape& car,
+                                 bool wholeGround = false);
 
 // Room kept around the car: at the spawn, and when the planner looks for the route.
 inline constexpr float kCourseClearance = 0.25f;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -31,21 +32,33 @@ template <typename E, std::size_t N>
 using Names = std::array<std::pair<E, std::string_view>, N>;
 
 constexpr Names<CourseSetting, 7> kSettings{{
-    {CourseSetting::CityLot, "CityLot"}, {CourseSetting::Harbour, "Harbour"},
-    {CourseSetting::Park, "Park"},       {CourseSetting::Garage, "Garage"},
-    {CourseSetting::Street, "Street"},   {CourseSetting::Night, "Night"},
+    {CourseSetting::CityLot, "CityLot"},
+    {CourseSetting::Harbour, "Harbour"},
+    {CourseSetting::Park, "Park"},
+    {CourseSetting::Garage, "Garage"},
+    {CourseSetting::Street, "Street"},
+    {CourseSetting::Night, "Night"},
     {CourseSetting::MultiStorey, "MultiStorey"},
 }};
 constexpr Names<ObstacleKind, 8> kObstacleKinds{{
-    {ObstacleKind::Cone, "Cone"},           {ObstacleKind::Barrier, "Barrier"}, {ObstacleKind::Wall, "Wall"},
-    {ObstacleKind::Planter, "Planter"},     {ObstacleKind::ParkedCar, "ParkedCar"},
-    {ObstacleKind::Kerb, "Kerb"},           {ObstacleKind::Pillar, "Pillar"},   {ObstacleKind::Fence, "Fence"},
+    {ObstacleKind::Cone, "Cone"},
+    {ObstacleKind::Barrier, "Barrier"},
+    {ObstacleKind::Wall, "Wall"},
+    {ObstacleKind::Planter, "Planter"},
+    {ObstacleKind::ParkedCar, "ParkedCar"},
+    {ObstacleKind::Kerb, "Kerb"},
+    {ObstacleKind::Pillar, "Pillar"},
+    {ObstacleKind::Fence, "Fence"},
 }};
 constexpr Names<DecorationKind, 8> kDecorationKinds{{
-    {DecorationKind::Tree, "Tree"},           {DecorationKind::Bush, "Bush"},
-    {DecorationKind::LampPost, "LampPost"},   {DecorationKind::Building, "Building"},
-    {DecorationKind::Container, "Container"}, {DecorationKind::Bench, "Bench"},
-    {DecorationKind::Marking, "Marking"},     {DecorationKind::Verge, "Verge"},
+    {DecorationKind::Tree, "Tree"},
+    {DecorationKind::Bush, "Bush"},
+    {DecorationKind::LampPost, "LampPost"},
+    {DecorationKind::Building, "Building"},
+    {DecorationKind::Container, "Container"},
+    {DecorationKind::Bench, "Bench"},
+    {DecorationKind::Marking, "Marking"},
+    {DecorationKind::Verge, "Verge"},
 }};
 
 template <typename E, std::size_t N>
@@ -65,11 +78,14 @@ struct Refusal {
 std::string member(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
-std::string element(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
+std::string element(const std::string& path, std::size_t i) {
+    return fmt::format("{}[{}]", path, i);
+}
 
 // An object whose fields are read by name; a field it does not know is refused, so a
 // misspelt key never goes unnoticed.
-void expectObject(const json& j, const std::string& path, std::initializer_list<std::string_view> known) {
+void expectObject(const json& j, const std::string& path,
+                  std::initializer_list<std::string_view> known) {
     if (!j.is_object()) throw Refusal{path, "not an object"};
     for (const auto& item : j.items()) {
         bool ok = false;
@@ -89,7 +105,9 @@ const json* optional(const json& obj, std::string_view key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-std::string show(float v) { return fmt::format("{:g}", v); }
+std::string show(float v) {
+    return fmt::format("{:g}", v);
+}
 
 float number(const json& j, const std::string& path) {
     if (!j.is_number()) throw Refusal{path, "not a number"};
@@ -100,7 +118,8 @@ float number(const json& j, const std::string& path) {
 
 float numberWithin(const json& j, const std::string& path, float lo, float hi) {
     const float v = number(j, path);
-    if (v < lo || v > hi) throw Refusal{path, fmt::format("{} is outside {}..{}", show(v), show(lo), show(hi))};
+    if (v < lo || v > hi)
+        throw Refusal{path, fmt::format("{} is outside {}..{}", show(v), show(lo), show(hi))};
     return v;
 }
 
@@ -125,7 +144,8 @@ std::string text(const json& j, const std::string& path) {
 
 const json& array(const json& j, const std::string& path) {
     if (!j.is_array()) throw Refusal{path, "not an array"};
-    if (j.size() > kMaxEntries) throw Refusal{path, fmt::format("{} entries, at most {}", j.size(), kMaxEntries)};
+    if (j.size() > kMaxEntries)
+        throw Refusal{path, fmt::format("{} entries, at most {}", j.size(), kMaxEntries)};
     return j;
 }
 
@@ -144,15 +164,18 @@ E named(const json& j, const std::string& path, const Names<E, N>& names) {
 // [a, b] or [a, b, c] of sizes above 0.
 template <int N>
 std::array<float, N> sizes(const json& j, const std::string& path) {
-    if (!j.is_array() || j.size() != N) throw Refusal{path, fmt::format("not an array of {} numbers", N)};
+    if (!j.is_array() || j.size() != N)
+        throw Refusal{path, fmt::format("not an array of {} numbers", N)};
     std::array<float, N> out{};
     for (int i = 0; i < N; ++i)
-        out[static_cast<std::size_t>(i)] = positive(j[static_cast<std::size_t>(i)], element(path, i), kCourseMaxGround);
+        out[static_cast<std::size_t>(i)] =
+            positive(j[static_cast<std::size_t>(i)], element(path, i), kCourseMaxGround);
     return out;
 }
 
 float coordinate(const json& obj, const std::string& path, std::string_view key) {
-    return numberWithin(required(obj, path, key), member(path, key), -kCourseMaxCoordinate, kCourseMaxCoordinate);
+    return numberWithin(required(obj, path, key), member(path, key), -kCourseMaxCoordinate,
+                        kCourseMaxCoordinate);
 }
 
 CoursePose pose(const json& j, const std::string& path) {
@@ -174,27 +197,31 @@ int optionalVariant(const json& obj, const std::string& path) {
     const json* v = optional(obj, "variant");
     if (!v) return 0;
     const int n = integer(*v, member(path, "variant"));
-    if (n < 0 || n > 999) throw Refusal{member(path, "variant"), fmt::format("{} is outside 0..999", n)};
+    if (n < 0 || n > 999)
+        throw Refusal{member(path, "variant"), fmt::format("{} is outside 0..999", n)};
     return n;
 }
 
 void mustBeOnGround(Vec2 p, const CourseLayout& l, const std::string& path) {
     const Vec2 h = l.groundSize * 0.5f;
     if (std::fabs(p.x) > h.x || std::fabs(p.y) > h.y)
-        throw Refusal{path, fmt::format("({}, {}) is off the ground ({} by {} around the origin)", show(p.x),
-                                        show(p.y), show(l.groundSize.x), show(l.groundSize.y))};
+        throw Refusal{
+            path, fmt::format("({}, {}) is off the ground ({} by {} around the origin)", show(p.x),
+                              show(p.y), show(l.groundSize.x), show(l.groundSize.y))};
 }
 
 CourseLayout readCourse(const json& j, int index) {
-    expectObject(j, "", {"format", "layout", "name", "setting", "ground", "spawn", "bay", "stars", "stopLines",
-                         "obstacles", "decorations"});
+    expectObject(j, "",
+                 {"format", "layout", "name", "setting", "ground", "spawn", "bay", "stars",
+                  "stopLines", "obstacles", "decorations"});
     const int version = integer(required(j, "", "format"), "format");
     if (version != kCourseFormatVersion)
-        throw Refusal{"format", fmt::format("version {} is not read by this game (it reads {})", version,
-                                            kCourseFormatVersion)};
+        throw Refusal{"format", fmt::format("version {} is not read by this game (it reads {})",
+                                            version, kCourseFormatVersion)};
     const int layoutNumber = integer(required(j, "", "layout"), "layout");
     if (layoutNumber != index)
-        throw Refusal{"layout", fmt::format("the file says {}, its name says {}", layoutNumber, index)};
+        throw Refusal{"layout",
+                      fmt::format("the file says {}, its name says {}", layoutNumber, index)};
 
     CourseLayout l;
     l.name = text(required(j, "", "name"), "name");
@@ -215,7 +242,8 @@ CourseLayout readCourse(const json& j, int index) {
 
     const json& stars = array(required(j, "", "stars"), "stars");
     if (stars.size() != l.stars.size())
-        throw Refusal{"stars", fmt::format("{} given, a course has exactly {}", stars.size(), l.stars.size())};
+        throw Refusal{"stars", fmt::format("{} given, a course has exactly {}", stars.size(),
+                                           l.stars.size())};
     for (std::size_t i = 0; i < stars.size(); ++i) {
         const std::string path = element("stars", i);
         expectObject(stars[i], path, {"x", "z", "height"});
@@ -234,7 +262,8 @@ CourseLayout readCourse(const json& j, int index) {
             expectObject(e, path, {"pose", "width"});
             CourseStopLine s;
             s.pose = pose(required(e, path, "pose"), member(path, "pose"));
-            if (const json* w = optional(e, "width")) s.width = positive(*w, member(path, "width"), 50.f);
+            if (const json* w = optional(e, "width"))
+                s.width = positive(*w, member(path, "width"), 50.f);
             l.stopLines.push_back(s);
         }
     }
@@ -289,15 +318,19 @@ void kindEntry(ordered_json& e, const Item& item) {
 }
 
 // One entry to a line.
-void writeList(std::ostringstream& out, std::string_view key, const std::vector<ordered_json>& items, bool last) {
+void writeList(std::ostringstream& out, std::string_view key,
+               const std::vector<ordered_json>& items, bool last) {
     out << "  \"" << key << "\": [";
-    for (std::size_t i = 0; i < items.size(); ++i) out << (i ? ",\n    " : "\n    ") << items[i].dump();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out << (i ? ",\n    " : "\n    ") << items[i].dump();
     out << (items.empty() ? "]" : "\n  ]") << (last ? "\n" : ",\n");
 }
 
 }  // namespace
 
-std::string courseFileName(int index) { return fmt::format("course_{:03}.json", index); }
+std::string courseFileName(int index) {
+    return fmt::format("course_{:03}.json", index);
+}
 
 std::optional<CourseLayout> parseCourse(std::string_view text, std::string_view fileName, int index,
                                         std::string& error) {
@@ -326,8 +359,8 @@ std::optional<CourseLayout> loadCourseFile(const fs::path& file, int index, std:
     std::ostringstream text;
     if (in) text << in.rdbuf();
     if (!in) {
-        error = fmt::format("{}: layout {}: cannot be read from {}", file.filename().string(), index,
-                            file.parent_path().string());
+        error = fmt::format("{}: layout {}: cannot be read from {}", file.filename().string(),
+                            index, file.parent_path().string());
         return std::nullopt;
     }
     return parseCourse(text.str(), file.filename().string(), index, error);
@@ -340,7 +373,8 @@ std::string courseJson(const CourseLayout& l, int index) {
     out << "  \"layout\": " << index << ",\n";
     out << "  \"name\": " << json(l.name).dump() << ",\n";
     out << "  \"setting\": \"" << nameOf(l.setting, kSettings) << "\",\n";
-    out << "  \"ground\": " << ordered_json{num(l.groundSize.x), num(l.groundSize.y)}.dump() << ",\n";
+    out << "  \"ground\": " << ordered_json{num(l.groundSize.x), num(l.groundSize.y)}.dump()
+        << ",\n";
     out << "  \"spawn\": " << poseJson(l.spawn).dump() << ",\n";
     ordered_json bay{{"pose", poseJson(l.bay)}, {"size", {num(l.baySize.x), num(l.baySize.y)}}};
     out << "  \"bay\": " << bay.dump() << ",\n";
@@ -354,7 +388,8 @@ std::string courseJson(const CourseLayout& l, int index) {
     writeList(out, "stars", items, false);
 
     items.clear();
-    for (const CourseStopLine& s : l.stopLines) items.push_back({{"pose", poseJson(s.pose)}, {"width", num(s.width)}});
+    for (const CourseStopLine& s : l.stopLines)
+        items.push_back({{"pose", poseJson(s.pose)}, {"width", num(s.width)}});
     writeList(out, "stopLines", items, false);
 
     items.clear();
@@ -398,29 +433,47 @@ bool saveCourseFile(const fs::path& file, const CourseLayout& layout, int index,
 }
 
 fs::path courseDirectory() {
-    if (const char* env = std::getenv("LUMI_ASSET_DIR"); env && *env) return fs::path(env) / "courses";
+    if (const char* env = std::getenv("LUMI_ASSET_DIR"); env && *env)
+        return fs::path(env) / "courses";
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const fs::path bin = exe.parent_path();
-        for (const fs::path& dir : {bin / "assets" / "courses", bin.parent_path() / "share" / "lumiroad" / "courses"})
+        for (const fs::path& dir :
+             {bin / "assets" / "courses", bin.parent_path() / "share" / "lumiroad" / "courses"})
             if (fs::is_regular_file(dir / courseFileName(0), ec)) return dir;
     }
     return fs::path(LUMI_ASSET_DIR) / "courses";
 }
 
-const CourseLayout& fallbackCourse() { return builtinCourses().front(); }
+const CourseLayout& fallbackCourse() {
+    return builtinCourses().front();
+}
+
+struct CourseLibrary::Shelf {
+    fs::path dir;
+    std::mutex mutex;
+    std::vector<std::optional<CourseLayout>> slots;
+};
 
 CourseLibrary::CourseLibrary(fs::path dir, Log& log, int count)
-    : dir_(std::move(dir)), log_(log), slots_(static_cast<std::size_t>(std::max(0, count))) {}
+    : shelf_(std::make_shared<Shelf>()), log_(log) {
+    shelf_->dir = std::move(dir);
+    shelf_->slots.resize(static_cast<std::size_t>(std::max(0, count)));
+}
+
+std::size_t CourseLibrary::size() const {
+    return shelf_->slots.size();
+}
 
 const CourseLayout& CourseLibrary::operator[](std::size_t index) const {
-    std::lock_guard lock(mutex_);
-    if (index >= slots_.size()) return fallbackCourse();
-    auto& slot = slots_[index];
+    std::lock_guard lock(shelf_->mutex);
+    if (index >= shelf_->slots.size()) return fallbackCourse();
+    auto& slot = shelf_->slots[index];
     if (!slot) {
         std::string error;
-        slot = loadCourseFile(dir_ / courseFileName(static_cast<int>(index)), static_cast<int>(index), error);
+        slot = loadCourseFile(shelf_->dir / courseFileName(static_cast<int>(index)),
+                              static_cast<int>(index), error);
         if (!slot) {
             log_.info("{}; the level plays the fallback course", error);
             slot = fallbackCourse();
@@ -429,9 +482,10 @@ const CourseLayout& CourseLibrary::operator[](std::size_t index) const {
     return *slot;
 }
 
-const CourseLibrary& gameCourses(Log& log) {
-    static const CourseLibrary courses(courseDirectory(), log);
-    return courses;
+CourseLibrary gameCourses(Log& log) {
+    static const std::shared_ptr<CourseLibrary::Shelf> shelf =
+        CourseLibrary(courseDirectory(), log).shelf_;
+    return {shelf, log};
 }
 
 }  // namespace lumi

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +30,8 @@ std::string courseFileName(int index);
 // match `index`.
 std::optional<CourseLayout> parseCourse(std::string_view text, std::string_view fileName, int index,
                                         std::string& error);
-std::optional<CourseLayout> loadCourseFile(const std::filesystem::path& file, int index, std::string& error);
+std::optional<CourseLayout> loadCourseFile(const std::filesystem::path& file, int index,
+                                           std::string& error);
 
 // The file text of a course: one obstacle or decoration to a line, lengths in millimetres
 // precision, so generated files stay readable and diff well.
@@ -52,18 +53,21 @@ const CourseLayout& fallbackCourse();
 class CourseLibrary {
 public:
     CourseLibrary(std::filesystem::path dir, Log& log, int count = kCourseCount);
-    std::size_t size() const { return slots_.size(); }
+    std::size_t size() const;
     // Layout `index`, or the fallback course when its file is missing or refused.
     const CourseLayout& operator[](std::size_t index) const;
 
 private:
-    std::filesystem::path dir_;
-    Log& log_;
-    mutable std::mutex mutex_;
-    mutable std::vector<std::optional<CourseLayout>> slots_;
+    struct Shelf;
+    CourseLibrary(std::shared_ptr<Shelf> shelf, Log& log) : shelf_(std::move(shelf)), log_(log) {}
+    friend CourseLibrary gameCourses(Log& log);
+
+    std::shared_ptr<Shelf> shelf_;  // the files read so far, shared by copies
+    Log& log_;                      // where refusals are reported
 };
 
-// The game's courses, from courseDirectory().
-const CourseLibrary& gameCourses(Log& log);
+// The game's courses, from courseDirectory(): one shelf for the whole process, each file read
+// once; refusals go to `log`.
+CourseLibrary gameCourses(Log& log);
 
 }  // namespace lumi

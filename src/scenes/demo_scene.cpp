@@ -4,8 +4,11 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/procedural_mesh.hpp"
 #include "engine/procedural_texture.hpp"
+#include "platform/vehicle/chase_camera.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/ui_kit.hpp"
 
@@ -18,6 +21,28 @@ constexpr float kBayDepth = 5.6f;
 constexpr int kBays = 7;
 constexpr int kTargetBay = 3;
 constexpr float kBayRowZ = 9.f;  // centre of the bay row
+
+// Keeps a vehicle controller while the demo runs, when nobody else provides one.
+class DemoVehicles : public Cloneable<DemoVehicles> {
+public:
+    std::shared_ptr<vehicle::VehicleController> controller;
+};
+
+// Puts the drivable player car on the lot from its hidden template.
+class DemoDriver : public Cloneable<DemoDriver, Script> {
+public:
+    Object* carTemplate = nullptr;
+    Vec3 position{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+    void remap(const ObjectRemap& r) override { r.apply(carTemplate); }
+
+protected:
+    void started() override {
+        auto* vehicles = engine().service<vehicle::VehicleController>();
+        if (vehicles && carTemplate)
+            vehicles->spawn(*carTemplate, position, rotation, true, true, true);
+    }
+};
 
 std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
                                    std::shared_ptr<Texture> texture = nullptr) {
@@ -38,11 +63,24 @@ Object& solid(Scene& scene, Object* parent, std::string name, std::shared_ptr<Me
     return o;
 }
 
+// A solid that the car bumps into: a static box around its mesh.
+Object& obstacle(Scene& scene, Object* parent, std::string name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> mat, Vec3 position, Vec3 euler = Vec3(0.f)) {
+    mesh->computeBounds();
+    const Vec3 size = mesh->boundsMax - mesh->boundsMin;
+    const Vec3 centre = (mesh->boundsMax + mesh->boundsMin) * 0.5f;
+    Object& o =
+        solid(scene, parent, std::move(name), std::move(mesh), std::move(mat), position, euler);
+    o.add<BoxCollider>(size, centre);
+    return o;
+}
+
 // Painted markings lie a hair above the asphalt and cast no shadows.
-Object& marking(Scene& scene, Object* parent, std::string name, Vec2 size, std::shared_ptr<Material> mat,
-                Vec3 position, float yaw = 0.f, Vec2 uvRepeat = Vec2(1.f)) {
-    Object& o = solid(scene, parent, std::move(name), meshes::plane(size, uvRepeat), std::move(mat), position,
-                      Vec3(0.f, yaw, 0.f));
+Object& marking(Scene& scene, Object* parent, std::string name, Vec2 size,
+                std::shared_ptr<Material> mat, Vec3 position, float yaw = 0.f,
+                Vec2 uvRepeat = Vec2(1.f)) {
+    Object& o = solid(scene, parent, std::move(name), meshes::plane(size, uvRepeat), std::move(mat),
+                      position, Vec3(0.f, yaw, 0.f));
     o.get<MeshRenderer>()->castShadows = false;
     return o;
 }
@@ -51,19 +89,22 @@ void buildLot(Scene& scene, Object& lot) {
     auto asphalt = material("Asphalt", colors::kWhite, 0.12f, textures::asphalt(256, 7));
     auto grass = material("Grass", colors::kWhite, 0.05f, textures::grass(256, 3));
     auto kerb = material("Kerb", colors::kWhite, 0.1f, textures::concrete(128, 2));
-    solid(scene, &lot, "Grass", meshes::plane({1000.f, 1000.f}, {125.f, 125.f}), grass, {0.f, -0.02f, 0.f})
-        .get<MeshRenderer>()
-        ->castShadows = false;
-    solid(scene, &lot, "Asphalt", meshes::plane({44.f, 36.f}, {11.f, 9.f}), asphalt, {0.f, 0.f, 4.f})
+    Object& lawn = solid(scene, &lot, "Grass", meshes::plane({1000.f, 1000.f}, {125.f, 125.f}),
+                         grass, {0.f, -0.02f, 0.f});
+    lawn.get<MeshRenderer>()->castShadows = false;
+    lawn.add<BoxCollider>(Vec3(1000.f, 1.f, 1000.f),
+                          Vec3(0.f, -0.48f, 0.f));  // level with the asphalt
+    solid(scene, &lot, "Asphalt", meshes::plane({44.f, 36.f}, {11.f, 9.f}), asphalt,
+          {0.f, 0.f, 4.f})
         .get<MeshRenderer>()
         ->castShadows = false;
     // Kerbs around the lot.
     auto longKerb = meshes::roundedBox({44.6f, 0.16f, 0.3f}, 0.05f, 2);
     auto shortKerb = meshes::roundedBox({0.3f, 0.16f, 36.f}, 0.05f, 2);
-    solid(scene, &lot, "KerbNorth", longKerb, kerb, {0.f, 0.08f, 22.15f});
-    solid(scene, &lot, "KerbSouth", longKerb, kerb, {0.f, 0.08f, -14.15f});
-    solid(scene, &lot, "KerbEast", shortKerb, kerb, {22.15f, 0.08f, 4.f});
-    solid(scene, &lot, "KerbWest", shortKerb, kerb, {-22.15f, 0.08f, 4.f});
+    obstacle(scene, &lot, "KerbNorth", longKerb, kerb, {0.f, 0.08f, 22.15f});
+    obstacle(scene, &lot, "KerbSouth", longKerb, kerb, {0.f, 0.08f, -14.15f});
+    obstacle(scene, &lot, "KerbEast", shortKerb, kerb, {22.15f, 0.08f, 4.f});
+    obstacle(scene, &lot, "KerbWest", shortKerb, kerb, {-22.15f, 0.08f, 4.f});
 }
 
 void buildBays(Scene& scene, Object& lot) {
@@ -72,19 +113,21 @@ void buildBays(Scene& scene, Object& lot) {
     const float rowStart = -kBayWidth * kBays * 0.5f;
     for (int i = 0; i <= kBays; ++i) {
         const float x = rowStart + kBayWidth * static_cast<float>(i);
-        marking(scene, &lot, "BayLine" + std::to_string(i), {0.12f, kBayDepth}, paint, {x, 0.006f, kBayRowZ}, 0.f,
-                {1.f, 4.f});
+        marking(scene, &lot, "BayLine" + std::to_string(i), {0.12f, kBayDepth}, paint,
+                {x, 0.006f, kBayRowZ}, 0.f, {1.f, 4.f});
     }
     marking(scene, &lot, "BayBackLine", {kBayWidth * kBays + 0.12f, 0.12f}, paint,
             {0.f, 0.006f, kBayRowZ + kBayDepth * 0.5f}, 0.f, {16.f, 1.f});
 
     // The target bay: a bright outline with a faint fill, and a target in the middle.
-    auto target = material("TargetBay", colors::kWhite, 0.2f,
-                           textures::bayMarking(128, 256, {1.f, 0.78f, 0.1f, 1.f}, 0.07f, {1.f, 0.85f, 0.2f, 0.18f}));
+    auto target = material(
+        "TargetBay", colors::kWhite, 0.2f,
+        textures::bayMarking(128, 256, {1.f, 0.78f, 0.1f, 1.f}, 0.07f, {1.f, 0.85f, 0.2f, 0.18f}));
     target->transparent = true;
     target->emission = {0.12f, 0.09f, 0.0f, 1.f};
     const float tx = rowStart + kBayWidth * (kTargetBay + 0.5f);
-    marking(scene, &lot, "TargetBay", {kBayWidth - 0.2f, kBayDepth - 0.2f}, target, {tx, 0.008f, kBayRowZ});
+    marking(scene, &lot, "TargetBay", {kBayWidth - 0.2f, kBayDepth - 0.2f}, target,
+            {tx, 0.008f, kBayRowZ});
     auto ring = material("TargetRing", {1.f, 0.85f, 0.2f, 0.9f}, 0.2f, textures::targetDecal(128));
     ring->transparent = true;
     marking(scene, &lot, "TargetRing", {1.6f, 1.6f}, ring, {tx, 0.01f, kBayRowZ});
@@ -94,42 +137,49 @@ void buildBays(Scene& scene, Object& lot) {
     arrow->transparent = true;
     marking(scene, &lot, "LaneArrow1", {1.4f, 2.6f}, arrow, {-7.f, 0.006f, 1.5f});
     marking(scene, &lot, "LaneArrow2", {1.4f, 2.6f}, arrow, {7.f, 0.006f, 1.5f});
-    auto hatch = material("Hatching", colors::kWhite, 0.2f,
-                          textures::diagonalStripes(64, {1.f, 1.f, 1.f, 0.9f}, {1.f, 1.f, 1.f, 0.f}, 2));
+    auto hatch =
+        material("Hatching", colors::kWhite, 0.2f,
+                 textures::diagonalStripes(64, {1.f, 1.f, 1.f, 0.9f}, {1.f, 1.f, 1.f, 0.f}, 2));
     hatch->transparent = true;
-    marking(scene, &lot, "NoParking", {3.f, kBayDepth}, hatch, {rowStart - 1.7f, 0.006f, kBayRowZ}, 0.f, {1.f, 2.f});
+    marking(scene, &lot, "NoParking", {3.f, kBayDepth}, hatch, {rowStart - 1.7f, 0.006f, kBayRowZ},
+            0.f, {1.f, 2.f});
 }
 
 void buildObstacles(Scene& scene, Object& lot) {
-    auto cone = meshes::lathe({{0.f, 0.04f}, {0.17f, 0.04f}, {0.035f, 0.74f}, {0.f, 0.74f}}, 20, false);
+    auto cone =
+        meshes::lathe({{0.f, 0.04f}, {0.17f, 0.04f}, {0.035f, 0.74f}, {0.f, 0.74f}}, 20, false);
     auto coneBase = meshes::roundedBox({0.42f, 0.05f, 0.42f}, 0.02f, 1);
     auto orange = material("ConeOrange", {1.f, 0.42f, 0.05f, 1.f}, 0.35f);
     auto black = material("Rubber", {0.08f, 0.08f, 0.09f, 1.f}, 0.1f);
-    const std::array<Vec3, 6> cones{Vec3{-2.8f, 0.f, 4.2f}, {2.9f, 0.f, 4.4f}, {-5.6f, 0.f, 3.3f},
-                                    {5.8f, 0.f, 3.0f},      {-1.3f, 0.f, 13.0f}, {1.6f, 0.f, 13.0f}};
+    const std::array<Vec3, 6> cones{Vec3{-2.8f, 0.f, 4.2f}, {2.9f, 0.f, 4.4f},
+                                    {-5.6f, 0.f, 3.3f},     {5.8f, 0.f, 3.0f},
+                                    {-1.3f, 0.f, 13.0f},    {1.6f, 0.f, 13.0f}};
     for (std::size_t i = 0; i < cones.size(); ++i) {
         Object& c = scene.create("Cone" + std::to_string(i), &lot);
         c.localPosition = cones[i];
         solid(scene, &c, "Base", coneBase, black, {0.f, 0.025f, 0.f});
-        solid(scene, &c, "Body", cone, orange, {0.f, 0.f, 0.f});
+        obstacle(scene, &c, "Body", cone, orange, {0.f, 0.f, 0.f});
     }
 
-    auto barrierMat = material("Barrier", colors::kWhite, 0.4f,
-                               textures::diagonalStripes(64, {0.9f, 0.12f, 0.1f, 1.f}, colors::kWhite, 2));
+    auto barrierMat =
+        material("Barrier", colors::kWhite, 0.4f,
+                 textures::diagonalStripes(64, {0.9f, 0.12f, 0.1f, 1.f}, colors::kWhite, 2));
     auto barrier = meshes::roundedBox({2.4f, 0.9f, 0.5f}, 0.08f, 2);
-    solid(scene, &lot, "BarrierLeft", barrier, barrierMat, {-9.5f, 0.45f, -3.f}, {0.f, 25.f, 0.f});
-    solid(scene, &lot, "BarrierRight", barrier, barrierMat, {9.5f, 0.45f, -3.f}, {0.f, -25.f, 0.f});
+    obstacle(scene, &lot, "BarrierLeft", barrier, barrierMat, {-9.5f, 0.45f, -3.f},
+             {0.f, 25.f, 0.f});
+    obstacle(scene, &lot, "BarrierRight", barrier, barrierMat, {9.5f, 0.45f, -3.f},
+             {0.f, -25.f, 0.f});
 
     auto bollard = meshes::cylinder(0.13f, 0.9f, 16);
     auto yellow = material("Bollard", {1.f, 0.82f, 0.05f, 1.f}, 0.5f);
     for (int i = 0; i < 5; ++i)
-        solid(scene, &lot, "Bollard" + std::to_string(i), bollard, yellow,
-              {-6.f + 3.f * static_cast<float>(i), 0.45f, kBayRowZ + kBayDepth * 0.5f + 0.9f});
+        obstacle(scene, &lot, "Bollard" + std::to_string(i), bollard, yellow,
+                 {-6.f + 3.f * static_cast<float>(i), 0.45f, kBayRowZ + kBayDepth * 0.5f + 0.9f});
 
     auto block = meshes::roundedBox({1.2f, 0.6f, 1.2f}, 0.06f, 2);
     auto stone = material("ConcreteBlock", colors::kWhite, 0.1f, textures::concrete(128, 9));
-    solid(scene, &lot, "Block1", block, stone, {-13.f, 0.3f, 6.f});
-    solid(scene, &lot, "Block2", block, stone, {13.f, 0.3f, 6.f}, {0.f, 30.f, 0.f});
+    obstacle(scene, &lot, "Block1", block, stone, {-13.f, 0.3f, 6.f});
+    obstacle(scene, &lot, "Block2", block, stone, {13.f, 0.3f, 6.f}, {0.f, 30.f, 0.f});
 
     // Lamp posts; by day their lamps only glow.
     auto pole = meshes::cylinder(0.08f, 5.f, 12);
@@ -137,11 +187,12 @@ void buildObstacles(Scene& scene, Object& lot) {
     auto metal = material("LampPole", {0.42f, 0.45f, 0.5f, 1.f}, 0.6f);
     auto glow = material("LampGlow", {1.f, 0.95f, 0.8f, 1.f}, 0.5f);
     glow->emission = {0.9f, 0.85f, 0.65f, 1.f};
-    const std::array<Vec3, 4> lamps{Vec3{-16.f, 0.f, 0.f}, {16.f, 0.f, 0.f}, {-16.f, 0.f, 16.f}, {16.f, 0.f, 16.f}};
+    const std::array<Vec3, 4> lamps{
+        Vec3{-16.f, 0.f, 0.f}, {16.f, 0.f, 0.f}, {-16.f, 0.f, 16.f}, {16.f, 0.f, 16.f}};
     for (std::size_t i = 0; i < lamps.size(); ++i) {
         Object& l = scene.create("Lamp" + std::to_string(i), &lot);
         l.localPosition = lamps[i];
-        solid(scene, &l, "Pole", pole, metal, {0.f, 2.5f, 0.f});
+        obstacle(scene, &l, "Pole", pole, metal, {0.f, 2.5f, 0.f});
         solid(scene, &l, "Head", head, glow, {0.f, 5.f, 0.f});
     }
 }
@@ -172,12 +223,25 @@ void buildDemoScene(Scene& scene) {
         car.name = "Parked" + std::to_string(i);
         car.localPosition = {rowStart + kBayWidth * (i + 0.5f), 0.f, kBayRowZ + 0.2f};
         car.setLocalEuler({0.f, i % 2 ? 180.f : 0.f, 0.f});
+        const vehicle::CarSpec spec = carSpec(parked[i]);
+        car.add<BoxCollider>(spec.bodySize, spec.bodyCentre);
     }
-    Object& player = buildCarTemplate(scene, nullptr, 0);
-    player.name = "PlayerCar";
+
+    // The player's car, drivable (arrows or WASD, Space for the handbrake, a gamepad).
+    Engine& engine = scene.engine();
+    if (!engine.service<vehicle::VehicleController>()) {
+        scene.create("Vehicles").add<DemoVehicles>().controller =
+            std::make_shared<vehicle::VehicleController>(engine);
+    }
+    Object& playerTemplate = buildCarTemplate(scene, nullptr, 0);
+    playerTemplate.name = "PlayerCarTemplate";
+    playerTemplate.setShown(false);
     const float targetX = rowStart + kBayWidth * (kTargetBay + 0.5f);
-    player.localPosition = {targetX - 1.2f, 0.f, 1.2f};
-    player.setLocalEuler({0.f, 12.f, 0.f});
+    const Vec3 start{targetX - 1.2f, 0.f, 1.2f};
+    auto& driver = scene.create("Driver").add<DemoDriver>();
+    driver.carTemplate = &playerTemplate;
+    driver.position = start;
+    driver.rotation = quatFromEuler({0.f, 12.f, 0.f});
 
     Object& sun = scene.create("Sun");
     sun.setLocalEuler({52.f, -38.f, 0.f});
@@ -189,10 +253,13 @@ void buildDemoScene(Scene& scene) {
 
     // A chase view from behind and above, and a top view over the target bay.
     Object& chase = scene.create("ChaseCamera");
-    chase.localPosition = player.localPosition + Vec3(-1.5f, 4.6f, -7.5f);
-    chase.lookAt(player.localPosition + Vec3(0.5f, 0.2f, 5.f));
+    chase.localPosition = start + Vec3(-1.5f, 4.6f, -7.5f);
+    chase.lookAt(start + Vec3(0.5f, 0.2f, 5.f));
     auto& chaseCam = chase.add<Camera>();
     chaseCam.fieldOfView = 55.f;
+    auto& follow = chase.add<vehicle::ChaseCamera>();
+    follow.distance = 8.f;
+    follow.height = 4.2f;
     Object& top = scene.create("TopCamera");
     top.localPosition = {targetX, 17.f, kBayRowZ - 7.5f};
     top.lookAt({targetX, 0.f, kBayRowZ - 1.5f});
@@ -202,13 +269,15 @@ void buildDemoScene(Scene& scene) {
 
     // The interface.
     Object& canvas = ui::canvas(scene, "Canvas");
-    Object& header = ui::panel(canvas, "Header", ui::at({0.f, 0.f}, {40.f, 36.f}, {620.f, 190.f}, {0.f, 0.f}),
-                               {0.05f, 0.08f, 0.14f, 0.55f}, 36.f);
-    ui::label(header, "Title", ui::at({0.f, 0.f}, {36.f, 18.f}, {560.f, 100.f}, {0.f, 0.f}), "Lumiroad", 84.f,
-              ui::theme::kText, TextAlign::Left, true);
+    Object& header =
+        ui::panel(canvas, "Header", ui::at({0.f, 0.f}, {40.f, 36.f}, {620.f, 190.f}, {0.f, 0.f}),
+                  {0.05f, 0.08f, 0.14f, 0.55f}, 36.f);
+    ui::label(header, "Title", ui::at({0.f, 0.f}, {36.f, 18.f}, {560.f, 100.f}, {0.f, 0.f}),
+              "Lumiroad", 84.f, ui::theme::kText, TextAlign::Left, true);
     ui::label(header, "Hint", ui::at({0.f, 0.f}, {40.f, 118.f}, {560.f, 52.f}, {0.f, 0.f}),
               "Park in the yellow bay", 38.f, ui::theme::kAccent, TextAlign::Left, false);
-    Object& ringBack = ui::image(canvas, "ParkRingBack", ui::at({1.f, 0.f}, {-60.f, 40.f}, {190.f, 190.f}, {1.f, 0.f}),
+    Object& ringBack = ui::image(canvas, "ParkRingBack",
+                                 ui::at({1.f, 0.f}, {-60.f, 40.f}, {190.f, 190.f}, {1.f, 0.f}),
                                  {0.f, 0.f, 0.f, 0.35f}, Shape::Circle);
     Object& ring = ui::image(ringBack, "Ring", ui::stretch(12.f), ui::theme::kAccent, Shape::Ring);
     auto* ringImage = ring.get<Image>();
@@ -216,8 +285,9 @@ void buildDemoScene(Scene& scene) {
     ringImage->fillMethod = FillMethod::Radial360;
     ringImage->fillAmount = 0.65f;
     ui::label(ringBack, "Percent", ui::stretch(), "65%", 46.f);
-    auto view = ui::button(canvas, "ViewButton", ui::at({1.f, 1.f}, {-60.f, -60.f}, {360.f, 130.f}, {1.f, 1.f}),
-                           "VIEW", ui::theme::kGo);
+    auto view = ui::button(canvas, "ViewButton",
+                           ui::at({1.f, 1.f}, {-60.f, -60.f}, {360.f, 130.f}, {1.f, 1.f}), "VIEW",
+                           ui::theme::kGo);
     view.button.onClick.bind([&chaseCam, &topCam] {
         chaseCam.enabled = !chaseCam.enabled;
         topCam.enabled = !chaseCam.enabled;

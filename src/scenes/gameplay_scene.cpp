@@ -35,6 +35,7 @@
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
+#include "scenes/course_format.hpp"
 #include "scenes/gameplay_parts.hpp"
 #include "scenes/shared_instances.hpp"
 
@@ -122,7 +123,7 @@ void buildGamePlayScene(Scene& scene) {
     // One child per layout; only the one this level plays is furnished, the others stay
     // empty, so that the scene builds in the time of one course.
     Object& levels = scene.create("Levels");
-    const auto& courses = builtinCourses();
+    const auto& courses = gameCourses(engine.log());
     const int count = static_cast<int>(courses.size());
     const int shown =
         GameManager::layoutIndex(prefs.getInt(keys::kModeSelection), GuiManagers::lvlNumber, count);

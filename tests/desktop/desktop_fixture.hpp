@@ -101,7 +101,8 @@ inline void buildTestScene(Scene& s) {
     look.skyTop = {0.2f, 0.4f, 0.9f, 1.f};
     look.skyHorizon = {0.6f, 0.75f, 0.95f, 1.f};
     solid(s, meshes::plane({400.f, 400.f}), flat({0.5f, 0.5f, 0.5f, 1.f}), Vec3(0.f));
-    solid(s, meshes::box(Vec3(1.f)), flat({0.9f, 0.1f, 0.08f, 1.f}), {0.f, 0.5f, 0.f}).name = "RedBox";
+    solid(s, meshes::box(Vec3(1.f)), flat({0.9f, 0.1f, 0.08f, 1.f}), {0.f, 0.5f, 0.f}).name =
+        "RedBox";
     Object& sun = s.create("Sun");
     sun.setLocalEuler({50.f, 30.f, 0.f});
     sun.add<Light>().shadows = true;
@@ -117,8 +118,12 @@ inline bool near(Color a, Color b, float tolerance = 1.5f / 255.f) {
     return d.r <= tolerance && d.g <= tolerance && d.b <= tolerance && d.a <= tolerance;
 }
 
-inline bool reddish(Color c) { return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f; }
-inline bool skyish(Color c) { return c.b > 0.6f && c.b > c.r + 0.15f; }
+inline bool reddish(Color c) {
+    return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f;
+}
+inline bool skyish(Color c) {
+    return c.b > 0.6f && c.b > c.r + 0.15f;
+}
 inline bool greyish(Color c) {
     return c.r > 0.15f && c.r < 0.9f && std::abs(c.r - c.g) < 0.06f && std::abs(c.g - c.b) < 0.08f;
 }

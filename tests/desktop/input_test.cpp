@@ -78,10 +78,13 @@ TEST_P(DesktopClick, ClickAtTheDrawnButtonsCentreReachesIt) {
     const Rect rect = UiLayout::screenRect(button, d.engine->screenSize());
     const Vec2 centre = rect.center();
     auto frame = d.frame();
-    EXPECT_TRUE(near(frame->pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), kButtonColor));
-    EXPECT_EQ(frame->pixel(static_cast<int>(rect.max.x) + 3, static_cast<int>(centre.y)), colors::kBlack);
+    EXPECT_TRUE(
+        near(frame->pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), kButtonColor));
+    EXPECT_EQ(frame->pixel(static_cast<int>(rect.max.x) + 3, static_cast<int>(centre.y)),
+              colors::kBlack);
     // Rounded corners leave the rect's very corner empty.
-    EXPECT_EQ(frame->pixel(static_cast<int>(rect.min.x) + 1, static_cast<int>(rect.min.y) + 1), colors::kBlack);
+    EXPECT_EQ(frame->pixel(static_cast<int>(rect.min.x) + 1, static_cast<int>(rect.min.y) + 1),
+              colors::kBlack);
 
     const Vec2 point = centre / d.frontend->window().pixelsPerPoint();
     pushMouse(SDL_MOUSEMOTION, point);
@@ -104,15 +107,26 @@ TEST_P(DesktopClick, ClickAtTheDrawnButtonsCentreReachesIt) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DesktopClick,
                          ::testing::Values(WindowSize{1280, 720}, WindowSize{800, 600}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 TEST(DesktopKeys, SdlKeysMapToEngineKeys) {
     const std::pair<SDL_Keycode, Key> cases[] = {
-        {SDLK_a, Key::A},          {SDLK_z, Key::Z},         {SDLK_0, Key::Num0},     {SDLK_9, Key::Num9},
-        {SDLK_F1, Key::F1},        {SDLK_F12, Key::F12},     {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Back},
-        {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_LEFT, Key::Left}, {SDLK_SPACE, Key::Space},
-        {SDLK_RSHIFT, Key::RightShift}, {SDLK_CAPSLOCK, Key::Unknown},
+        {SDLK_a, Key::A},
+        {SDLK_z, Key::Z},
+        {SDLK_0, Key::Num0},
+        {SDLK_9, Key::Num9},
+        {SDLK_F1, Key::F1},
+        {SDLK_F12, Key::F12},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_AC_BACK, Key::Back},
+        {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RSHIFT, Key::RightShift},
+        {SDLK_CAPSLOCK, Key::Unknown},
     };
     for (const auto& [sdl, key] : cases) EXPECT_EQ(keyFromSdl(sdl), key) << SDL_GetKeyName(sdl);
 }
@@ -133,7 +147,8 @@ TEST_F(DesktopInput, KeysAndTouchesReachTheEngine) {
     EXPECT_TRUE(input.key(Key::Left));
 
     // Fingers are numbered from 1 in pixels; a finger on the button presses it like the mouse.
-    const Rect rect = UiLayout::screenRect(*d.engine->find("Canvas/Button"), d.engine->screenSize());
+    const Rect rect =
+        UiLayout::screenRect(*d.engine->find("Canvas/Button"), d.engine->screenSize());
     const Vec2 onButton = rect.center() / Vec2(400.f, 300.f);
     pushFinger(SDL_FINGERDOWN, 9001, onButton);
     pushFinger(SDL_FINGERDOWN, 42, {0.1f, 0.9f});
@@ -169,8 +184,9 @@ TEST_F(DesktopInput, WindowStateReachesScripts) {
     };
     Desktop& d = desktop(200, 100);
     d.load([](Scene& s) { s.create("Watcher").add<Watcher>(); });
-    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
-                        SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    for (Uint8 event :
+         {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED,
+          SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = event;

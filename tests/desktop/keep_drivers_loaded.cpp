@@ -11,8 +11,8 @@ const bool kDriversKept = [] {
     for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
                             "libasound.so.2", "libpulse.so.0", "libpulse-simple.so.0"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib64/dri",
-                            "/usr/lib/dri"})
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
+                            "/usr/lib64/dri", "/usr/lib/dri"})
         if (dlopen((std::string(dir) + "/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_NODELETE)) break;
     return true;
 }();

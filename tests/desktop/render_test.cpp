@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "desktop_fixture.hpp"
@@ -20,7 +22,7 @@ protected:
         if (!desktop_) return;
         auto& r = desktop_->frontend->renderer();  // back to what the driver chose
         r.setMultisampling(r.softwareRasteriser() ? 0 : 4);
-        r.setPostAntialiasing(r.softwareRasteriser());
+        r.setPostAntialiasing(false);
     }
 };
 
@@ -30,10 +32,13 @@ TEST_P(DesktopSmoothing, ScreenshotShowsSkyGroundAndTheRedBox) {
     d.frontend->renderer().setMultisampling(GetParam().samples);
     d.frontend->renderer().setPostAntialiasing(GetParam().post);
     d.load(buildTestScene);
-    const auto file = std::filesystem::path(::testing::TempDir()) / "lumi_render_test.png";
+    const auto file =
+        std::filesystem::path(::testing::TempDir()) /
+        ("lumi_render_" + std::string(GetParam().name) + "_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(d.frontend->writeScreenshot(file)) << d.why();
     std::string why;
     const auto png = readImage(file, &why);
+    std::filesystem::remove(file);
     ASSERT_TRUE(png) << why;
     EXPECT_EQ(png->width, 320);
     EXPECT_EQ(png->height, 240);
@@ -47,8 +52,8 @@ TEST_P(DesktopSmoothing, ScreenshotShowsSkyGroundAndTheRedBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DesktopSmoothing,
-                         ::testing::Values(Smoothing{"Multisampling", 4, false}, Smoothing{"Fxaa", 0, true},
-                                           Smoothing{"None", 0, false}),
+                         ::testing::Values(Smoothing{"Multisampling", 4, false},
+                                           Smoothing{"Fxaa", 0, true}, Smoothing{"None", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopRender, RenderToTextureReadsBackTopRowFirst) {
@@ -62,6 +67,35 @@ TEST_F(DesktopRender, RenderToTextureReadsBackTopRowFirst) {
     EXPECT_TRUE(skyish(t->pixel(48, 1))) << glm::to_string(t->pixel(48, 1));
     EXPECT_TRUE(reddish(t->pixel(48, 24))) << glm::to_string(t->pixel(48, 24));
     EXPECT_TRUE(greyish(t->pixel(48, 46))) << glm::to_string(t->pixel(48, 46));
+}
+
+// Screenshots have smooth edges, even where frames at play speed do not (software rasteriser).
+TEST_F(DesktopRender, ScreenshotsAreSmoothed) {
+    Desktop& d = desktop(96, 96);
+    d.load([](Scene& s) {
+        solid(s, meshes::box(Vec3(2.f)), flat({1.f, 0.f, 0.f, 1.f}, true), {0.f, 0.f, 6.f})
+            .setLocalEuler({0.f, 0.f, 30.f});
+        auto& c = s.create("Camera").add<Camera>();
+        c.clear = Camera::Clear::SolidColor;
+        c.clearColor = colors::kBlack;
+    });
+    auto partlyCovered = [](const Texture& t) {
+        int n = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x)
+                n += t.pixel(x, y).r > 0.15f && t.pixel(x, y).r < 0.85f;
+        return n;
+    };
+    if (!d.frontend->renderer().smoothsEdges()) {
+        EXPECT_EQ(partlyCovered(*d.frame()), 0);
+    }
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      ("lumi_smooth_" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(d.frontend->writeScreenshot(file));
+    const auto png = readImage(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(png);
+    EXPECT_GT(partlyCovered(*png), 20);
 }
 
 // A camera with a render target draws into a texture the interface can show, upright.
@@ -143,7 +177,8 @@ TEST_F(DesktopRender, SunShadowsDarkenTheGroundBelowACaster) {
     Desktop& d = desktop(64, 64);
     d.load([](Scene& s) {
         solid(s, meshes::plane({60.f, 60.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
-        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {0.f, 3.f, 0.f}).name = "Roof";
+        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {0.f, 3.f, 0.f})
+            .name = "Roof";
         Object& sun = s.create("Sun");
         sun.setLocalEuler({90.f, 0.f, 0.f});  // straight down
         sun.add<Light>().shadows = true;
@@ -197,6 +232,19 @@ TEST_F(DesktopRender, PointAndSpotLightsAddUp) {
     EXPECT_GT(four, dark + 0.1f);
     EXPECT_GT(eight, four + 0.1f);
     EXPECT_LT(far, 0.02f);
+
+    // The first directional light is the sun; another one fills in.
+    auto directional = [&](float intensity) {
+        Object& o = scene.create("Directional");
+        o.setLocalEuler({90.f, 0.f, 0.f});
+        o.add<Light>().intensity = intensity;
+    };
+    directional(0.3f);
+    const float sun = brightness();
+    directional(0.3f);
+    const float filled = brightness();
+    EXPECT_NEAR(sun, 0.3f, 0.03f);
+    EXPECT_NEAR(filled, 0.6f, 0.05f);
 }
 
 // The phone's path: an OpenGL ES 3.0 context builds the same shaders and draws the same scene.

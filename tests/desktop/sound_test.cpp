@@ -11,7 +11,8 @@ std::shared_ptr<AudioClip> tone(float seconds) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = "tone";
     clip->samples.resize(static_cast<std::size_t>(clip->sampleRate * seconds));
-    for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = (i / 40) % 2 ? 0.3f : -0.3f;
+    for (std::size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = (i / 40) % 2 ? 0.3f : -0.3f;
     return clip;
 }
 

@@ -12,7 +12,8 @@ Object& canvas(Scene& s, const char* name, int order = 0) {
     return c;
 }
 
-Object& image(Object& parent, const char* name, Vec2 anchor, Vec2 size, Color color, Shape shape = Shape::Rect) {
+Object& image(Object& parent, const char* name, Vec2 anchor, Vec2 size, Color color,
+              Shape shape = Shape::Rect) {
     Object& o = parent.addChild(name);
     o.add<UiRect>(anchor, Vec2(0.f), size);
     o.add<Image>(color, shape);
@@ -21,7 +22,9 @@ Object& image(Object& parent, const char* name, Vec2 anchor, Vec2 size, Color co
 
 class DesktopUi : public DesktopTest {};
 
-bool lit(const Texture& f, Vec2 p) { return f.pixel(static_cast<int>(p.x), static_cast<int>(p.y)).r > 0.5f; }
+bool lit(const Texture& f, Vec2 p) {
+    return f.pixel(static_cast<int>(p.x), static_cast<int>(p.y)).r > 0.5f;
+}
 
 // The widest run of bright pixels across the middle row of a rect.
 std::pair<int, int> litColumns(const Texture& f, const Rect& r) {
@@ -45,7 +48,8 @@ TEST_F(DesktopUi, TextFollowsItsAlignment) {
             text.align = align;
             text.shadow = false;
         });
-        const Rect r = UiLayout::screenRect(*d.engine->find("Canvas/Label"), d.engine->screenSize());
+        const Rect r =
+            UiLayout::screenRect(*d.engine->find("Canvas/Label"), d.engine->screenSize());
         const auto [lo, hi] = litColumns(*d.frame(), r);
         ASSERT_LT(lo, hi) << "nothing drawn";
         EXPECT_GT(hi - lo, 60);  // six capitals at 30 pixels
@@ -55,7 +59,8 @@ TEST_F(DesktopUi, TextFollowsItsAlignment) {
         const float drawn = align == TextAlign::Left    ? static_cast<float>(lo)
                             : align == TextAlign::Right ? static_cast<float>(hi)
                                                         : (lo + hi) * 0.5f;
-        EXPECT_NEAR(drawn, expected, align == TextAlign::Center ? 3.f : 8.f) << static_cast<int>(align);
+        EXPECT_NEAR(drawn, expected, align == TextAlign::Center ? 3.f : 8.f)
+            << static_cast<int>(align);
     }
 }
 
@@ -92,7 +97,9 @@ TEST_F(DesktopUi, FillMethodsCutTheShape) {
         {FillMethod::Radial360, 0.f, true, false, false, false, false},
     };
     Desktop& d = desktop(400, 400);
-    d.load([](Scene& s) { image(canvas(s, "Canvas"), "Dial", Vec2(0.5f), Vec2(800.f), kRed, Shape::Circle); });
+    d.load([](Scene& s) {
+        image(canvas(s, "Canvas"), "Dial", Vec2(0.5f), Vec2(800.f), kRed, Shape::Circle);
+    });
     Image& dial = *d.engine->find("Canvas/Dial")->get<Image>();
     const Vec2 c = UiLayout::screenRect(dial.object(), d.engine->screenSize()).center();
     const float o = 60.f;
@@ -102,7 +109,8 @@ TEST_F(DesktopUi, FillMethodsCutTheShape) {
         dial.fillClockwise = k.clockwise;
         d.frontend->renderer().render(*d.engine);
         const auto f = d.frame();
-        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(k.method) << " amount " << k.amount);
+        SCOPED_TRACE(::testing::Message()
+                     << "method " << static_cast<int>(k.method) << " amount " << k.amount);
         EXPECT_EQ(lit(*f, c + Vec2(o, -o)), k.tr);
         EXPECT_EQ(lit(*f, c + Vec2(o, o)), k.br);
         EXPECT_EQ(lit(*f, c + Vec2(-o, o)), k.bl);
@@ -114,8 +122,11 @@ TEST_F(DesktopUi, ShapesAreDrawnBySignedDistance) {
     Desktop& d = desktop(400, 400);
     d.load([](Scene& s) {
         Object& c = canvas(s, "Canvas");
-        image(c, "Ring", Vec2(0.3f), Vec2(400.f), kRed, Shape::Ring).get<Image>()->ringThickness = 0.2f;
-        image(c, "Round", Vec2(0.75f), Vec2(400.f), kRed, Shape::RoundedRect).get<Image>()->cornerRadius = 100.f;
+        image(c, "Ring", Vec2(0.3f), Vec2(400.f), kRed, Shape::Ring).get<Image>()->ringThickness =
+            0.2f;
+        image(c, "Round", Vec2(0.75f), Vec2(400.f), kRed, Shape::RoundedRect)
+            .get<Image>()
+            ->cornerRadius = 100.f;
     });
     const auto f = d.frame();
     const Rect ring = UiLayout::screenRect(*d.engine->find("Canvas/Ring"), d.engine->screenSize());
@@ -123,7 +134,8 @@ TEST_F(DesktopUi, ShapesAreDrawnBySignedDistance) {
     EXPECT_FALSE(lit(*f, ring.center()));
     EXPECT_TRUE(lit(*f, ring.center() + Vec2(radius * 0.9f, 0.f)));
     EXPECT_FALSE(lit(*f, ring.min + Vec2(2.f)));
-    const Rect round = UiLayout::screenRect(*d.engine->find("Canvas/Round"), d.engine->screenSize());
+    const Rect round =
+        UiLayout::screenRect(*d.engine->find("Canvas/Round"), d.engine->screenSize());
     EXPECT_TRUE(lit(*f, round.center()));
     EXPECT_TRUE(lit(*f, {round.center().x, round.min.y + 2.f}));
     EXPECT_FALSE(lit(*f, round.min + Vec2(3.f)));
@@ -144,8 +156,10 @@ TEST_F(DesktopUi, WhatIsOnTopIsWhatIsHit) {
     for (const Case k : {Case{0, 0}, Case{1, 0}, Case{0, 1}}) {
         Desktop& d = desktop(200, 200);
         d.load([&](Scene& s) {
-            image(canvas(s, "First", k.firstOrder), "Panel", Vec2(0.5f), Vec2(900.f), kRed).add<Button>();
-            image(canvas(s, "Second", k.secondOrder), "Panel", Vec2(0.5f), Vec2(900.f), kBlue).add<Button>();
+            image(canvas(s, "First", k.firstOrder), "Panel", Vec2(0.5f), Vec2(900.f), kRed)
+                .add<Button>();
+            image(canvas(s, "Second", k.secondOrder), "Panel", Vec2(0.5f), Vec2(900.f), kBlue)
+                .add<Button>();
         });
         Object* hit = nullptr;
         d.engine->ui().controlAt({100.f, 100.f}, &hit);

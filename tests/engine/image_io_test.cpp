@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 namespace lumi {
 namespace {
 
-std::filesystem::path temp(const char* name) { return std::filesystem::path(::testing::TempDir()) / name; }
+std::filesystem::path temp(const char* name) {
+    return std::filesystem::path(::testing::TempDir()) / name;
+}
 
 Texture sample() {
     Texture t(5, 3, colors::kBlack);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) t.setPixel(x, y, Color(x / 4.f, y / 2.f, 0.5f, y == 1 ? 0.5f : 1.f));
+        for (int x = 0; x < 5; ++x)
+            t.setPixel(x, y, Color(x / 4.f, y / 2.f, 0.5f, y == 1 ? 0.5f : 1.f));
     return t;
 }
 

@@ -19,7 +19,8 @@ TEST(ProceduralTexture, RepeatingPatternsTileWithoutSeams) {
         {"asphalt", [] { return textures::asphalt(128, 3); }},
         {"grass", [] { return textures::grass(128, 3); }},
         {"concrete", [] { return textures::concrete(128, 3); }},
-        {"stripes", [] { return textures::diagonalStripes(128, colors::kWhite, colors::kBlack, 4); }},
+        {"stripes",
+         [] { return textures::diagonalStripes(128, colors::kWhite, colors::kBlack, 4); }},
     };
     for (const auto& [name, make] : cases) {
         const auto t = make();
@@ -56,10 +57,10 @@ TEST(ProceduralTexture, BayMarkingOutlinesThreeSidesAndLeavesTheInsideClear) {
 
 TEST(ProceduralTexture, DecalsAreShapesOnClear) {
     const auto arrow = textures::arrowDecal(64);
-    EXPECT_GT(arrow->pixel(32, 10).a, 0.9f);   // the head, near the top
-    EXPECT_GT(arrow->pixel(32, 50).a, 0.9f);   // the shaft
-    EXPECT_EQ(arrow->pixel(5, 50).a, 0.f);     // beside the shaft
-    EXPECT_EQ(arrow->pixel(10, 4).a, 0.f);     // beside the tip
+    EXPECT_GT(arrow->pixel(32, 10).a, 0.9f);  // the head, near the top
+    EXPECT_GT(arrow->pixel(32, 50).a, 0.9f);  // the shaft
+    EXPECT_EQ(arrow->pixel(5, 50).a, 0.f);    // beside the shaft
+    EXPECT_EQ(arrow->pixel(10, 4).a, 0.f);    // beside the tip
     const auto target = textures::targetDecal(64);
     EXPECT_GT(target->pixel(32, 32).a, 0.9f);  // the dot
     EXPECT_EQ(target->pixel(32, 18).a, 0.f);   // between dot and ring

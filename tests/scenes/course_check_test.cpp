@@ -32,7 +32,8 @@ TEST(CourseCheck, TheLargestCarIsTheGaragesEnvelope) {
         EXPECT_GE(big.width, body.x) << i;
     }
     for (int i = 0; i < kCarCount; ++i)
-        EXPECT_GE(vehicle::turningRadius(big), vehicle::turningRadius(vehicle::Autopilot::shapeOf(carSpec(i))) - 1e-4f);
+        EXPECT_GE(vehicle::turningRadius(big),
+                  vehicle::turningRadius(vehicle::Autopilot::shapeOf(carSpec(i))) - 1e-4f);
 }
 
 TEST(CourseCheck, TheFallbackCourseIsPlayable) {
@@ -64,42 +65,66 @@ CourseObstacle at(ObstacleKind kind, Vec2 p, float heading = 0.f, Vec3 size = Ve
 INSTANTIATE_TEST_SUITE_P(
     Faults, CourseFault,
     ::testing::Values(
-        Fault{"BayTooNarrow", [](CourseLayout& l) { l.baySize = {2.1f, 6.f}; }, "too small for the largest car"},
-        Fault{"BayTooShort", [](CourseLayout& l) { l.baySize = {3.4f, 5.f}; }, "too small for the largest car"},
-        Fault{"ConeInTheBay", [](CourseLayout& l) { l.obstacles.push_back(at(ObstacleKind::Cone, l.bay.position)); },
-              "overlaps the bay"},
+        Fault{"BayTooNarrow",
+              [](CourseLayout& l) {
+                  l.baySize = {2.1f, 6.f};
+              },
+              "too small for the largest car"},
+        Fault{"BayTooShort",
+              [](CourseLayout& l) {
+                  l.baySize = {3.4f, 5.f};
+              },
+              "too small for the largest car"},
+        Fault{
+            "ConeInTheBay",
+            [](CourseLayout& l) { l.obstacles.push_back(at(ObstacleKind::Cone, l.bay.position)); },
+            "overlaps the bay"},
         Fault{"ParkedCarAcrossTheBay",
               [](CourseLayout& l) {
-                  l.obstacles.push_back(at(ObstacleKind::ParkedCar, l.bay.position + Vec2(2.5f, 0.f), 90.f));
+                  l.obstacles.push_back(
+                      at(ObstacleKind::ParkedCar, l.bay.position + Vec2(2.5f, 0.f), 90.f));
               },
               "overlaps the bay"},
         Fault{"BarrierOnTheSpawn",
-              [](CourseLayout& l) { l.obstacles.push_back(at(ObstacleKind::Barrier, l.spawn.position + Vec2(0.f, 2.f))); },
-              "overlaps the car at the spawn"},
-        Fault{"SpawnInTheBay", [](CourseLayout& l) { l.spawn.position = l.bay.position - Vec2(0.f, 3.f); },
-              "starts in or beside the bay"},
-        Fault{"SpawnOffTheGround", [](CourseLayout& l) { l.spawn.position.y = -l.groundSize.y * 0.5f + 1.f; },
-              "reaches off the ground"},
-        Fault{"StarInAPlanter", [](CourseLayout& l) { l.stars[2] = Vec3(-4.f, 0.f, 32.f); }, "star 2 touches a hurdle"},
-        Fault{"StarInTheBay", [](CourseLayout& l) { l.stars[1] = worldPoint(l.bay.position); }, "star 1 is in the bay"},
-        Fault{"StarAtTheSpawn", [](CourseLayout& l) { l.stars[0] = worldPoint(l.spawn.position + Vec2(0.f, 2.f)); },
-              "star 0 is at the spawn"},
-        Fault{"StarsOnTopOfEachOther", [](CourseLayout& l) { l.stars[1] = l.stars[0] + Vec3(1.f, 0.f, 0.f); },
-              "stars 0 and 1 are on top of each other"},
-        Fault{"StarOutOfReach", [](CourseLayout& l) { l.stars[1].y = 4.f; }, "star 1 hangs too high"},
-        Fault{"StarInAPen",
               [](CourseLayout& l) {
-                  // Beyond the cone line, fenced in on every side: the car cannot get there.
-                  const Vec2 c{9.5f, 0.f};
-                  l.stars[1] = worldPoint(c);
-                  for (Vec2 d : {Vec2(0.f, 3.5f), Vec2(0.f, -3.5f)})
-                      l.obstacles.push_back(at(ObstacleKind::Fence, c + d, 0.f, {7.f, 1.2f, 0.12f}));
-                  for (Vec2 d : {Vec2(3.5f, 0.f), Vec2(-3.5f, 0.f)})
-                      l.obstacles.push_back(at(ObstacleKind::Fence, c + d, 90.f, {7.f, 1.2f, 0.12f}));
+                  l.obstacles.push_back(
+                      at(ObstacleKind::Barrier, l.spawn.position + Vec2(0.f, 2.f)));
               },
-              "star 1 cannot be reached"},
+              "overlaps the car at the spawn"},
+        Fault{"SpawnInTheBay",
+              [](CourseLayout& l) { l.spawn.position = l.bay.position - Vec2(0.f, 3.f); },
+              "starts in or beside the bay"},
+        Fault{"SpawnOffTheGround",
+              [](CourseLayout& l) { l.spawn.position.y = -l.groundSize.y * 0.5f + 1.f; },
+              "reaches off the ground"},
+        Fault{"StarInAPlanter", [](CourseLayout& l) { l.stars[2] = Vec3(-4.f, 0.f, 32.f); },
+              "star 2 touches a hurdle"},
+        Fault{"StarInTheBay", [](CourseLayout& l) { l.stars[1] = worldPoint(l.bay.position); },
+              "star 1 is in the bay"},
+        Fault{"StarAtTheSpawn",
+              [](CourseLayout& l) { l.stars[0] = worldPoint(l.spawn.position + Vec2(0.f, 2.f)); },
+              "star 0 is at the spawn"},
+        Fault{"StarsOnTopOfEachOther",
+              [](CourseLayout& l) { l.stars[1] = l.stars[0] + Vec3(1.f, 0.f, 0.f); },
+              "stars 0 and 1 are on top of each other"},
+        Fault{"StarOutOfReach", [](CourseLayout& l) { l.stars[1].y = 4.f; },
+              "star 1 hangs too high"},
+        Fault{
+            "StarInAPen",
+            [](CourseLayout& l) {
+                // Beyond the cone line, fenced in on every side: the car cannot get there.
+                const Vec2 c{9.5f, 0.f};
+                l.stars[1] = worldPoint(c);
+                for (Vec2 d : {Vec2(0.f, 3.5f), Vec2(0.f, -3.5f)})
+                    l.obstacles.push_back(at(ObstacleKind::Fence, c + d, 0.f, {7.f, 1.2f, 0.12f}));
+                for (Vec2 d : {Vec2(3.5f, 0.f), Vec2(-3.5f, 0.f)})
+                    l.obstacles.push_back(at(ObstacleKind::Fence, c + d, 90.f, {7.f, 1.2f, 0.12f}));
+            },
+            "star 1 cannot be reached"},
         Fault{"WallAcrossTheLane",
-              [](CourseLayout& l) { l.obstacles.push_back(at(ObstacleKind::Wall, {0.f, 8.f}, 0.f, {26.f, 2.f, 0.4f})); },
+              [](CourseLayout& l) {
+                  l.obstacles.push_back(at(ObstacleKind::Wall, {0.f, 8.f}, 0.f, {26.f, 2.f, 0.4f}));
+              },
               "no route from the spawn to the bay"},
         Fault{"BarrierPostInTheWay",
               [](CourseLayout& l) {
@@ -138,7 +163,8 @@ TEST_P(GameCourse, IsPlayable) {
 TEST_P(GameCourse, BuildsOneSpawnOneBayThreeStars) {
     const CourseLayout l = load();
     Object* course = nullptr;
-    GameFixture::load("Course", [&](Scene& s) { course = &buildCourse(s.create("Levels"), l, GetParam()); });
+    GameFixture::load("Course",
+                      [&](Scene& s) { course = &buildCourse(s.create("Levels"), l, GetParam()); });
     ASSERT_NE(course, nullptr);
     std::map<std::string, int> tags;
     std::function<void(const Object&)> walk = [&](const Object& o) {
@@ -154,7 +180,9 @@ TEST_P(GameCourse, BuildsOneSpawnOneBayThreeStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, GameCourse, ::testing::Range(0, kCourseCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return fmt::format("{:03}", info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return fmt::format("{:03}", info.param);
+                         });
 
 // The set as a whole: every layout there, no two alike, the later ones bigger.
 TEST(GameCourses, FormAVariedSetThatGrows) {
@@ -168,7 +196,8 @@ TEST(GameCourses, FormAVariedSetThatGrows) {
         EXPECT_TRUE(names.insert(l->name).second) << "two layouts called " << l->name;
         ++settings[l->setting];
         if (!all.empty()) {
-            EXPECT_NE(all.back().setting, l->setting) << "layouts " << i - 1 << " and " << i << " look alike";
+            EXPECT_NE(all.back().setting, l->setting)
+                << "layouts " << i - 1 << " and " << i << " look alike";
         }
         all.push_back(std::move(*l));
     }
@@ -176,7 +205,9 @@ TEST(GameCourses, FormAVariedSetThatGrows) {
     for (const auto& [setting, count] : settings) EXPECT_GE(count, 5) << static_cast<int>(setting);
     auto area = [&](int from, int to) {
         float sum = 0.f;
-        for (int i = from; i < to; ++i) sum += all[static_cast<std::size_t>(i)].groundSize.x * all[static_cast<std::size_t>(i)].groundSize.y;
+        for (int i = from; i < to; ++i)
+            sum += all[static_cast<std::size_t>(i)].groundSize.x *
+                   all[static_cast<std::size_t>(i)].groundSize.y;
         return sum / static_cast<float>(to - from);
     };
     EXPECT_GT(area(78, 104), 2.f * area(0, 26));

@@ -52,7 +52,7 @@ protected:
         const double until = engine->clock().time() + kTimeLimit;
         while (prefs().getString(keys::kOutcome) == keys::kNo && engine->clock().time() < until &&
                state().rfind("no path", 0) != 0)
-            frames(30);
+            engine->runFrames(15, 1.f / 30.f);
         const std::string outcome = prefs().getString(keys::kOutcome);
         if (outcome == "failed") return "failed: " + prefs().getString(keys::kFailedDueToTime);
         if (outcome != "completed") return "not parked in time; the autopilot is " + state();
@@ -73,7 +73,9 @@ TEST_P(EasyDrive, ParksWithoutTouchingAHurdle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, EasyDrive, ::testing::Range(0, kCourseCount),
-                         [](const ::testing::TestParamInfo<int>& info) { return fmt::format("{:03}", info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return fmt::format("{:03}", info.param);
+                         });
 
 // Hard mode: level n plays layout 100 - n, completed once the car has stayed in the bay until
 // its circle filled. A sample across the game.
@@ -84,7 +86,9 @@ TEST_P(HardDrive, ParksAndWaitsOutTheCircle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, HardDrive, ::testing::Values(0, 13, 29, 45, 58, 71, 86, 99),
-                         [](const ::testing::TestParamInfo<int>& info) { return fmt::format("{:03}", info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return fmt::format("{:03}", info.param);
+                         });
 
 }  // namespace
 }  // namespace lumi

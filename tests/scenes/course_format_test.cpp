@@ -114,37 +114,50 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"HeadingNotANumber", "/obstacles/3/pose/heading", "north",
                "obstacles[3].pose.heading: not a number"},
         Broken{"HeadingABool", "/spawn/heading", true, "spawn.heading: not a number"},
-        Broken{"NumberOutOfFloat", "/obstacles/0/pose/x", 1e300, "obstacles[0].pose.x: not a finite number"},
-        Broken{"FarAway", "/obstacles/1/pose/z", 9000, "obstacles[1].pose.z: 9000 is outside -500..500"},
-        Broken{"BadHeading", "/bay/pose/heading", 1000, "bay.pose.heading: 1000 is outside -720..720"},
+        Broken{"NumberOutOfFloat", "/obstacles/0/pose/x", 1e300,
+               "obstacles[0].pose.x: not a finite number"},
+        Broken{"FarAway", "/obstacles/1/pose/z", 9000,
+               "obstacles[1].pose.z: 9000 is outside -500..500"},
+        Broken{"BadHeading", "/bay/pose/heading", 1000,
+               "bay.pose.heading: 1000 is outside -720..720"},
         Broken{"NoBay", "/bay", nullptr, "bay: missing"},
         Broken{"NoBaySize", "/bay/size", nullptr, "bay.size: missing"},
         Broken{"FlatBay", "/bay/size/0", 0, "bay.size[0]: 0 is not above 0"},
-        Broken{"BaySizeShort", "/bay/size", json::array({3}), "bay.size: not an array of 2 numbers"},
+        Broken{"BaySizeShort", "/bay/size", json::array({3}),
+               "bay.size: not an array of 2 numbers"},
         Broken{"NegativeGround", "/ground/1", -60, "ground[1]: -60 is not above 0"},
         Broken{"HugeGround", "/ground/0", 5000, "ground[0]: 5000 is above 400"},
         Broken{"TwoStars", "/stars/2", nullptr, "stars: 2 given, a course has exactly 3"},
         Broken{"StarsNotAList", "/stars", "three", "stars: not an array"},
-        Broken{"StarOffTheGround", "/stars/0/x", 40, "stars[0]: (40, -12) is off the ground (30 by 60 around the origin)"},
+        Broken{"StarOffTheGround", "/stars/0/x", 40,
+               "stars[0]: (40, -12) is off the ground (30 by 60 around the origin)"},
         Broken{"StarTooHigh", "/stars/1/height", 50, "stars[1].height: 50 is outside 0..20"},
-        Broken{"SpawnOffTheGround", "/spawn/z", -31, "spawn: (0, -31) is off the ground (30 by 60 around the origin)"},
+        Broken{"SpawnOffTheGround", "/spawn/z", -31,
+               "spawn: (0, -31) is off the ground (30 by 60 around the origin)"},
         Broken{"UnknownSetting", "/setting", "Beach",
-               "setting: unknown name \"Beach\" (one of CityLot, Harbour, Park, Garage, Street, Night, MultiStorey)"},
+               "setting: unknown name \"Beach\" (one of CityLot, Harbour, Park, Garage, Street, "
+               "Night, MultiStorey)"},
         Broken{"UnknownObstacle", "/obstacles/2/kind", "Boulder",
-               "obstacles[2].kind: unknown name \"Boulder\" (one of Cone, Barrier, Wall, Planter, ParkedCar, Kerb, "
+               "obstacles[2].kind: unknown name \"Boulder\" (one of Cone, Barrier, Wall, Planter, "
+               "ParkedCar, Kerb, "
                "Pillar, Fence)"},
         Broken{"KindNotAString", "/decorations/0/kind", 3, "decorations[0].kind: not a string"},
         Broken{"MisspeltField", "/obstacles/1/heding", 5, "obstacles[1].heding: unknown field"},
         Broken{"StrayTopField", "/colour", "red", "colour: unknown field"},
-        Broken{"SizeOfTwo", "/obstacles/1/size", json::array({1, 2}), "obstacles[1].size: not an array of 3 numbers"},
+        Broken{"SizeOfTwo", "/obstacles/1/size", json::array({1, 2}),
+               "obstacles[1].size: not an array of 3 numbers"},
         Broken{"ZeroSize", "/decorations/1/size/2", 0, "decorations[1].size[2]: 0 is not above 0"},
-        Broken{"FractionalVariant", "/obstacles/2/variant", 1.5, "obstacles[2].variant: not a whole number"},
-        Broken{"NegativeVariant", "/obstacles/2/variant", -1, "obstacles[2].variant: -1 is outside 0..999"},
-        Broken{"PoseNotAnObject", "/obstacles/0/pose", json::array({1, 2, 0}), "obstacles[0].pose: not an object"},
+        Broken{"FractionalVariant", "/obstacles/2/variant", 1.5,
+               "obstacles[2].variant: not a whole number"},
+        Broken{"NegativeVariant", "/obstacles/2/variant", -1,
+               "obstacles[2].variant: -1 is outside 0..999"},
+        Broken{"PoseNotAnObject", "/obstacles/0/pose", json::array({1, 2, 0}),
+               "obstacles[0].pose: not an object"},
         Broken{"StopLineNarrow", "/stopLines/0/width", 0, "stopLines[0].width: 0 is not above 0"},
         Broken{"NoObstacleList", "/obstacles", nullptr, "obstacles: missing"},
         Broken{"EmptyName", "/name", "", "name: empty"},
-        Broken{"NewerFormat", "/format", 2, "format: version 2 is not read by this game (it reads 1)"},
+        Broken{"NewerFormat", "/format", 2,
+               "format: version 2 is not read by this game (it reads 1)"},
         Broken{"NoFormat", "/format", nullptr, "format: missing"},
         Broken{"OtherLayout", "/layout", 16, "layout: the file says 16, its name says 17"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.what); });
@@ -154,7 +167,8 @@ TEST(CourseFormat, RefusesWhatIsNotACourseObject) {
         std::string error;
         EXPECT_FALSE(parse(text, error)) << text;
         EXPECT_EQ(error.rfind("course_017.json: layout 17: ", 0), 0u) << error;
-        EXPECT_NE(error.find(text[0] == '[' || text[0] == '4' ? "not an object" : "not valid JSON"), std::string::npos)
+        EXPECT_NE(error.find(text[0] == '[' || text[0] == '4' ? "not an object" : "not valid JSON"),
+                  std::string::npos)
             << error;
     }
 }
@@ -163,8 +177,9 @@ class CourseFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("lumiroad-courses-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
+              ("lumiroad-courses-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         log.setQuiet(true);
@@ -189,8 +204,9 @@ TEST_F(CourseFolder, ARefusedOrMissingFileCostsOneLineAndPlaysTheFallback) {
     EXPECT_EQ(courses[1].name, fallbackCourse().name);
     EXPECT_EQ(courses[2].name, fallbackCourse().name);
     EXPECT_EQ(courses[7].name, fallbackCourse().name);  // past the end
-    EXPECT_TRUE(log.contains("course_001.json: layout 1: obstacles[3].pose.heading: not a number; the level plays "
-                             "the fallback course"));
+    EXPECT_TRUE(log.contains(
+        "course_001.json: layout 1: obstacles[3].pose.heading: not a number; the level plays "
+        "the fallback course"));
     EXPECT_TRUE(log.contains("course_002.json: layout 2: cannot be read"));
     EXPECT_FALSE(log.contains("course_000.json"));
     // Asked again, a refused layout is not read (or reported) again.
@@ -203,7 +219,8 @@ TEST_F(CourseFolder, ARefusedOrMissingFileCostsOneLineAndPlaysTheFallback) {
 TEST_F(CourseFolder, NoFolderMeansEveryLevelPlaysTheFallback) {
     const CourseLibrary courses(dir / "gone", log, 4);
     ASSERT_EQ(courses.size(), 4u);
-    for (std::size_t i = 0; i < courses.size(); ++i) EXPECT_EQ(courses[i].name, fallbackCourse().name);
+    for (std::size_t i = 0; i < courses.size(); ++i)
+        EXPECT_EQ(courses[i].name, fallbackCourse().name);
     EXPECT_EQ(log.recent().size(), 4u);
 }
 

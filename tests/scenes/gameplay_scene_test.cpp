@@ -9,6 +9,7 @@
 #include "game/support/game_fixture.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/course.hpp"
+#include "scenes/course_format.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/scenes.hpp"
 
@@ -77,14 +78,14 @@ TEST_F(GamePlayScene, HoldsEveryObjectTheControllerNeeds) {
     EXPECT_NE(g.sunroof_slid2, nullptr);
     EXPECT_NE(g.timer, nullptr);
     EXPECT_NE(g.currentpassedtimer, nullptr);
-    EXPECT_EQ(g.Levels->childCount(), builtinCourses().size());
+    EXPECT_EQ(g.Levels->childCount(), gameCourses(engine->log()).size());
     EXPECT_TRUE(g.Levels->child(0)->shown());  // Easy level 1 plays layout 0
     ASSERT_NE(car(), nullptr);
     EXPECT_NE(car()->object().get<Failecomplete_check>(), nullptr);
 }
 
 TEST_F(GamePlayScene, MissingLayoutsWrapOntoExistingOnes) {
-    const int count = static_cast<int>(builtinCourses().size());
+    const int count = static_cast<int>(gameCourses(engine->log()).size());
     play(1, count + 2);  // layout count + 1 does not exist yet
     EXPECT_TRUE(gm().Levels->child(1)->shown());
     play(2, 104);  // Hard level 104: layout 103
@@ -185,7 +186,7 @@ TEST_F(GamePlayScene, EveryBuiltinCourseCanBeParkedIn) {
         click("Prompts/Key_Car_start/Box/Card/KeyButton");
         for (int i = 0; i < 60 * 90 && prefs().getString(keys::kOutcome) == "no"; ++i) frames(1);
         EXPECT_EQ(prefs().getString(keys::kOutcome), "completed")
-            << builtinCourses()[static_cast<std::size_t>(level - 1)].name << ": "
+            << gameCourses(engine->log())[static_cast<std::size_t>(level - 1)].name << ": "
             << engine->findFirst<LevelAutopilot>()->state();
     }
 }

@@ -22,10 +22,10 @@
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
 #include "engine/image_io.hpp"
+#include "game/level/CourseAmbience.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
 #include "scenes/course_format.hpp"
-#include "game/level/CourseAmbience.hpp"
 
 namespace {
 
@@ -61,15 +61,25 @@ void line(Texture& t, Vec2 a, Vec2 b, Color c) {
 
 void ring(Texture& t, Vec2 centre, float radius, Color c) {
     for (int i = 0; i < 48; ++i) {
-        const float a0 = static_cast<float>(i) * 6.2831853f / 48.f, a1 = static_cast<float>(i + 1) * 6.2831853f / 48.f;
-        line(t, centre + radius * Vec2(std::cos(a0), std::sin(a0)), centre + radius * Vec2(std::cos(a1), std::sin(a1)), c);
+        const float a0 = static_cast<float>(i) * 6.2831853f / 48.f,
+                    a1 = static_cast<float>(i + 1) * 6.2831853f / 48.f;
+        line(t, centre + radius * Vec2(std::cos(a0), std::sin(a0)),
+             centre + radius * Vec2(std::cos(a1), std::sin(a1)), c);
     }
 }
 
 // Digits of a 3 x 5 pixel font, one row of three bits per line, top first.
 constexpr std::array<std::array<int, 5>, 10> kDigits{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 2, 2, 2},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
 }};
 
 void number(Texture& t, int value, int x, int y, int scale) {
@@ -140,14 +150,20 @@ void buildSheetScene(Scene& scene, const CourseLayout& layout, int index) {
 void overlay(Texture& t, const CourseLayout& l, int size) {
     const vehicle::PlanResult route = vehicle::planPath(courseRoute(l, largestCarShape()));
     for (std::size_t i = 1; i < route.points.size(); ++i) {
-        const Color c = route.points[i].reverse ? Color{1.f, 0.2f, 0.9f, 0.9f} : Color{0.1f, 0.95f, 1.f, 0.9f};
-        line(t, project(route.points[i - 1].position, l, size), project(route.points[i].position, l, size), c);
+        const Color c =
+            route.points[i].reverse ? Color{1.f, 0.2f, 0.9f, 0.9f} : Color{0.1f, 0.95f, 1.f, 0.9f};
+        line(t, project(route.points[i - 1].position, l, size),
+             project(route.points[i].position, l, size), c);
     }
-    const float starPx = std::max(3.f, project({kStarRadius, 0.f}, l, size).x - project({0.f, 0.f}, l, size).x);
-    for (const Vec3& s : l.stars) ring(t, project({s.x, s.z}, l, size), starPx + 1.f, {1.f, 0.9f, 0.f, 1.f});
+    const float starPx =
+        std::max(3.f, project({kStarRadius, 0.f}, l, size).x - project({0.f, 0.f}, l, size).x);
+    for (const Vec3& s : l.stars)
+        ring(t, project({s.x, s.z}, l, size), starPx + 1.f, {1.f, 0.9f, 0.f, 1.f});
     if (!route.found) {
-        line(t, {0.f, 0.f}, {static_cast<float>(size), static_cast<float>(size)}, {1.f, 0.f, 0.f, 1.f});
-        line(t, {static_cast<float>(size), 0.f}, {0.f, static_cast<float>(size)}, {1.f, 0.f, 0.f, 1.f});
+        line(t, {0.f, 0.f}, {static_cast<float>(size), static_cast<float>(size)},
+             {1.f, 0.f, 0.f, 1.f});
+        line(t, {static_cast<float>(size), 0.f}, {0.f, static_cast<float>(size)},
+             {1.f, 0.f, 0.f, 1.f});
     }
 }
 
@@ -163,14 +179,16 @@ int run(const Options& o) {
     auto frontend = desktop::Frontend::create(engine, window, log);
     if (!frontend) {
         const auto lines = log.recent();
-        std::fprintf(stderr, "no off-screen renderer: %s\n", lines.empty() ? "?" : lines.back().c_str());
+        std::fprintf(stderr, "no off-screen renderer: %s\n",
+                     lines.empty() ? "?" : lines.back().c_str());
         return 3;
     }
     const int last = std::min(kCourseCount, o.first + o.count);
     const int cells = std::max(0, last - o.first);
     const int rows = (cells + o.columns - 1) / o.columns;
     const int gap = 4;
-    Texture sheet(o.columns * (o.size + gap) + gap, rows * (o.size + gap) + gap, {0.12f, 0.12f, 0.14f, 1.f});
+    Texture sheet(o.columns * (o.size + gap) + gap, rows * (o.size + gap) + gap,
+                  {0.12f, 0.12f, 0.14f, 1.f});
     for (int index = o.first; index < last; ++index) {
         std::string error;
         const auto layout = loadCourseFile(o.dir / courseFileName(index), index, error);
@@ -179,7 +197,8 @@ int run(const Options& o) {
             continue;
         }
         const std::string name = fmt::format("Sheet{}", index);
-        engine.registerScene(name, [l = *layout, index](Scene& s) { buildSheetScene(s, l, index); });
+        engine.registerScene(name,
+                             [l = *layout, index](Scene& s) { buildSheetScene(s, l, index); });
         engine.loadScene(name);
         engine.frame(1.f / 60.f);
         Object* eye = engine.find("TopCamera");
@@ -189,7 +208,8 @@ int run(const Options& o) {
         if (!o.plain) overlay(*thumb, *layout, o.size);
         number(*thumb, index, 2, 2, 2);
         const int cell = index - o.first;
-        const int x0 = gap + (cell % o.columns) * (o.size + gap), y0 = gap + (cell / o.columns) * (o.size + gap);
+        const int x0 = gap + (cell % o.columns) * (o.size + gap),
+                  y0 = gap + (cell / o.columns) * (o.size + gap);
         for (int y = 0; y < o.size; ++y)
             for (int x = 0; x < o.size; ++x) sheet.setPixel(x0 + x, y0 + y, thumb->pixel(x, y));
     }
@@ -209,16 +229,24 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--out" && more) o.out = argv[++i];
-        else if (a == "--dir" && more) o.dir = argv[++i];
-        else if (a == "--size" && more) o.size = std::clamp(std::atoi(argv[++i]), 32, 2048);
-        else if (a == "--columns" && more) o.columns = std::clamp(std::atoi(argv[++i]), 1, 64);
-        else if (a == "--first" && more) o.first = std::clamp(std::atoi(argv[++i]), 0, kCourseCount - 1);
-        else if (a == "--count" && more) o.count = std::clamp(std::atoi(argv[++i]), 1, kCourseCount);
-        else if (a == "--plain") o.plain = true;
+        if (a == "--out" && more)
+            o.out = argv[++i];
+        else if (a == "--dir" && more)
+            o.dir = argv[++i];
+        else if (a == "--size" && more)
+            o.size = std::clamp(std::atoi(argv[++i]), 32, 2048);
+        else if (a == "--columns" && more)
+            o.columns = std::clamp(std::atoi(argv[++i]), 1, 64);
+        else if (a == "--first" && more)
+            o.first = std::clamp(std::atoi(argv[++i]), 0, kCourseCount - 1);
+        else if (a == "--count" && more)
+            o.count = std::clamp(std::atoi(argv[++i]), 1, kCourseCount);
+        else if (a == "--plain")
+            o.plain = true;
         else {
             std::fprintf(stderr,
-                         "usage: course_contact_sheet [--out FILE.png] [--dir COURSES] [--size PX] [--columns N]"
+                         "usage: course_contact_sheet [--out FILE.png] [--dir COURSES] [--size PX] "
+                         "[--columns N]"
                          " [--first I] [--count N] [--plain]\n");
             return 2;
         }

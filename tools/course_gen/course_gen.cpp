@@ -50,7 +50,9 @@ public:
     float uniform(float lo, float hi) {
         return lo + (hi - lo) * static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
     }
-    int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int below(int n) {
+        return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n));
+    }
     bool chance(float p) { return uniform(0.f, 1.f) < p; }
     float sign() { return chance(0.5f) ? 1.f : -1.f; }
 
@@ -58,21 +60,33 @@ private:
     std::uint64_t state_;
 };
 
-float degrees(float r) { return r * 180.f / kPi; }
-float headingOf(Vec2 d) { return degrees(std::atan2(d.x, d.y)); }  // forward along d
-float acrossHeading(Vec2 d) { return degrees(std::atan2(-d.y, d.x)); }  // local x along d
-Vec2 rightOf(Vec2 d) { return {d.y, -d.x}; }
-Vec2 unit(Vec2 d) { return d / std::max(1e-6f, glm::length(d)); }
+float degrees(float r) {
+    return r * 180.f / kPi;
+}
+float headingOf(Vec2 d) {
+    return degrees(std::atan2(d.x, d.y));
+}  // forward along d
+float acrossHeading(Vec2 d) {
+    return degrees(std::atan2(-d.y, d.x));
+}  // local x along d
+Vec2 rightOf(Vec2 d) {
+    return {d.y, -d.x};
+}
+Vec2 unit(Vec2 d) {
+    return d / std::max(1e-6f, glm::length(d));
+}
 
-float carLength(int variant) { return carSpec(variant % kCarCount).bodySize.z; }
+float carLength(int variant) {
+    return carSpec(variant % kCarCount).bodySize.z;
+}
 
 // --- the corridor a course is drawn around ---
 
 enum class Ending {
-    Straight,       // the bay closes the lane
-    Flanked,        // the bay closes the lane between two parked cars
-    Row,            // a row of bays off the last leg, all taken but one
-    Parallel,       // a gap between cars parked along the last leg's kerb
+    Straight,  // the bay closes the lane
+    Flanked,   // the bay closes the lane between two parked cars
+    Row,       // a row of bays off the last leg, all taken but one
+    Parallel,  // a gap between cars parked along the last leg's kerb
 };
 
 struct Boundary {
@@ -96,7 +110,7 @@ struct Draft {
     float width = 8.f;
     Boundary edge;
     std::vector<Hole> holes;
-    bool reverseStart = false;  // the car starts facing the closed start
+    bool reverseStart = false;    // the car starts facing the closed start
     std::vector<Vec2> keepClear;  // extra points the fill-in decoration stays away from
     struct Pocket {
         std::size_t leg;
@@ -131,7 +145,8 @@ struct Draft {
         const int n = std::max(1, static_cast<int>(std::ceil(length / 6.f)));
         const float piece = length / static_cast<float>(n);
         for (int i = 0; i < n; ++i)
-            add(e.kind, a + d * ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)), acrossHeading(d),
+            add(e.kind, a + d * ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)),
+                acrossHeading(d),
                 {piece + (e.kind == K::Wall ? e.thickness : 0.02f), e.height, e.thickness});
     }
 
@@ -190,7 +205,8 @@ struct Draft {
 
     // Parked cars beside the end bay.
     void flankBay() {
-        const Vec2 d = unit(glm::vec2(std::sin(l.bay.heading * kPi / 180.f), std::cos(l.bay.heading * kPi / 180.f)));
+        const Vec2 d = unit(glm::vec2(std::sin(l.bay.heading * kPi / 180.f),
+                                      std::cos(l.bay.heading * kPi / 180.f)));
         for (float side : {-1.f, 1.f}) {
             const int v = rng.below(kCarCount * 6);
             const Vec2 at = l.bay.position + rightOf(d) * (side * (l.baySize.x * 0.5f + 1.25f)) +
@@ -221,7 +237,8 @@ struct Draft {
         pocket(leg, side, from, from + bayWidth * static_cast<float>(count), depth);
         const Vec2 d = dir(leg), in = rightOf(d) * side;
         for (int k = 0; k < count; ++k) {
-            const Vec2 centre = along(leg, from + bayWidth * (static_cast<float>(k) + 0.5f), side * (width * 0.5f + depth * 0.5f));
+            const Vec2 centre = along(leg, from + bayWidth * (static_cast<float>(k) + 0.5f),
+                                      side * (width * 0.5f + depth * 0.5f));
             decor(D::Marking, centre, headingOf(in), {bayWidth - 0.05f, 0.01f, depth - 0.2f}, 1);
             if (k == target) {
                 l.bay.position = along(leg, from + bayWidth * (static_cast<float>(k) + 0.5f),
@@ -230,19 +247,24 @@ struct Draft {
                 l.baySize = {bayWidth - 0.25f, bayLength};
                 continue;
             }
-            if (rng.chance(0.12f) && std::abs(k - target) > 1) continue;  // an empty bay now and then
+            if (rng.chance(0.12f) && std::abs(k - target) > 1)
+                continue;  // an empty bay now and then
             const int v = rng.below(kCarCount * 6);
-            add(K::ParkedCar, centre + in * (0.25f * (depth - carLength(v))), headingOf(rng.chance(0.6f) ? in : -in),
-                Vec3(0.f), v);
+            add(K::ParkedCar, centre + in * (0.25f * (depth - carLength(v))),
+                headingOf(rng.chance(0.6f) ? in : -in), Vec3(0.f), v);
         }
         for (int k = 0; pillars && k <= count; k += 3)
             if (k != target && k != target + 1)
-                add(K::Pillar, along(leg, from + bayWidth * static_cast<float>(k), side * (width * 0.5f + 0.55f)), 0.f);
+                add(K::Pillar,
+                    along(leg, from + bayWidth * static_cast<float>(k),
+                          side * (width * 0.5f + 0.55f)),
+                    0.f);
     }
 
     // Pillars along one side of a leg, standing into the lane.
     void pillarsAlong(std::size_t leg, float side, float from, float to, float spacing) {
-        for (float u = from; u <= to; u += spacing) add(K::Pillar, along(leg, u, side * (width * 0.5f - 0.5f)), 0.f);
+        for (float u = from; u <= to; u += spacing)
+            add(K::Pillar, along(leg, u, side * (width * 0.5f - 0.5f)), 0.f);
     }
 
     // Cars parked along one side of the last leg, with a gap of `gap` metres for the bay.
@@ -264,7 +286,8 @@ struct Draft {
                 l.bay.position = along(leg, u + gap * 0.5f, bayAcross);
                 l.bay.heading = headingOf(d);
                 l.baySize = {bayWidth, gap - 0.7f};
-                decor(D::Marking, l.bay.position, headingOf(d), {depth - 0.1f, 0.01f, gap - 0.3f}, 1);
+                decor(D::Marking, l.bay.position, headingOf(d), {depth - 0.1f, 0.01f, gap - 0.3f},
+                      1);
                 u += gap;
                 bayPlaced = true;
             }
@@ -276,7 +299,8 @@ struct Draft {
     }
 
     // Gates that leave a gap of `gap` metres on alternating sides, every `spacing` metres.
-    void gates(std::size_t leg, float from, float to, float spacing, float gap, K kind, float firstSide) {
+    void gates(std::size_t leg, float from, float to, float spacing, float gap, K kind,
+               float firstSide) {
         float side = firstSide;
         const Vec2 d = dir(leg);
         for (float u = from; u <= to; u += spacing, side = -side) {
@@ -291,7 +315,8 @@ struct Draft {
             } else {
                 const int n = std::max(1, static_cast<int>(std::ceil(reach / 2.f)));
                 for (int i = 0; i < n; ++i)
-                    add(K::Barrier, a + (b - a) * ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)),
+                    add(K::Barrier,
+                        a + (b - a) * ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)),
                         acrossHeading(rightOf(d)), {reach / static_cast<float>(n), 1.f, 0.55f});
             }
         }
@@ -306,7 +331,8 @@ struct Draft {
 
     // Islands in the middle of a wide leg, passed on either side.
     void islands(std::size_t leg, float from, float to, float spacing) {
-        for (float u = from; u <= to; u += spacing) add(K::Planter, along(leg, u, 0.f), 0.f, {1.4f, 0.7f, 1.4f});
+        for (float u = from; u <= to; u += spacing)
+            add(K::Planter, along(leg, u, 0.f), 0.f, {1.4f, 0.7f, 1.4f});
     }
 
     // Cars parked against one side of a leg, narrowing it.
@@ -317,8 +343,8 @@ struct Draft {
             const int v = rng.below(kCarCount * 6);
             const float len = carLength(v);
             if (u + len > to) break;
-            add(K::ParkedCar, along(leg, u + len * 0.5f, side * (width * 0.5f - 1.35f)), headingOf(rng.chance(0.7f) ? d : -d),
-                Vec3(0.f), v);
+            add(K::ParkedCar, along(leg, u + len * 0.5f, side * (width * 0.5f - 1.35f)),
+                headingOf(rng.chance(0.7f) ? d : -d), Vec3(0.f), v);
             u += len + rng.uniform(1.5f, 4.f);
         }
     }
@@ -355,8 +381,10 @@ struct Draft {
             for (float u = 0.f; u <= legLength(leg); u += 2.f)
                 for (std::size_t other = 0; other + 1 < line.size(); ++other) {
                     if (other == leg) continue;
-                    const Vec2 p = along(leg, u, side * reach), a = line[other], b = line[other + 1];
-                    const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.f, 1.f);
+                    const Vec2 p = along(leg, u, side * reach), a = line[other],
+                               b = line[other + 1];
+                    const float t =
+                        std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.f, 1.f);
                     least = std::min(least, glm::length(p - (a + (b - a) * t)) - width * 0.5f);
                 }
             return least;
@@ -384,11 +412,14 @@ struct Draft {
         for (const Pocket& k : pockets) {
             const Vec2 d = dir(k.leg), q = p - line[k.leg];
             const float u = glm::dot(q, d), across = glm::dot(q, rightOf(d)) * k.side;
-            if (u > k.from - 2.f && u < k.to + 2.f && across > 0.f && across < width * 0.5f + k.depth + 2.f) return 0.f;
+            if (u > k.from - 2.f && u < k.to + 2.f && across > 0.f &&
+                across < width * 0.5f + k.depth + 2.f)
+                return 0.f;
         }
         for (std::size_t i = 0; i + 1 < line.size(); ++i) {
             const Vec2 a = line[i], b = line[i + 1];
-            const float t = std::clamp(glm::dot(p - a, b - a) / std::max(1e-6f, glm::dot(b - a, b - a)), 0.f, 1.f);
+            const float t = std::clamp(
+                glm::dot(p - a, b - a) / std::max(1e-6f, glm::dot(b - a, b - a)), 0.f, 1.f);
             best = std::min(best, glm::length(p - (a + (b - a) * t)));
         }
         return best;
@@ -399,13 +430,21 @@ struct Draft {
 
 Boundary boundaryFor(S setting, int index) {
     switch (setting) {
-        case S::CityLot: return index < 12 ? Boundary{K::Cone, 0.75f, 0.5f, 2.f} : Boundary{K::Barrier, 1.f, 0.55f, 0.f};
-        case S::Park: return {K::Fence, 1.2f, 0.12f, 0.f};
-        case S::Street: return {K::Wall, 1.f, 0.35f, 0.f};
-        case S::Harbour: return {K::Fence, 1.4f, 0.12f, 0.f};
-        case S::Night: return {K::Barrier, 1.f, 0.55f, 0.f};
-        case S::Garage: return {K::Wall, 2.4f, 0.4f, 0.f};
-        case S::MultiStorey: return {K::Wall, 1.1f, 0.3f, 0.f};
+        case S::CityLot:
+            return index < 12 ? Boundary{K::Cone, 0.75f, 0.5f, 2.f}
+                              : Boundary{K::Barrier, 1.f, 0.55f, 0.f};
+        case S::Park:
+            return {K::Fence, 1.2f, 0.12f, 0.f};
+        case S::Street:
+            return {K::Wall, 1.f, 0.35f, 0.f};
+        case S::Harbour:
+            return {K::Fence, 1.4f, 0.12f, 0.f};
+        case S::Night:
+            return {K::Barrier, 1.f, 0.55f, 0.f};
+        case S::Garage:
+            return {K::Wall, 2.4f, 0.4f, 0.f};
+        case S::MultiStorey:
+            return {K::Wall, 1.1f, 0.3f, 0.f};
     }
     return {};
 }
@@ -424,7 +463,8 @@ void decorate(Draft& f) {
             const int n = std::max(1, static_cast<int>(len / spacing));
             for (int i = 0; i <= n; ++i) {
                 const float t = -len * 0.5f + len * static_cast<float>(i) / static_cast<float>(n);
-                const Vec2 at = alongX ? Vec2(t, sgn * (h.y + offset)) : Vec2(sgn * (h.x + offset), t);
+                const Vec2 at =
+                    alongX ? Vec2(t, sgn * (h.y + offset)) : Vec2(sgn * (h.x + offset), t);
                 const Vec2 facing = alongX ? Vec2(0.f, -sgn) : Vec2(-sgn, 0.f);  // towards the lot
                 place(at, facing, i);
             }
@@ -432,45 +472,64 @@ void decorate(Draft& f) {
     };
     switch (l.setting) {
         case S::CityLot:
-            ring(2.5f, 14.f, [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
-            ring(6.f, 9.f, [&](Vec2 at, Vec2, int i) { f.decor(D::Tree, at + Vec2(rng.uniform(-1.f, 1.f)), 0.f, Vec3(0.f), i); });
+            ring(2.5f, 14.f,
+                 [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
+            ring(6.f, 9.f, [&](Vec2 at, Vec2, int i) {
+                f.decor(D::Tree, at + Vec2(rng.uniform(-1.f, 1.f)), 0.f, Vec3(0.f), i);
+            });
             ring(22.f, 20.f, [&](Vec2 at, Vec2 in, int i) {
-                f.decor(D::Building, at, headingOf(-in), {rng.uniform(12.f, 18.f), rng.uniform(9.f, 20.f), 10.f}, i);
+                f.decor(D::Building, at, headingOf(-in),
+                        {rng.uniform(12.f, 15.f), rng.uniform(9.f, 15.f), 10.f}, i);
             });
             break;
         case S::Park:
             ring(2.5f, 5.f, [&](Vec2 at, Vec2, int i) {
-                f.decor(rng.chance(0.5f) ? D::Bush : D::Tree, at + Vec2(rng.uniform(-1.f, 1.f)), 0.f, Vec3(0.f), i);
+                f.decor(rng.chance(0.5f) ? D::Bush : D::Tree, at + Vec2(rng.uniform(-1.f, 1.f)),
+                        0.f, Vec3(0.f), i);
             });
-            ring(9.f, 7.f, [&](Vec2 at, Vec2, int i) { f.decor(D::Tree, at + Vec2(rng.uniform(-2.f, 2.f)), 0.f, Vec3(0.f), i); });
-            ring(4.f, 23.f, [&](Vec2 at, Vec2 in, int) { f.decor(D::Bench, at + Vec2(2.f, 0.f), headingOf(-in)); });
+            ring(9.f, 7.f, [&](Vec2 at, Vec2, int i) {
+                f.decor(D::Tree, at + Vec2(rng.uniform(-2.f, 2.f)), 0.f, Vec3(0.f), i);
+            });
+            ring(4.f, 23.f, [&](Vec2 at, Vec2 in, int) {
+                f.decor(D::Bench, at + Vec2(2.f, 0.f), headingOf(-in));
+            });
             break;
         case S::Street:
-            ring(1.4f, 12.f, [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
-            ring(3.f, 9.f, [&](Vec2 at, Vec2, int i) { if (i % 2) f.decor(D::Tree, at, 0.f, {2.4f, 5.f, 2.4f}, i); });
+            ring(1.4f, 12.f,
+                 [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
+            ring(3.f, 9.f, [&](Vec2 at, Vec2, int i) {
+                if (i % 2) f.decor(D::Tree, at, 0.f, {2.4f, 5.f, 2.4f}, i);
+            });
             ring(10.f, 13.f, [&](Vec2 at, Vec2 in, int i) {
-                f.decor(D::Building, at, headingOf(-in), {12.f, rng.uniform(7.f, 16.f), 10.f}, i);
+                f.decor(D::Building, at, headingOf(-in), {12.f, rng.uniform(7.f, 13.f), 10.f}, i);
             });
             break;
         case S::Harbour:
-            ring(1.5f, 16.f, [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
+            ring(1.5f, 16.f,
+                 [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
             ring(6.f, 9.f, [&](Vec2 at, Vec2 in, int i) {
-                if (rng.chance(0.5f)) f.decor(D::Container, at, headingOf(rightOf(in)), Vec3(0.f), i);
+                if (rng.chance(0.5f))
+                    f.decor(D::Container, at, headingOf(rightOf(in)), Vec3(0.f), i);
             });
             break;
         case S::Night:
-            ring(1.2f, 11.f, [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
-            ring(6.f, 8.f, [&](Vec2 at, Vec2, int i) { f.decor(D::Tree, at + Vec2(rng.uniform(-1.f, 1.f)), 0.f, Vec3(0.f), i + 1); });
-            ring(24.f, 22.f, [&](Vec2 at, Vec2 in, int i) {
-                f.decor(D::Building, at, headingOf(-in), {16.f, rng.uniform(10.f, 24.f), 10.f}, i);
+            ring(1.2f, 14.f,
+                 [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in)); });
+            ring(6.f, 8.f, [&](Vec2 at, Vec2, int i) {
+                f.decor(D::Tree, at + Vec2(rng.uniform(-1.f, 1.f)), 0.f, Vec3(0.f), i + 1);
+            });
+            ring(24.f, 24.f, [&](Vec2 at, Vec2 in, int i) {
+                f.decor(D::Building, at, headingOf(-in), {12.f, rng.uniform(9.f, 15.f), 10.f}, i);
             });
             break;
         case S::Garage:
-            ring(0.8f, 8.f, [&](Vec2 at, Vec2 in, int) { f.decor(D::LampPost, at, headingOf(in), {0.3f, 3.2f, 0.3f}); });
+            ring(0.8f, 8.f, [&](Vec2 at, Vec2 in, int) {
+                f.decor(D::LampPost, at, headingOf(in), {0.3f, 3.2f, 0.3f});
+            });
             break;
         case S::MultiStorey:
-            ring(30.f, 24.f, [&](Vec2 at, Vec2 in, int i) {
-                f.decor(D::Building, at, headingOf(-in), {18.f, rng.uniform(18.f, 40.f), 12.f}, i);
+            ring(30.f, 28.f, [&](Vec2 at, Vec2 in, int i) {
+                f.decor(D::Building, at, headingOf(-in), {14.f, rng.uniform(15.f, 27.f), 12.f}, i);
             });
             break;
     }
@@ -478,9 +537,11 @@ void decorate(Draft& f) {
     // The dead space between the lanes, in half-metre cells, laid over with verges: the greedy
     // rectangles of cells beyond the walls.
     constexpr float kCell = 0.5f;
-    const int nx = static_cast<int>(l.groundSize.x / kCell), nz = static_cast<int>(l.groundSize.y / kCell);
+    const int nx = static_cast<int>(l.groundSize.x / kCell),
+              nz = static_cast<int>(l.groundSize.y / kCell);
     auto cellAt = [&](int i, int j) {
-        return Vec2(-h.x + (static_cast<float>(i) + 0.5f) * kCell, -h.y + (static_cast<float>(j) + 0.5f) * kCell);
+        return Vec2(-h.x + (static_cast<float>(i) + 0.5f) * kCell,
+                    -h.y + (static_cast<float>(j) + 0.5f) * kCell);
     };
     std::vector<char> dead(static_cast<std::size_t>(nx * nz)), used(dead.size());
     auto idx = [&](int i, int j) { return static_cast<std::size_t>(j * nx + i); };
@@ -493,24 +554,31 @@ void decorate(Draft& f) {
             while (i + w < nx && dead[idx(i + w, j)] && !used[idx(i + w, j)]) ++w;
             int d = 1;
             for (bool grow = true; grow && j + d < nz; d += grow ? 1 : 0)
-                for (int k = 0; k < w && grow; ++k) grow = dead[idx(i + k, j + d)] && !used[idx(i + k, j + d)];
+                for (int k = 0; k < w && grow; ++k)
+                    grow = dead[idx(i + k, j + d)] && !used[idx(i + k, j + d)];
             for (int jj = j; jj < j + d; ++jj)
                 for (int k = 0; k < w; ++k) used[idx(i + k, jj)] = 1;
             if (w * d < 8) continue;
-            const Vec2 c = cellAt(i, j) + Vec2(static_cast<float>(w - 1), static_cast<float>(d - 1)) * (0.5f * kCell);
-            f.decor(D::Verge, c, 0.f, {static_cast<float>(w) * kCell, 0.01f, static_cast<float>(d) * kCell});
+            const Vec2 c =
+                cellAt(i, j) +
+                Vec2(static_cast<float>(w - 1), static_cast<float>(d - 1)) * (0.5f * kCell);
+            f.decor(D::Verge, c, 0.f,
+                    {static_cast<float>(w) * kCell, 0.01f, static_cast<float>(d) * kCell});
         }
 
     // Trees, benches and lamps on the verges, well away from the lane.
-    const bool furnished = l.setting != S::Harbour && l.setting != S::Garage && l.setting != S::MultiStorey;
+    const bool furnished =
+        l.setting != S::Harbour && l.setting != S::Garage && l.setting != S::MultiStorey;
     const float reach = f.width * 0.5f + 2.2f;
     for (int i = 0; i < 400 && furnished; ++i) {
         const Vec2 at{rng.uniform(-h.x + 1.5f, h.x - 1.5f), rng.uniform(-h.y + 1.5f, h.y - 1.5f)};
         if (f.fromLane(at) < reach) continue;
         bool near = false;
         for (const Vec2& p : f.keepClear) near = near || glm::length(p - at) < 8.f;
-        for (const CourseObstacle& o : l.obstacles) near = near || glm::length(o.pose.position - at) < 2.5f;
-        for (const CourseDecoration& d : l.decorations) near = near || glm::length(d.pose.position - at) < 3.f;
+        for (const CourseObstacle& o : l.obstacles)
+            near = near || glm::length(o.pose.position - at) < 2.5f;
+        for (const CourseDecoration& d : l.decorations)
+            near = near || glm::length(d.pose.position - at) < 3.f;
         if (near) continue;
         switch (l.setting) {
             case S::Street:
@@ -525,7 +593,9 @@ void decorate(Draft& f) {
                     break;
                 }
                 [[fallthrough]];
-            default: f.decor(rng.chance(0.6f) ? D::Bush : D::Tree, at, 0.f, Vec3(0.f), i); break;
+            default:
+                f.decor(rng.chance(0.6f) ? D::Bush : D::Tree, at, 0.f, Vec3(0.f), i);
+                break;
         }
     }
 
@@ -536,12 +606,15 @@ void decorate(Draft& f) {
         if (dashes && f.width >= 7.f) {
             for (float u = 4.f; u < len - 4.f; u += 5.f) {
                 const Vec2 at = f.along(leg, u, 0.f);
-                if (glm::length(at - l.spawn.position) < 4.f || glm::length(at - l.bay.position) < 5.f) continue;
+                if (glm::length(at - l.spawn.position) < 4.f ||
+                    glm::length(at - l.bay.position) < 5.f)
+                    continue;
                 f.decor(D::Marking, at, headingOf(f.dir(leg)), {0.15f, 0.01f, 2.f});
             }
         }
         if (leg + 2 < f.line.size() && len > 14.f)
-            f.decor(D::Marking, f.along(leg, len - 9.f, 0.f), headingOf(f.dir(leg)), {1.6f, 0.01f, 2.4f}, 2);
+            f.decor(D::Marking, f.along(leg, len - 9.f, 0.f), headingOf(f.dir(leg)),
+                    {1.6f, 0.01f, 2.4f}, 2);
     }
 }
 
@@ -552,39 +625,33 @@ bool placeStars(Draft& f, bool detour) {
     const vehicle::CarShape car = largestCarShape();
     const vehicle::PlanResult route = vehicle::planPath(courseRoute(l, car));
     if (!route.found) return false;
-    std::vector<float> s{0.f};
-    for (std::size_t i = 1; i < route.points.size(); ++i)
-        s.push_back(s.back() + glm::length(route.points[i].position - route.points[i - 1].position));
-    const float total = s.back();
+    // The part of the route clear of the spawn and the bay, measured along its length.
+    std::vector<vehicle::PathPoint> open;
+    std::vector<float> s;
+    for (const vehicle::PathPoint& p : route.points) {
+        if (glm::length(p.position - l.bay.position) <
+                0.5f * std::max(l.baySize.x, l.baySize.y) + 2.f ||
+            glm::length(p.position - l.spawn.position) < 5.f)
+            continue;
+        s.push_back(s.empty() ? 0.f : s.back() + glm::length(p.position - open.back().position));
+        open.push_back(p);
+    }
+    if (open.empty()) return false;
     const std::vector<vehicle::Obstacle> hurdles = courseHurdles(l);
-    auto pointAt = [&](float at) {
-        const std::size_t i = static_cast<std::size_t>(std::lower_bound(s.begin(), s.end(), at) - s.begin());
-        return route.points[std::min(i, route.points.size() - 1)];
-    };
     std::vector<Vec2> placed;
     for (int k = 0; k < 3; ++k) {
-        // Near a quarter, half and three quarters of the way, clear of the bay, the spawn and
-        // the other stars (a route that doubles back passes some places twice).
-        auto fits = [&](Vec2 q) {
-            if (glm::length(q - l.bay.position) < 0.5f * std::max(l.baySize.x, l.baySize.y) + 3.5f ||
-                glm::length(q - l.spawn.position) < 6.f)
-                return false;
-            for (const Vec2& o : placed)
-                if (glm::length(q - o) < 6.f) return false;
-            return true;
-        };
-        const float aim = 0.22f + 0.27f * static_cast<float>(k);
-        vehicle::PathPoint p = pointAt(aim * total);
-        for (float step = 0.f; step < 0.7f; step += 0.02f) {
-            if (fits(pointAt((aim + step) * total).position)) {
-                p = pointAt((aim + step) * total);
-                break;
-            }
-            if (fits(pointAt((aim - step) * total).position)) {
-                p = pointAt((aim - step) * total);
-                break;
-            }
+        // Near a sixth, a half and five sixths of the way; a route that doubles back passes
+        // some places twice, so the stars keep apart.
+        const float aim = (1.f + 2.f * static_cast<float>(k)) / 6.f;
+        std::size_t best = 0;
+        float bestScore = 1e9f;
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            float near = 1e9f;
+            for (const Vec2& o : placed) near = std::min(near, glm::length(open[i].position - o));
+            const float score = std::fabs(s[i] - aim * s.back()) + (near < 4.5f ? 1000.f : 0.f);
+            if (score < bestScore) bestScore = score, best = i;
         }
+        const vehicle::PathPoint& p = open[best];
         placed.push_back(p.position);
         Vec2 at = p.position;
         if (detour && k == 1) {
@@ -605,17 +672,25 @@ bool placeStars(Draft& f, bool detour) {
 // --- the courses ---
 
 // Settings turn over from one course to the next, so neighbours never look alike.
-constexpr S kSettings[] = {S::CityLot, S::Park, S::Street, S::Harbour, S::Night, S::MultiStorey, S::Garage};
+constexpr S kSettings[] = {S::CityLot, S::Park,        S::Street, S::Harbour,
+                           S::Night,   S::MultiStorey, S::Garage};
 
 std::string settingWord(S s) {
     switch (s) {
-        case S::CityLot: return "Town";
-        case S::Park: return "Park";
-        case S::Street: return "High Street";
-        case S::Harbour: return "Harbour";
-        case S::Night: return "Midnight";
-        case S::Garage: return "Garage";
-        case S::MultiStorey: return "Top Deck";
+        case S::CityLot:
+            return "Town";
+        case S::Park:
+            return "Park";
+        case S::Street:
+            return "High Street";
+        case S::Harbour:
+            return "Harbour";
+        case S::Night:
+            return "Midnight";
+        case S::Garage:
+            return "Garage";
+        case S::MultiStorey:
+            return "Top Deck";
     }
     return "";
 }
@@ -631,12 +706,16 @@ std::size_t middleLeg(const Draft& f) {
 // Draws course `index`, a little roomier on each further `attempt`.
 Draft draw(int index, std::uint64_t seed, int attempt) {
     Draft f;
-    f.rng = Rng(seed * 1000003ull + static_cast<std::uint64_t>(index) * 7919ull + static_cast<std::uint64_t>(attempt));
+    f.rng = Rng(seed * 1000003ull + static_cast<std::uint64_t>(index) * 7919ull +
+                static_cast<std::uint64_t>(attempt));
     Rng& rng = f.rng;
     const float room = 0.45f * static_cast<float>(attempt);
-    const float t = static_cast<float>(index) / static_cast<float>(kCourseCount - 1);  // 0 … 1 over the game
+    const float t =
+        static_cast<float>(index) / static_cast<float>(kCourseCount - 1);  // 0 … 1 over the game
     auto within = [&](int lo, int hi) { return index >= lo && index <= hi; };
-    auto progress = [&](int lo, int hi) { return static_cast<float>(index - lo) / static_cast<float>(hi - lo); };
+    auto progress = [&](int lo, int hi) {
+        return static_cast<float>(index - lo) / static_cast<float>(hi - lo);
+    };
 
     S setting = kSettings[index % 7];
     const float bayW = 3.4f - 0.8f * t + room * 0.3f, bayL = 6.3f - 0.6f * t + room * 0.3f;
@@ -698,14 +777,16 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
         const float p = progress(54, 63);
         f.width = 8.f - 0.8f * p;
         setting = index % 2 ? S::Garage : S::MultiStorey;
-        f.line = {{0.f, 0.f}, {0.f, 22.f}, {side * 30.f, 22.f}, {side * 30.f, 58.f}};
+        const float a = rng.uniform(18.f, 26.f), b = side * rng.uniform(24.f, 32.f);
+        f.line = {{0.f, 0.f}, {0.f, a}, {b, a}, {b, a + 36.f}};
         ending = Ending::Row;
         word = "Pillars";
     } else if (within(64, 73)) {  // zigzag through narrow lanes
         const float p = progress(64, 73);
         f.width = 7.2f - 0.8f * p;
         const float a = 18.f, b = side * 20.f;
-        f.line = {{0.f, 0.f}, {0.f, a}, {b, a}, {b, 2.f * a}, {0.f, 2.f * a}, {0.f, 3.f * a}, {b, 3.f * a}};
+        f.line = {{0.f, 0.f},     {0.f, a},       {b, a},      {b, 2.f * a},
+                  {0.f, 2.f * a}, {0.f, 3.f * a}, {b, 3.f * a}};
         if (index % 3 == 0) ending = Ending::Flanked;
         word = "Zigzag";
     } else if (within(74, 88)) {  // long serpentine
@@ -713,7 +794,8 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
         f.width = 7.8f - 0.8f * p;
         // An even number of turns, so that the bay lies at the far side from the spawn.
         const int turns = index >= 82 ? 4 : 2;
-        const float leg = turns == 2 ? 40.f + 10.f * p : 28.f + 6.f * p, pitch = f.width + 5.f + room;
+        const float leg = turns == 2 ? 40.f + 10.f * p : 28.f + 6.f * p,
+                    pitch = f.width + 5.f + room;
         f.line = {{0.f, 0.f}, {0.f, 12.f}};
         float z = 12.f;
         for (int i = 0; i <= turns; ++i) {
@@ -721,15 +803,18 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
             f.line.push_back({x, z});
             if (i < turns) f.line.push_back({x, z += pitch});
         }
-        ending = index % 3 == 0 ? Ending::Straight : (index % 3 == 1 ? Ending::Row : Ending::Flanked);
+        ending =
+            index % 3 == 0 ? Ending::Straight : (index % 3 == 1 ? Ending::Row : Ending::Flanked);
         word = "Serpentine";
     } else {  // the finale: long routes that ask for everything
         const float p = progress(89, 103);
         f.width = 7.4f - 0.6f * p;
-        const float a = 26.f + 6.f * p;
-        f.line = {{0.f, 0.f},           {0.f, a},           {side * 28.f, a},
-                  {side * 28.f, 2.f * a}, {side * 56.f, 2.f * a}, {side * 56.f, 3.f * a}};
-        ending = index % 3 == 0 ? Ending::Row : (index % 3 == 1 ? Ending::Parallel : Ending::Straight);
+        const float a = 26.f + 6.f * p, b = side * rng.uniform(22.f, 32.f),
+                    c = b + side * rng.uniform(22.f, 32.f);
+        const float z1 = a + rng.uniform(-4.f, 4.f), z2 = z1 + a + rng.uniform(-4.f, 4.f);
+        f.line = {{0.f, 0.f}, {0.f, z1}, {b, z1}, {b, z2}, {c, z2}, {c, z2 + a}};
+        ending =
+            index % 3 == 0 ? Ending::Row : (index % 3 == 1 ? Ending::Parallel : Ending::Straight);
         word = "Grand Tour";
     }
     f.width += room;
@@ -745,9 +830,11 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
     if (within(20, 27)) {
         const float p = progress(20, 27);
         const K kind = index % 3 == 0 ? K::Cone : (index % 3 == 1 ? K::Barrier : K::Planter);
-        f.gates(0, 14.f, f.legLength(0) - 16.f, 15.5f - 2.f * p, 5.2f - 1.2f * p + room, kind, side);
+        f.gates(0, 14.f, f.legLength(0) - 16.f, 15.5f - 2.f * p, 5.2f - 1.2f * p + room, kind,
+                side);
     }
-    if (within(16, 19) || within(44, 53) || (within(64, 103) && index % 2 == 0 && f.legLength(0) >= 24.f))
+    if (within(16, 19) || within(44, 53) ||
+        (within(64, 103) && index % 2 == 0 && f.legLength(0) >= 24.f))
         f.stopLine(0, 12.f);
     if (within(54, 63)) {
         f.pillarsAlong(1, -side, 6.f, f.legLength(1) - 6.f, 8.f);
@@ -757,14 +844,17 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
         const std::size_t leg = middleLeg(f);
         const float len = f.legLength(leg);
         if (leg > 0 && len > 26.f && index % 2)
-            f.gates(leg, 10.f, len - 10.f, 14.f, 4.4f - 0.6f * t + room, index % 4 == 1 ? K::Barrier : K::Cone, side);
+            f.gates(leg, 10.f, len - 10.f, 14.f, 4.4f - 0.6f * t + room,
+                    index % 4 == 1 ? K::Barrier : K::Cone, side);
         else if (leg > 0 && len > 26.f)
             f.sideCars(leg, -side, 8.f, len - 8.f);
     }
 
     // The bay.
     switch (ending) {
-        case Ending::Straight: f.placeBayAtEnd(bayW, bayL); break;
+        case Ending::Straight:
+            f.placeBayAtEnd(bayW, bayL);
+            break;
         case Ending::Flanked:
             f.placeBayAtEnd(std::max(2.9f, bayW), bayL);
             f.flankBay();
@@ -785,11 +875,13 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
                     target = rng.below(2);
                 }
             }
-            f.bayRow(f.openSide(last, h + 7.f, index % 2 ? side : -side), start, count, bw, target, within(54, 63));
+            f.bayRow(f.openSide(last, h + 7.f, index % 2 ? side : -side), start, count, bw, target,
+                     within(54, 63));
             break;
         }
         case Ending::Parallel:
-            f.kerbside(f.openSide(last, h + 3.5f, 1.f), h + 2.f, lastLen - 9.f, 10.4f - 1.6f * t + room);
+            f.kerbside(f.openSide(last, h + 3.5f, 1.f), h + 2.f, lastLen - 9.f,
+                       10.4f - 1.6f * t + room);
             break;
     }
     f.buildCorridor();
@@ -832,8 +924,13 @@ int main(int argc, char** argv) {
             if (!routed || !check.ok()) {
                 std::printf("  course %3d attempt %d: %s\n", index, attempt,
                             routed ? check.problems.front().c_str() : "no route");
-                // The last try is kept beside the courses, to look at.
-                if (attempt == 7) saveCourseFile(out / (courseFileName(index) + ".rejected"), f.l, index);
+                // The last try is kept, to look at.
+                if (attempt == 7) {
+                    const auto kept = std::filesystem::temp_directory_path() /
+                                      (courseFileName(index) + ".rejected");
+                    if (saveCourseFile(kept, f.l, index))
+                        std::printf("  kept as %s\n", kept.string().c_str());
+                }
                 continue;
             }
             std::string name = f.l.name;
@@ -845,9 +942,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", why.c_str());
                 return 1;
             }
-            std::printf("course %3d %-26s %4.0f x %-4.0f m  %3zu obstacles  route %zu points%s\n", index,
-                        f.l.name.c_str(), f.l.groundSize.x, f.l.groundSize.y, f.l.obstacles.size(),
-                        check.route.points.size(), attempt ? fmt::format("  (attempt {})", attempt).c_str() : "");
+            std::printf("course %3d %-26s %4.0f x %-4.0f m  %3zu obstacles  route %zu points%s\n",
+                        index, f.l.name.c_str(), f.l.groundSize.x, f.l.groundSize.y,
+                        f.l.obstacles.size(), check.route.points.size(),
+                        attempt ? fmt::format("  (attempt {})", attempt).c_str() : "");
             done = true;
         }
         if (!done) {
