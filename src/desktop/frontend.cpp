@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -170,10 +171,13 @@ bool Frontend::pumpEvents() {
 
 void Frontend::present() {
     if (!renderer_->frameFresh()) renderer_->render(engine_);
-    const Vec2 size = window_->drawableSize();
-    renderer_->blitToWindow(static_cast<int>(size.x), static_cast<int>(size.y));
+    // Off screen nobody sees the window: the frame stays in the renderer for screenshots.
+    if (!window_->offscreen()) {
+        const Vec2 size = window_->drawableSize();
+        renderer_->blitToWindow(static_cast<int>(size.x), static_cast<int>(size.y));
+        window_->swap();
+    }
     renderer_->markPresented();
-    window_->swap();
     sound_->sync(engine_.audio());
     applySwapInterval();
 }

@@ -33,8 +33,8 @@ public:
 
     // Feeds pending window, input and device events to the engine; false once quitting.
     bool pumpEvents();
-    // Draws the engine's state (unless the frame already drew it), shows it and plays the
-    // mixer's voices.
+    // Draws the engine's state (unless the frame already drew it), shows it in the window
+    // (off screen: keeps it for screenshots) and plays the mixer's voices.
     void present();
     // Writes the last frame shown; false, with a log line, on failure.
     bool writeScreenshot(const std::filesystem::path& png);

@@ -223,8 +223,8 @@ void buildDemoScene(Scene& scene) {
         car.name = "Parked" + std::to_string(i);
         car.localPosition = {rowStart + kBayWidth * (i + 0.5f), 0.f, kBayRowZ + 0.2f};
         car.setLocalEuler({0.f, i % 2 ? 180.f : 0.f, 0.f});
-        const vehicle::CarSpec spec = carSpec(parked[i]);
-        car.add<BoxCollider>(spec.bodySize, spec.bodyCentre);
+        const vehicle::CarSpec build = carSpec(parked[i]);
+        car.add<BoxCollider>(build.bodySize, build.bodyCentre);
     }
 
     // The player's car, drivable (arrows or WASD, Space for the handbrake, a gamepad).

@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/level/LevelAutopilot.hpp"
+#include "scenes/demo_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/loading_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
@@ -17,6 +18,11 @@ void registerGameScenes(Engine& engine) {
     engine.registerScene("loading", buildLoadingScene);
     engine.registerScene("MainMenu", buildMainMenuScene);
     engine.registerScene("GamePlay", buildGamePlayScene);
+    // A free-driving lot: `lumiroad --scene Demo`.
+    engine.registerScene("Demo", [](Scene& scene) {
+        buildSharedInstances(scene);
+        buildDemoScene(scene);
+    });
     // Test scenes for the engine and the automation runner.
     for (const char* name : {"Placeholder", "Placeholder2"}) {
         engine.registerScene(name, [](Scene& scene) {
