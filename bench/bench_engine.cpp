@@ -28,7 +28,8 @@ protected:
         if (p.getString("pausedgame") == "no" && p.getInt("modeselectionz") > 0) ++counter;
         counter += static_cast<long>(p.getFloat("soundslider"));
         p.setString("coin_sound", "s_off");  // the same value every frame: no I/O
-        for (int i = 0; i < changes; ++i) p.setInt("changing" + std::to_string(i), static_cast<int>(clock().frameCount()));
+        for (int i = 0; i < changes; ++i)
+            p.setInt("changing" + std::to_string(i), static_cast<int>(clock().frameCount()));
     }
 };
 
@@ -39,11 +40,13 @@ struct Fixture {
 
     Fixture(int scripts, int changingKeys) {
         log.setQuiet(true);
-        dir = std::filesystem::temp_directory_path() / ("lumiroad-bench-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("lumiroad-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         engine = std::make_unique<Engine>(log, Prefs::open(dir / "prefs.sqlite3", log));
         engine->registerScene("bench", [=](Scene& s) {
-            for (int i = 0; i < scripts; ++i) s.create("o" + std::to_string(i)).add<Poller>().changes = i == 0 ? changingKeys : 0;
+            for (int i = 0; i < scripts; ++i)
+                s.create("o" + std::to_string(i)).add<Poller>().changes = i == 0 ? changingKeys : 0;
         });
         engine->prefs().setString("pausedgame", "no");
         engine->prefs().setInt("modeselectionz", 1);

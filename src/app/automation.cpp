@@ -18,13 +18,26 @@ struct CommandShape {
 
 const std::map<std::string, CommandShape, std::less<>>& commands() {
     static const std::map<std::string, CommandShape, std::less<>> table = {
-        {"wait-frames", {1, 1}},     {"wait-seconds", {1, 1}},  {"wait-until-scene", {1, 2}},
-        {"wait-until-pref", {2, 3}}, {"load-scene", {1, 1}},    {"click", {1, 1}},
-        {"hold", {2, 2}},            {"drag", {2, 2}},          {"key", {1, 1}},
-        {"key-hold", {2, 2}},        {"call", {2, 3}},          {"set-pref", {3, 3}},
-        {"expect-pref", {2, 2}},     {"expect-text", {1, -1}},  {"expect-shown", {2, 2}},
-        {"dump-scene", {1, 1}},      {"dump-prefs", {1, 1}},    {"screenshot", {1, 1}},
-        {"log", {0, -1}},            {"autopilot", {1, 1}},
+        {"wait-frames", {1, 1}},
+        {"wait-seconds", {1, 1}},
+        {"wait-until-scene", {1, 2}},
+        {"wait-until-pref", {2, 3}},
+        {"load-scene", {1, 1}},
+        {"click", {1, 1}},
+        {"hold", {2, 2}},
+        {"drag", {2, 2}},
+        {"key", {1, 1}},
+        {"key-hold", {2, 2}},
+        {"call", {2, 3}},
+        {"set-pref", {3, 3}},
+        {"expect-pref", {2, 2}},
+        {"expect-text", {1, -1}},
+        {"expect-shown", {2, 2}},
+        {"dump-scene", {1, 1}},
+        {"dump-prefs", {1, 1}},
+        {"screenshot", {1, 1}},
+        {"log", {0, -1}},
+        {"autopilot", {1, 1}},
     };
     return table;
 }
@@ -80,7 +93,9 @@ std::string valueText(const Prefs::Value& v) {
     return std::get<std::string>(v);
 }
 
-std::string colorText(Color c) { return fmt::format("{:.3f},{:.3f},{:.3f},{:.3f}", c.r, c.g, c.b, c.a); }
+std::string colorText(Color c) {
+    return fmt::format("{:.3f},{:.3f},{:.3f},{:.3f}", c.r, c.g, c.b, c.a);
+}
 
 nlohmann::json dumpObject(const Object& o) {
     nlohmann::json j;
@@ -116,7 +131,8 @@ ScriptParse parseAutomationScript(std::string_view text) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const auto end = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, end == std::string_view::npos ? text.size() - pos : end - pos);
+        std::string_view raw =
+            text.substr(pos, end == std::string_view::npos ? text.size() - pos : end - pos);
         pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNo;
         // A '#' outside quotes starts a comment.
@@ -133,7 +149,9 @@ ScriptParse parseAutomationScript(std::string_view text) {
         if (line.empty()) continue;
         bool unterminated = false;
         auto w = words(line, unterminated);
-        auto fail = [&](const std::string& msg) { out.errors.push_back(fmt::format("line {}: {}", lineNo, msg)); };
+        auto fail = [&](const std::string& msg) {
+            out.errors.push_back(fmt::format("line {}: {}", lineNo, msg));
+        };
         if (unterminated) {
             fail("a quote is not closed");
             continue;
@@ -151,26 +169,30 @@ ScriptParse parseAutomationScript(std::string_view text) {
         }
         const int n = static_cast<int>(sl.args.size());
         if (n < it->second.minArgs || (it->second.maxArgs >= 0 && n > it->second.maxArgs)) {
-            fail(fmt::format("'{}' takes {} word(s), got {}", sl.command,
-                             it->second.minArgs == it->second.maxArgs
-                                 ? std::to_string(it->second.minArgs)
-                                 : fmt::format("{} to {}", it->second.minArgs,
-                                               it->second.maxArgs < 0 ? "any" : std::to_string(it->second.maxArgs)),
-                             n));
+            fail(fmt::format(
+                "'{}' takes {} word(s), got {}", sl.command,
+                it->second.minArgs == it->second.maxArgs
+                    ? std::to_string(it->second.minArgs)
+                    : fmt::format(
+                          "{} to {}", it->second.minArgs,
+                          it->second.maxArgs < 0 ? "any" : std::to_string(it->second.maxArgs)),
+                n));
             continue;
         }
         const std::string& c = sl.command;
         auto needNumber = [&](std::size_t i, bool whole) {
             if (i >= sl.args.size()) return;
             if (whole ? !wholeNumber(sl.args[i]) : !number(sl.args[i]) || *number(sl.args[i]) < 0)
-                fail(fmt::format("'{}' is not a {}", sl.args[i], whole ? "whole number" : "number of seconds"));
+                fail(fmt::format("'{}' is not a {}", sl.args[i],
+                                 whole ? "whole number" : "number of seconds"));
         };
         if (c == "wait-frames") needNumber(0, true);
         if (c == "wait-seconds") needNumber(0, false);
         if (c == "wait-until-scene") needNumber(1, false);
         if (c == "wait-until-pref") needNumber(2, false);
         if (c == "hold" || c == "key-hold") needNumber(1, false);
-        if (c == "drag" && !number(sl.args[1])) fail(fmt::format("'{}' is not a number", sl.args[1]));
+        if (c == "drag" && !number(sl.args[1]))
+            fail(fmt::format("'{}' is not a number", sl.args[1]));
         if ((c == "key" || c == "key-hold") && !keyFromName(sl.args[0]))
             fail(fmt::format("unknown key '{}'", sl.args[0]));
         if (c == "set-pref") {
@@ -218,7 +240,8 @@ void AutomationRunner::step(int frames) {
     }
 }
 
-bool AutomationRunner::waitUntil(const ScriptLine& line, double timeout, const std::function<bool()>& done,
+bool AutomationRunner::waitUntil(const ScriptLine& line, double timeout,
+                                 const std::function<bool()>& done,
                                  const std::function<std::string()>& describe) {
     const double end = engine_.clock().unscaledTime() + timeout;
     while (!done()) {
@@ -231,7 +254,8 @@ bool AutomationRunner::waitUntil(const ScriptLine& line, double timeout, const s
 
 Object* AutomationRunner::resolve(const ScriptLine& line, const std::string& path) {
     Object* o = engine_.find(path);
-    if (!o) fail(line, fmt::format("no object at '{}' in scene '{}'", path, engine_.activeSceneName()));
+    if (!o)
+        fail(line, fmt::format("no object at '{}' in scene '{}'", path, engine_.activeSceneName()));
     return o;
 }
 
@@ -258,7 +282,10 @@ bool AutomationRunner::execute(const ScriptLine& line) {
         const double timeout = a.size() > 1 ? *number(a[1]) : kDefaultTimeout;
         return waitUntil(
             line, timeout, [&] { return Engine::sameSceneName(engine_.activeSceneName(), a[0]); },
-            [&] { return fmt::format("expected scene '{}', actual '{}'", a[0], engine_.activeSceneName()); });
+            [&] {
+                return fmt::format("expected scene '{}', actual '{}'", a[0],
+                                   engine_.activeSceneName());
+            });
     }
     if (c == "wait-until-pref" || c == "expect-pref") {
         auto matches = [&](std::string& actual) {
@@ -297,11 +324,14 @@ bool AutomationRunner::execute(const ScriptLine& line) {
         const Vec2 at = UiLayout::screenRect(*o, screen).center();
         Object* hit = nullptr;
         Control* control = engine_.ui().controlAt(at, &hit);
-        const bool reaches = control && (&control->object() == o || o->isDescendantOf(control->object()));
+        const bool reaches =
+            control && (&control->object() == o || o->isDescendantOf(control->object()));
         if (!reaches) {
-            return fail(line, fmt::format("'{}' cannot be pressed: the topmost thing at its centre is '{}'{}", a[0],
-                                          hit ? hit->path() : "nothing",
-                                          hit && !control ? " (not an interactable control)" : ""));
+            return fail(
+                line,
+                fmt::format("'{}' cannot be pressed: the topmost thing at its centre is '{}'{}",
+                            a[0], hit ? hit->path() : "nothing",
+                            hit && !control ? " (not an interactable control)" : ""));
         }
         input.queueMouseMove(at);
         input.queueMouseButton(0, true);
@@ -353,7 +383,8 @@ bool AutomationRunner::execute(const ScriptLine& line) {
     }
     if (c == "call") {
         auto scripts = engine_.scriptsOfClass(a[0]);
-        if (scripts.empty()) return fail(line, fmt::format("no script of class '{}' is loaded", a[0]));
+        if (scripts.empty())
+            return fail(line, fmt::format("no script of class '{}' is loaded", a[0]));
         Script* s = scripts.front();
         const Operation* o = s->operations().find(a[1]);
         if (!o) return fail(line, fmt::format("{} has no operation '{}'", a[0], a[1]));

@@ -18,14 +18,16 @@ std::unique_ptr<GameApp> GameApp::boot(const Options& options) {
     std::error_code ec;
     std::filesystem::create_directories(app->dataDir, ec);
     if (ec) {
-        app->log.info("cannot create the data folder {}: {}; progress will not be saved", app->dataDir.string(),
-                      ec.message());
+        app->log.info("cannot create the data folder {}: {}; progress will not be saved",
+                      app->dataDir.string(), ec.message());
     } else {
         app->log.openFile(app->dataDir / "lumiroad.log");
     }
     auto prefs = Prefs::open(app->dataDir / "prefs.sqlite3", app->log);
     EngineConfig config;
-    if (!options.headless) config.screenSize = Vec2(static_cast<float>(options.width), static_cast<float>(options.height));
+    if (!options.headless)
+        config.screenSize =
+            Vec2(static_cast<float>(options.width), static_cast<float>(options.height));
     app->engine = std::make_unique<Engine>(app->log, std::move(prefs), config);
     Engine& engine = *app->engine;
     engine.provide<GameApp>(app.get());
@@ -34,8 +36,10 @@ std::unique_ptr<GameApp> GameApp::boot(const Options& options) {
     if (options.scene) {
         if (!engine.sceneIndex(*options.scene)) {
             std::string names;
-            for (int i = 0; i < engine.sceneCount(); ++i) names += (i ? ", " : "") + engine.sceneName(i);
-            std::fprintf(stderr, "lumiroad: no scene named '%s' (scenes: %s)\n", options.scene->c_str(), names.c_str());
+            for (int i = 0; i < engine.sceneCount(); ++i)
+                names += (i ? ", " : "") + engine.sceneName(i);
+            std::fprintf(stderr, "lumiroad: no scene named '%s' (scenes: %s)\n",
+                         options.scene->c_str(), names.c_str());
             return nullptr;
         }
         engine.loadScene(*options.scene);
@@ -58,7 +62,8 @@ int runGame(const Options& options) {
         }
         parsed = parseAutomationScript(text.str());
         if (!parsed.errors.empty()) {
-            for (const auto& e : parsed.errors) std::fprintf(stderr, "%s: %s\n", options.script->c_str(), e.c_str());
+            for (const auto& e : parsed.errors)
+                std::fprintf(stderr, "%s: %s\n", options.script->c_str(), e.c_str());
             return 2;
         }
     }

@@ -11,19 +11,24 @@ ParsedOptions parseOptions(int argc, char** argv) {
     Options& o = out.options;
     CLI::App app{"Lumiroad: drive the car along the course and park it in the marked bay."};
     app.set_version_flag("--version", "Lumiroad 0.1.0");
-    app.add_flag("--headless", o.headless, "Run without a window at a fixed frame time (needs --script or --frames)");
-    app.add_flag("--offscreen", o.offscreen, "Draw the game off screen, without a display (screenshots work)");
+    app.add_flag("--headless", o.headless,
+                 "Run without a window at a fixed frame time (needs --script or --frames)");
+    app.add_flag("--offscreen", o.offscreen,
+                 "Draw the game off screen, without a display (screenshots work)");
     std::string dataDir, scene, script;
     app.add_option("--data-dir", dataDir, "Folder of the save file and the log");
     app.add_option("--dt", o.dt, "Seconds per frame in --headless and --offscreen runs")
         ->check(CLI::Range(0.001f, 0.1f));
     app.add_option("--scene", scene, "Start in this scene instead of the first");
-    app.add_option("--script", script, "Run this automation script, then quit")->check(CLI::ExistingFile);
-    auto* frames = app.add_option("--frames", "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    app.add_option("--script", script, "Run this automation script, then quit")
+        ->check(CLI::ExistingFile);
+    auto* frames = app.add_option("--frames", "Run this many frames, then quit")
+                       ->check(CLI::NonNegativeNumber);
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 7680));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 4320));
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-    app.add_flag("--quiet", o.quiet, "Keep log lines off the terminal (the log file still gets them)");
+    app.add_flag("--quiet", o.quiet,
+                 "Keep log lines off the terminal (the log file still gets them)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -49,7 +54,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
 
 std::filesystem::path dataFolder(const Options& options) {
     if (options.dataDir) return *options.dataDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lumiroad";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "lumiroad";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "lumiroad";
     return std::filesystem::current_path() / "lumiroad-data";

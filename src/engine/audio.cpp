@@ -23,7 +23,8 @@ VoiceId Mixer::start(std::uint64_t source, std::shared_ptr<AudioClip> clip, floa
 }
 
 void Mixer::stopSource(std::uint64_t source, bool oneShotsToo) {
-    std::erase_if(voices_, [&](const Voice& v) { return v.source == source && (oneShotsToo || !v.oneShot); });
+    std::erase_if(
+        voices_, [&](const Voice& v) { return v.source == source && (oneShotsToo || !v.oneShot); });
 }
 
 void Mixer::setSourceVolume(std::uint64_t source, float volume) {
@@ -37,14 +38,16 @@ void Mixer::setSourcePaused(std::uint64_t source, bool paused) {
 }
 
 bool Mixer::sourcePlaying(std::uint64_t source) const {
-    return std::any_of(voices_.begin(), voices_.end(),
-                       [&](const Voice& v) { return v.source == source && !v.oneShot && !v.paused; });
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+        return v.source == source && !v.oneShot && !v.paused;
+    });
 }
 
 void Mixer::advance(float realDt) {
     for (auto& v : voices_)
         if (!v.paused) v.position += realDt;
-    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.clip->length(); });
+    std::erase_if(voices_,
+                  [](const Voice& v) { return !v.loop && v.position >= v.clip->length(); });
     for (auto& v : voices_)
         if (v.loop && v.clip->length() > 0.f)
             while (v.position >= v.clip->length()) v.position -= v.clip->length();
@@ -72,7 +75,9 @@ void AudioSource::shownChanged(bool shown) {
     if (!shown) engine().audio().stopSource(sourceId_, true);
 }
 
-void AudioSource::detaching() { engine().audio().stopSource(sourceId_, true); }
+void AudioSource::detaching() {
+    engine().audio().stopSource(sourceId_, true);
+}
 
 void AudioSource::play() {
     if (!clip || !object().shown()) return;
@@ -81,18 +86,26 @@ void AudioSource::play() {
     m.start(sourceId_, clip, mute ? 0.f : volume, loop, false, engine().clock().frameCount());
 }
 
-void AudioSource::stop() { engine().audio().stopSource(sourceId_, false); }
+void AudioSource::stop() {
+    engine().audio().stopSource(sourceId_, false);
+}
 
-void AudioSource::pause() { engine().audio().setSourcePaused(sourceId_, true); }
+void AudioSource::pause() {
+    engine().audio().setSourcePaused(sourceId_, true);
+}
 
-bool AudioSource::isPlaying() const { return engine().audio().sourcePlaying(sourceId_); }
+bool AudioSource::isPlaying() const {
+    return engine().audio().sourcePlaying(sourceId_);
+}
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
     if (!oneShot || !object().shown()) return;
-    engine().audio().start(sourceId_, std::move(oneShot), (mute ? 0.f : volume) * volumeScale, false, true,
-                           engine().clock().frameCount());
+    engine().audio().start(sourceId_, std::move(oneShot), (mute ? 0.f : volume) * volumeScale,
+                           false, true, engine().clock().frameCount());
 }
 
-void AudioSource::sync() { engine().audio().setSourceVolume(sourceId_, mute ? 0.f : volume); }
+void AudioSource::sync() {
+    engine().audio().setSourceVolume(sourceId_, mute ? 0.f : volume);
+}
 
 }  // namespace lumi

@@ -76,7 +76,11 @@ public:
     AudioSource() = default;
     ~AudioSource() override;
     AudioSource(const AudioSource& o)
-        : Cloneable(o), clip(o.clip), volume(o.volume), loop(o.loop), playOnStart(o.playOnStart),
+        : Cloneable(o),
+          clip(o.clip),
+          volume(o.volume),
+          loop(o.loop),
+          playOnStart(o.playOnStart),
           mute(o.mute) {}
 
     void play();

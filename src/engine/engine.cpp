@@ -19,7 +19,9 @@ Engine::Engine(Log& log, std::unique_ptr<Prefs> prefs, EngineConfig config)
     persistent_->setLive(true);
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+}
 
 void Engine::shutdown() {
     if (shutDown_) return;
@@ -117,10 +119,18 @@ void Engine::arm(RoutineSlot& slot) {
     slot.kind = w.kind;
     slot.armedFrame = clock_.frameCount();
     switch (w.kind) {
-        case Wait::Kind::Seconds: slot.due = clock_.time() + w.amount; break;
-        case Wait::Kind::RealSeconds: slot.due = clock_.unscaledTime() + w.amount; break;
-        case Wait::Kind::Frames: slot.due = static_cast<double>(slot.armedFrame) + w.amount; break;
-        default: slot.due = 0.0; break;
+        case Wait::Kind::Seconds:
+            slot.due = clock_.time() + w.amount;
+            break;
+        case Wait::Kind::RealSeconds:
+            slot.due = clock_.unscaledTime() + w.amount;
+            break;
+        case Wait::Kind::Frames:
+            slot.due = static_cast<double>(slot.armedFrame) + w.amount;
+            break;
+        default:
+            slot.due = 0.0;
+            break;
     }
 }
 
@@ -129,10 +139,14 @@ bool Engine::ready(const RoutineSlot& slot) const {
     if (frameNo <= slot.armedFrame) return false;  // never twice in the frame it was armed
     switch (slot.kind) {
         case Wait::Kind::None:
-        case Wait::Kind::NextFrame: return true;
-        case Wait::Kind::Frames: return static_cast<double>(frameNo) >= slot.due;
-        case Wait::Kind::Seconds: return clock_.time() + 1e-9 >= slot.due;
-        case Wait::Kind::RealSeconds: return clock_.unscaledTime() + 1e-9 >= slot.due;
+        case Wait::Kind::NextFrame:
+            return true;
+        case Wait::Kind::Frames:
+            return static_cast<double>(frameNo) >= slot.due;
+        case Wait::Kind::Seconds:
+            return clock_.time() + 1e-9 >= slot.due;
+        case Wait::Kind::RealSeconds:
+            return clock_.unscaledTime() + 1e-9 >= slot.due;
         case Wait::Kind::Until: {
             auto& pred = const_cast<RoutineSlot&>(slot).routine.wait().predicate;
             return !pred || pred();
@@ -462,7 +476,9 @@ void Engine::registerObject(Object& object) {
     objects_[object.id_] = &object;
 }
 
-void Engine::unregisterObject(Object& object) { objects_.erase(object.id_); }
+void Engine::unregisterObject(Object& object) {
+    objects_.erase(object.id_);
+}
 
 void Engine::registerScript(Script& script) {
     script.id_ = ++nextScriptId_;
@@ -476,7 +492,9 @@ void Engine::unregisterScript(Script& script) {
     if (it != scripts_.end()) *it = nullptr;
 }
 
-void Engine::scriptCreated(Script& script) { scripts_.push_back(&script); }
+void Engine::scriptCreated(Script& script) {
+    scripts_.push_back(&script);
+}
 
 // --- application ---
 

@@ -88,7 +88,8 @@ public:
     Object* findById(ObjectId id) const;
     Script* findScript(ScriptId id) const;
     Object& instantiate(const Object& original, Object* parent = nullptr);
-    Object& instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation,
+                        Object* parent = nullptr);
     // Destroyed at the end of the frame, with its children.
     void destroy(Object& object);
     template <typename T>

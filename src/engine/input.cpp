@@ -12,11 +12,14 @@ struct KeyNameEntry {
     std::string_view name;
 };
 constexpr KeyNameEntry kNames[] = {
-    {Key::Up, "up"}, {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"},
-    {Key::Space, "space"}, {Key::Enter, "enter"}, {Key::Escape, "escape"}, {Key::Back, "back"},
-    {Key::Tab, "tab"}, {Key::Backspace, "backspace"}, {Key::LeftShift, "shift"},
-    {Key::RightShift, "rshift"}, {Key::LeftCtrl, "ctrl"}, {Key::RightCtrl, "rctrl"},
-    {Key::LeftAlt, "alt"}, {Key::RightAlt, "ralt"},
+    {Key::Up, "up"},           {Key::Down, "down"},
+    {Key::Left, "left"},       {Key::Right, "right"},
+    {Key::Space, "space"},     {Key::Enter, "enter"},
+    {Key::Escape, "escape"},   {Key::Back, "back"},
+    {Key::Tab, "tab"},         {Key::Backspace, "backspace"},
+    {Key::LeftShift, "shift"}, {Key::RightShift, "rshift"},
+    {Key::LeftCtrl, "ctrl"},   {Key::RightCtrl, "rctrl"},
+    {Key::LeftAlt, "alt"},     {Key::RightAlt, "ralt"},
 };
 }  // namespace
 
@@ -46,7 +49,8 @@ std::optional<Key> keyFromName(std::string_view raw) {
 std::string_view keyName(Key key) {
     static const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     const int k = static_cast<int>(key);
-    if (key >= Key::A && key <= Key::Z) return std::string_view(letters).substr(k - static_cast<int>(Key::A), 1);
+    if (key >= Key::A && key <= Key::Z)
+        return std::string_view(letters).substr(k - static_cast<int>(Key::A), 1);
     if (key >= Key::Num0 && key <= Key::Num9)
         return std::string_view(letters).substr(26 + k - static_cast<int>(Key::Num0), 1);
     static const std::string_view fkeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
@@ -108,7 +112,8 @@ void Input::releaseAll() {
 }
 
 void Input::touchEvent(int id, Vec2 pos, bool down, bool up) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
     if (down) {
         if (it == touches_.end()) {
             touches_.push_back({id, pos, Vec2(0.f), TouchPhase::Began});
@@ -163,7 +168,8 @@ void Input::beginFrame() {
                     if (mouseAsTouch_) {
                         touchEvent(0, mousePos_, false, false);
                     } else {
-                        pointerEvents_.push_back({PointerEvent::Type::Move, kMousePointer, mousePos_});
+                        pointerEvents_.push_back(
+                            {PointerEvent::Type::Move, kMousePointer, mousePos_});
                     }
                 }
                 break;
@@ -178,14 +184,19 @@ void Input::beginFrame() {
                     if (mouseAsTouch_) {
                         touchEvent(0, mousePos_, e.pressed, !e.pressed);
                     } else {
-                        pointerEvents_.push_back({e.pressed ? PointerEvent::Type::Down : PointerEvent::Type::Up,
-                                                  kMousePointer, mousePos_});
+                        pointerEvents_.push_back(
+                            {e.pressed ? PointerEvent::Type::Down : PointerEvent::Type::Up,
+                             kMousePointer, mousePos_});
                     }
                 }
                 break;
             }
-            case Event::Kind::Scroll: scroll_ += e.amount; break;
-            case Event::Kind::Touch: touchEvent(e.id, e.position, e.pressed, e.up); break;
+            case Event::Kind::Scroll:
+                scroll_ += e.amount;
+                break;
+            case Event::Kind::Touch:
+                touchEvent(e.id, e.position, e.pressed, e.up);
+                break;
         }
     }
     queue_.clear();

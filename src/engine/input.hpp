@@ -11,11 +11,70 @@ namespace lumi {
 
 enum class Key {
     Unknown,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Up, Down, Left, Right,
-    Space, Enter, Escape, Back, Tab, Backspace, LeftShift, RightShift, LeftCtrl, RightCtrl,
-    LeftAlt, RightAlt, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Enter,
+    Escape,
+    Back,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -55,7 +114,9 @@ public:
     bool backPressed() const { return keyDown(Key::Escape) || keyDown(Key::Back); }
 
     bool mouseButton(int button) const { return button >= 0 && button < 3 && mouseHeld_[button]; }
-    bool mouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseDown_[button]; }
+    bool mouseButtonDown(int button) const {
+        return button >= 0 && button < 3 && mouseDown_[button];
+    }
     bool mouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp_[button]; }
     Vec2 mousePosition() const { return mousePos_; }
     // Mouse movement this frame in pixels (x right, y up, as axes read), and the wheel.

@@ -8,7 +8,9 @@
 
 namespace lumi {
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 Object::Object(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
     scene.engine().registerObject(*this);
@@ -21,9 +23,13 @@ Object::~Object() {
     if (scene_) scene_->engine().unregisterObject(*this);
 }
 
-Engine& Object::engine() const { return scene_->engine(); }
+Engine& Object::engine() const {
+    return scene_->engine();
+}
 
-bool Object::scene_live() const { return scene_ && scene_->live(); }
+bool Object::scene_live() const {
+    return scene_ && scene_->live();
+}
 
 void Object::setShown(bool value) {
     if (active_ == value) return;
@@ -51,7 +57,9 @@ void Object::refreshShown(bool notify) {
         if (c->parent_ == this) c->refreshShown(notify);
 }
 
-Object& Object::addChild(std::string childName) { return scene_->create(std::move(childName), this); }
+Object& Object::addChild(std::string childName) {
+    return scene_->create(std::move(childName), this);
+}
 
 void Object::setSceneRecursive(Scene* scene) {
     scene_ = scene;
@@ -83,8 +91,8 @@ void Object::setParent(Object* newParent, bool keepWorld) {
         scene_->adopt(std::move(self));
     }
     if (keepWorld) {
-        localPosition = newParent ? Vec3(glm::inverse(newParent->worldMatrix()) * world[3])
-                                  : Vec3(world[3]);
+        localPosition =
+            newParent ? Vec3(glm::inverse(newParent->worldMatrix()) * world[3]) : Vec3(world[3]);
         localRotation = newParent ? glm::inverse(newParent->rotation()) * worldRot : worldRot;
     }
     refreshShown(true);
@@ -190,7 +198,9 @@ void Object::rotate(Vec3 eulerDegrees, bool worldSpace) {
     }
 }
 
-Vec3 Object::transformPoint(Vec3 local) const { return Vec3(worldMatrix() * Vec4(local, 1.f)); }
+Vec3 Object::transformPoint(Vec3 local) const {
+    return Vec3(worldMatrix() * Vec4(local, 1.f));
+}
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
     return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.f));

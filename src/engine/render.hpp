@@ -19,7 +19,7 @@ struct Texture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // row 0 is the top row
-    std::uint64_t version = 0;      // bumped on every change, so a backend re-uploads
+    std::uint64_t version = 0;       // bumped on every change, so a backend re-uploads
     std::string name;
     bool repeat = true;
     bool smooth = true;
@@ -69,7 +69,10 @@ public:
 
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& o)
-        : Cloneable(o), mesh(o.mesh), sharedMaterials(o.sharedMaterials), enabled(o.enabled),
+        : Cloneable(o),
+          mesh(o.mesh),
+          sharedMaterials(o.sharedMaterials),
+          enabled(o.enabled),
           castShadows(o.castShadows) {}  // a copy makes its own material again on first use
     MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
         : mesh(std::move(m)), sharedMaterials{std::move(mat)} {}

@@ -71,13 +71,19 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter nextFrame() { return {{Wait::Kind::NextFrame, 1.0, {}}}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {{Wait::Kind::NextFrame, 1.0, {}}};
+}
 inline detail::WaitAwaiter frames(int count) {
     return {{Wait::Kind::Frames, static_cast<double>(count), {}}};
 }
 // Game time: stops while the time scale is 0.
-inline detail::WaitAwaiter seconds(double s) { return {{Wait::Kind::Seconds, s, {}}}; }
-inline detail::WaitAwaiter realSeconds(double s) { return {{Wait::Kind::RealSeconds, s, {}}}; }
+inline detail::WaitAwaiter seconds(double s) {
+    return {{Wait::Kind::Seconds, s, {}}};
+}
+inline detail::WaitAwaiter realSeconds(double s) {
+    return {{Wait::Kind::RealSeconds, s, {}}};
+}
 inline detail::WaitAwaiter until(std::function<bool()> predicate) {
     return {{Wait::Kind::Until, 0.0, std::move(predicate)}};
 }

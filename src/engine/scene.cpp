@@ -46,7 +46,8 @@ void Scene::adopt(std::unique_ptr<Object> root) {
 }
 
 std::unique_ptr<Object> Scene::release(Object& root) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &root; });
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &root; });
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);

@@ -11,11 +11,16 @@ namespace lumi {
 
 std::string_view argTypeName(ArgType type) {
     switch (type) {
-        case ArgType::None: return "none";
-        case ArgType::Int: return "int";
-        case ArgType::Float: return "float";
-        case ArgType::String: return "string";
-        case ArgType::Bool: return "bool";
+        case ArgType::None:
+            return "none";
+        case ArgType::Int:
+            return "int";
+        case ArgType::Float:
+            return "float";
+        case ArgType::String:
+            return "string";
+        case ArgType::Bool:
+            return "bool";
     }
     return "?";
 }
@@ -32,7 +37,8 @@ std::optional<Arg> parseArg(ArgType type, std::string_view text) {
         case ArgType::Int: {
             int v = 0;
             auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
+            if (ec != std::errc() || p != text.data() + text.size() || text.empty())
+                return std::nullopt;
             return Arg{v};
         }
         case ArgType::Float: {
@@ -44,7 +50,8 @@ std::optional<Arg> parseArg(ArgType type, std::string_view text) {
             if (!whole || !std::isfinite(v)) return std::nullopt;
             return Arg{v};
         }
-        case ArgType::String: return Arg{std::string(text)};
+        case ArgType::String:
+            return Arg{std::string(text)};
         case ArgType::Bool:
             if (text == "true" || text == "1") return Arg{true};
             if (text == "false" || text == "0") return Arg{false};
@@ -87,7 +94,9 @@ void Script::setEnabled(bool enabled) {
     }
 }
 
-bool Script::active() const { return created_ && enabled_ && object().shown(); }
+bool Script::active() const {
+    return created_ && enabled_ && object().shown();
+}
 
 void Script::shownChanged(bool nowShown) {
     if (nowShown) {
@@ -138,16 +147,36 @@ bool Script::invoke(std::string_view name, const Arg& arg) {
 void Script::callLater(std::string_view name, float seconds) {
     engine().scheduleCall(*this, name, seconds);
 }
-void Script::cancelCalls(std::string_view name) { engine().cancelCalls(*this, name); }
-bool Script::hasPendingCall(std::string_view name) const { return engine().hasPendingCall(*this, name); }
-void Script::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
-void Script::stopRoutines() { engine().stopRoutines(*this); }
+void Script::cancelCalls(std::string_view name) {
+    engine().cancelCalls(*this, name);
+}
+bool Script::hasPendingCall(std::string_view name) const {
+    return engine().hasPendingCall(*this, name);
+}
+void Script::startRoutine(Routine routine) {
+    engine().startRoutine(*this, std::move(routine));
+}
+void Script::stopRoutines() {
+    engine().stopRoutines(*this);
+}
 
-Prefs& Script::prefs() const { return engine().prefs(); }
-Clock& Script::clock() const { return engine().clock(); }
-Input& Script::input() const { return engine().input(); }
-Log& Script::log() const { return engine().log(); }
-Random& Script::random() const { return engine().random(); }
-float Script::deltaTime() const { return engine().clock().deltaTime(); }
+Prefs& Script::prefs() const {
+    return engine().prefs();
+}
+Clock& Script::clock() const {
+    return engine().clock();
+}
+Input& Script::input() const {
+    return engine().input();
+}
+Log& Script::log() const {
+    return engine().log();
+}
+Random& Script::random() const {
+    return engine().random();
+}
+float Script::deltaTime() const {
+    return engine().clock().deltaTime();
+}
 
 }  // namespace lumi

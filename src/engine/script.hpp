@@ -38,7 +38,8 @@ struct Operation {
 
 template <typename T>
 Operation op(std::string name, void (T::*fn)()) {
-    return {std::move(name), ArgType::None, [fn](Script& s, const Arg&) { (static_cast<T&>(s).*fn)(); }};
+    return {std::move(name), ArgType::None,
+            [fn](Script& s, const Arg&) { (static_cast<T&>(s).*fn)(); }};
 }
 template <typename T>
 Operation op(std::string name, void (T::*fn)(int)) {
@@ -57,9 +58,8 @@ Operation op(std::string name, void (T::*fn)(bool)) {
 }
 template <typename T>
 Operation op(std::string name, void (T::*fn)(const std::string&)) {
-    return {std::move(name), ArgType::String, [fn](Script& s, const Arg& a) {
-                (static_cast<T&>(s).*fn)(std::get<std::string>(a));
-            }};
+    return {std::move(name), ArgType::String,
+            [fn](Script& s, const Arg& a) { (static_cast<T&>(s).*fn)(std::get<std::string>(a)); }};
 }
 
 class OpTable {

@@ -69,7 +69,8 @@ Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
 
 void Bindings::bind(Script& script, std::string_view opName, Arg arg) {
     const Operation* o = script.operations().find(opName);
-    LUMI_ASSERT(o != nullptr, (script.className() + " has no operation " + std::string(opName)).c_str());
+    LUMI_ASSERT(o != nullptr,
+                (script.className() + " has no operation " + std::string(opName)).c_str());
     LUMI_ASSERT(o->type == argTypeOf(arg),
                 (script.className() + "." + std::string(opName) + ": wrong argument type").c_str());
     list_.push_back({script.scriptId(), std::string(opName), std::move(arg), false});
@@ -77,7 +78,8 @@ void Bindings::bind(Script& script, std::string_view opName, Arg arg) {
 
 void Bindings::bindValue(Script& script, std::string_view opName) {
     const Operation* o = script.operations().find(opName);
-    LUMI_ASSERT(o != nullptr, (script.className() + " has no operation " + std::string(opName)).c_str());
+    LUMI_ASSERT(o != nullptr,
+                (script.className() + " has no operation " + std::string(opName)).c_str());
     LUMI_ASSERT(o->type == ArgType::Float || o->type == ArgType::Bool || o->type == ArgType::None,
                 "a value binding takes a float, a bool or nothing");
     list_.push_back({script.scriptId(), std::string(opName), {}, true});
@@ -153,10 +155,14 @@ namespace {
 float axisFraction(Direction d, const Rect& rect, Vec2 p) {
     const Vec2 size = glm::max(rect.size(), Vec2(1e-3f));
     switch (d) {
-        case Direction::LeftToRight: return (p.x - rect.min.x) / size.x;
-        case Direction::RightToLeft: return (rect.max.x - p.x) / size.x;
-        case Direction::BottomToTop: return (rect.max.y - p.y) / size.y;
-        case Direction::TopToBottom: return (p.y - rect.min.y) / size.y;
+        case Direction::LeftToRight:
+            return (p.x - rect.min.x) / size.x;
+        case Direction::RightToLeft:
+            return (rect.max.x - p.x) / size.x;
+        case Direction::BottomToTop:
+            return (rect.max.y - p.y) / size.y;
+        case Direction::TopToBottom:
+            return (p.y - rect.min.y) / size.y;
     }
     return 0.f;
 }
@@ -167,10 +173,14 @@ Vec2 ValueControl::pointFor(const Rect& rect, float v) const {
     const float t = range > 0.f ? (v - minValue()) / range : 0.f;
     const Vec2 c = rect.center();
     switch (direction) {
-        case Direction::LeftToRight: return {rect.min.x + t * rect.size().x, c.y};
-        case Direction::RightToLeft: return {rect.max.x - t * rect.size().x, c.y};
-        case Direction::BottomToTop: return {c.x, rect.max.y - t * rect.size().y};
-        case Direction::TopToBottom: return {c.x, rect.min.y + t * rect.size().y};
+        case Direction::LeftToRight:
+            return {rect.min.x + t * rect.size().x, c.y};
+        case Direction::RightToLeft:
+            return {rect.max.x - t * rect.size().x, c.y};
+        case Direction::BottomToTop:
+            return {c.x, rect.max.y - t * rect.size().y};
+        case Direction::TopToBottom:
+            return {c.x, rect.min.y + t * rect.size().y};
     }
     return c;
 }
@@ -186,7 +196,8 @@ void ValueControl::placeHandle() {
     if (!r) return;
     const float range = maxValue() - minValue();
     const float t = range > 0.f ? (value_ - minValue()) / range : 0.f;
-    const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    const bool horizontal =
+        direction == Direction::LeftToRight || direction == Direction::RightToLeft;
     const bool flipped = direction == Direction::RightToLeft || direction == Direction::BottomToTop;
     const float along = flipped ? 1.f - t : t;
     if (horizontal) {
@@ -196,7 +207,9 @@ void ValueControl::placeHandle() {
     }
 }
 
-float Slider::quantise(float v) const { return wholeNumbers ? std::round(v) : v; }
+float Slider::quantise(float v) const {
+    return wholeNumbers ? std::round(v) : v;
+}
 
 void Slider::placeHandle() {
     ValueControl::placeHandle();
@@ -269,7 +282,8 @@ Control* UiSystem::controlAt(Vec2 p, Object** hitObject) const {
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
-        if (UiLayout::canvasOf(canvas->object()) != canvas) continue;  // nested canvases draw with their root
+        if (UiLayout::canvasOf(canvas->object()) != canvas)
+            continue;  // nested canvases draw with their root
         const Object* top = nullptr;
         hitTest(canvas->object(), engine_.screenSize(), p, top);
         if (!top) continue;
@@ -286,7 +300,8 @@ Control* UiSystem::controlAt(Vec2 p, Object** hitObject) const {
 void UiSystem::dispatch(const std::vector<PointerEvent>& events) {
     const Vec2 screen = engine_.screenSize();
     for (const PointerEvent& e : events) {
-        auto grab = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.pointer == e.pointer; });
+        auto grab = std::find_if(grabs_.begin(), grabs_.end(),
+                                 [&](const Grab& g) { return g.pointer == e.pointer; });
         Control* grabbed = nullptr;
         if (grab != grabs_.end()) {
             Object* o = engine_.findById(grab->object);
@@ -302,7 +317,9 @@ void UiSystem::dispatch(const std::vector<PointerEvent>& events) {
                 break;
             }
             case PointerEvent::Type::Move:
-                if (grabbed) grabbed->pointerDrag(engine_, UiLayout::screenRect(grabbed->object(), screen), e.position);
+                if (grabbed)
+                    grabbed->pointerDrag(engine_, UiLayout::screenRect(grabbed->object(), screen),
+                                         e.position);
                 break;
             case PointerEvent::Type::Up:
                 if (grabbed) {
@@ -310,8 +327,9 @@ void UiSystem::dispatch(const std::vector<PointerEvent>& events) {
                     grabbed->pointerUp(engine_, r, e.position, r.contains(e.position));
                 }
                 if (grab != grabs_.end()) {
-                    grabs_.erase(std::find_if(grabs_.begin(), grabs_.end(),
-                                              [&](const Grab& g) { return g.pointer == e.pointer; }));
+                    grabs_.erase(std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) {
+                        return g.pointer == e.pointer;
+                    }));
                 }
                 break;
         }

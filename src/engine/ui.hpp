@@ -21,7 +21,9 @@ struct Rect {
     Vec2 max{0.f};
     Vec2 size() const { return max - min; }
     Vec2 center() const { return (min + max) * 0.5f; }
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y;
+    }
 };
 
 // The root of a user interface: scaled from its reference resolution to the screen.
@@ -43,7 +45,8 @@ public:
     Vec2 size{100.f};    // added to the anchor span
 
     UiRect() = default;
-    UiRect(Vec2 anchor, Vec2 pos, Vec2 sz) : anchorMin(anchor), anchorMax(anchor), position(pos), size(sz) {}
+    UiRect(Vec2 anchor, Vec2 pos, Vec2 sz)
+        : anchorMin(anchor), anchorMax(anchor), position(pos), size(sz) {}
     static UiRect stretch(Vec2 inset = Vec2(0.f)) {
         UiRect r;
         r.anchorMin = Vec2(0.f);
@@ -96,7 +99,8 @@ public:
     bool raycastTarget = false;
 
     Text() = default;
-    Text(std::string t, float size, Color c = Color(1.f)) : text(std::move(t)), fontSize(size), color(c) {}
+    Text(std::string t, float size, Color c = Color(1.f))
+        : text(std::move(t)), fontSize(size), color(c) {}
 };
 
 // --- bindings: a control calls a script's operation by name ---
@@ -104,7 +108,7 @@ public:
 struct Binding {
     ScriptId target = 0;
     std::string op;
-    Arg arg;               // fixed argument; for value controls, ignored when passValue
+    Arg arg;                 // fixed argument; for value controls, ignored when passValue
     bool passValue = false;  // a slider, scroll bar or toggle passes its value
 };
 

@@ -12,7 +12,9 @@ UiRect at(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
     return r;
 }
 
-UiRect stretch(float inset) { return UiRect::stretch(Vec2(inset)); }
+UiRect stretch(float inset) {
+    return UiRect::stretch(Vec2(inset));
+}
 
 Object& canvas(Scene& scene, std::string name, int sortOrder) {
     Object& o = scene.create(std::move(name));
@@ -26,7 +28,9 @@ Object& group(Object& parent, std::string name, UiRect rect) {
     return o;
 }
 
-Object& fill(Object& parent, std::string name) { return group(parent, std::move(name), stretch()); }
+Object& fill(Object& parent, std::string name) {
+    return group(parent, std::move(name), stretch());
+}
 
 Object& panel(Object& parent, std::string name, UiRect rect, Color color, float corner) {
     Object& o = group(parent, std::move(name), rect);
@@ -41,8 +45,8 @@ Object& image(Object& parent, std::string name, UiRect rect, Color color, Shape 
     return o;
 }
 
-Object& label(Object& parent, std::string name, UiRect rect, std::string text, float size, Color color,
-              TextAlign align, bool bold) {
+Object& label(Object& parent, std::string name, UiRect rect, std::string text, float size,
+              Color color, TextAlign align, bool bold) {
     Object& o = group(parent, std::move(name), rect);
     auto& t = o.add<Text>(std::move(text), size, color);
     t.align = align;
@@ -50,7 +54,8 @@ Object& label(Object& parent, std::string name, UiRect rect, std::string text, f
     return o;
 }
 
-ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color, float textSize) {
+ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color,
+                   float textSize) {
     Object& o = group(parent, std::move(name), rect);
     auto& img = o.add<Image>(color, Shape::RoundedRect);
     img.cornerRadius = std::min(rect.size.y * 0.5f, 40.f);
@@ -59,8 +64,8 @@ ButtonParts button(Object& parent, std::string name, UiRect rect, std::string te
     return {o, b, img, *t.get<Text>()};
 }
 
-ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color, Script& script,
-                   std::string_view op, Arg arg) {
+ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color,
+                   Script& script, std::string_view op, Arg arg) {
     ButtonParts parts = button(parent, std::move(name), rect, std::move(text), color);
     parts.button.onClick.bind(script, op, std::move(arg));
     return parts;

@@ -16,10 +16,10 @@ namespace theme {
 inline constexpr Color kPanel{0.09f, 0.12f, 0.18f, 0.94f};
 inline constexpr Color kPanelLight{0.16f, 0.21f, 0.30f, 0.96f};
 inline constexpr Color kDim{0.f, 0.f, 0.f, 0.62f};
-inline constexpr Color kAccent{1.f, 0.72f, 0.12f, 1.f};      // gold: cash, stars, highlights
-inline constexpr Color kGo{0.16f, 0.70f, 0.32f, 1.f};        // green: play, next, confirm
-inline constexpr Color kStop{0.86f, 0.22f, 0.20f, 1.f};      // red: failure, exit
-inline constexpr Color kNeutral{0.22f, 0.45f, 0.85f, 1.f};   // blue: ordinary buttons
+inline constexpr Color kAccent{1.f, 0.72f, 0.12f, 1.f};     // gold: cash, stars, highlights
+inline constexpr Color kGo{0.16f, 0.70f, 0.32f, 1.f};       // green: play, next, confirm
+inline constexpr Color kStop{0.86f, 0.22f, 0.20f, 1.f};     // red: failure, exit
+inline constexpr Color kNeutral{0.22f, 0.45f, 0.85f, 1.f};  // blue: ordinary buttons
 inline constexpr Color kGrey{0.38f, 0.41f, 0.47f, 1.f};
 inline constexpr Color kText{1.f, 1.f, 1.f, 1.f};
 inline constexpr Color kTextDim{0.78f, 0.82f, 0.9f, 1.f};
@@ -36,7 +36,8 @@ Object& fill(Object& parent, std::string name);
 
 Object& panel(Object& parent, std::string name, UiRect rect, Color color = theme::kPanel,
               float corner = theme::kCorner);
-Object& image(Object& parent, std::string name, UiRect rect, Color color, Shape shape = Shape::Rect);
+Object& image(Object& parent, std::string name, UiRect rect, Color color,
+              Shape shape = Shape::Rect);
 Object& label(Object& parent, std::string name, UiRect rect, std::string text, float size,
               Color color = theme::kText, TextAlign align = TextAlign::Center, bool bold = true);
 
@@ -47,11 +48,11 @@ struct ButtonParts {
     Image& image;
     Text& text;
 };
-ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color = theme::kNeutral,
-                   float textSize = 52.f);
+ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text,
+                   Color color = theme::kNeutral, float textSize = 52.f);
 // The same, with its click bound to `script`'s operation `op` (with a fixed argument).
-ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color, Script& script,
-                   std::string_view op, Arg arg = {});
+ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color,
+                   Script& script, std::string_view op, Arg arg = {});
 
 // White-on-transparent icons drawn in code, tinted by the colour of the image that shows
 // them. Made once and shared.

@@ -19,7 +19,8 @@ key escape
 load-scene Placeholder2
 wait-until-scene placeholder2 5
 expect-shown Canvas/Title true
-dump-prefs )" + (dir_ / "prefs.json").string() + "\n");
+dump-prefs )" + (dir_ / "prefs.json").string() +
+                                           "\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream prefs(dir_ / "prefs.json");
     std::string text((std::istreambuf_iterator<char>(prefs)), {});
@@ -27,7 +28,8 @@ dump-prefs )" + (dir_ / "prefs.json").string() + "\n");
 }
 
 TEST_F(AutomationE2e, FailedExpectationNamesItsLineAndBothValues) {
-    const auto r = runScript("fail.txt", "wait-frames 1\nclick Canvas/PressButton\nexpect-pref placeholderClicks 9\n");
+    const auto r = runScript(
+        "fail.txt", "wait-frames 1\nclick Canvas/PressButton\nexpect-pref placeholderClicks 9\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("script line 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("expected '9', actual '1'"), std::string::npos) << r.output;
@@ -46,9 +48,11 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
         {"key hyperspace\n", 2, "line 1: unknown key 'hyperspace'"},
         {"expect-text \"Canvas/Count\n", 2, "line 1: a quote is not closed"},
         // Unknown paths, classes and operations fail when they run.
-        {"wait-frames 1\nclick Canvas/Nowhere\n", 1, "script line 2: click: no object at 'Canvas/Nowhere'"},
+        {"wait-frames 1\nclick Canvas/Nowhere\n", 1,
+         "script line 2: click: no object at 'Canvas/Nowhere'"},
         {"call NoSuchClass op\n", 1, "script line 1: call: no script of class 'NoSuchClass'"},
-        {"call PlaceholderCounter fly\n", 1, "script line 1: call: PlaceholderCounter has no operation 'fly'"},
+        {"call PlaceholderCounter fly\n", 1,
+         "script line 1: call: PlaceholderCounter has no operation 'fly'"},
         {"call PlaceholderCounter add lots\n", 1, "'lots' is not a int"},
         {"wait-until-scene Elsewhere 0.5\n", 1, "timed out after 0.5 s"},
     };
@@ -64,8 +68,8 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
 }
 
 TEST_F(AutomationE2e, WrongCommandLineGetsAMessageNotACrash) {
-    const char* cases[] = {"--headless", "--bogus", "--headless --frames -3", "--headless --frames 2 --scene Nope",
-                           "--headless --dt 5 --frames 1"};
+    const char* cases[] = {"--headless", "--bogus", "--headless --frames -3",
+                           "--headless --frames 2 --scene Nope", "--headless --dt 5 --frames 1"};
     for (const char* args : cases) {
         const auto r = runGame(std::string(args) + " " + dataArgs());
         EXPECT_EQ(r.exitCode, 2) << args << r.output;
@@ -76,7 +80,9 @@ TEST_F(AutomationE2e, WrongCommandLineGetsAMessageNotACrash) {
 TEST_F(AutomationE2e, ProgressSurvivesARestart) {
     auto first = runScript("a.txt", "click Canvas/PressButton\nclick Canvas/PressButton\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    auto second = runScript("b.txt", "expect-pref placeholderClicks 2\nwait-frames 1\nexpect-text Canvas/Count \"Presses: 2\"\n");
+    auto second = runScript("b.txt",
+                            "expect-pref placeholderClicks 2\nwait-frames 1\nexpect-text "
+                            "Canvas/Count \"Presses: 2\"\n");
     EXPECT_EQ(second.exitCode, 0) << second.output;
 }
 

@@ -47,9 +47,11 @@ protected:
         return path;
     }
     std::string dataArgs() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
-    RunResult runScript(const std::string& name, const std::string& text, const std::string& extra = "") {
+    RunResult runScript(const std::string& name, const std::string& text,
+                        const std::string& extra = "") {
         const auto path = writeScript(name, text);
-        return runGame("--headless --quiet --scene Placeholder " + dataArgs() + " --script '" + path.string() + "' " + extra);
+        return runGame("--headless --quiet --scene Placeholder " + dataArgs() + " --script '" +
+                       path.string() + "' " + extra);
     }
     std::filesystem::path dir_;
 };

@@ -6,26 +6,27 @@ namespace lumi {
 
 const OpTable& AdsManager::table() {
     using A = AdsManager;
-    static const OpTable t("AdsManager", {
-                                             op("ShowPrimarySecondary", &A::ShowPrimarySecondary),
-                                             op("showSecondary", &A::showSecondary),
-                                             op("showPrimary", &A::showPrimary),
-                                             op("RewardedvideoAD", &A::RewardedvideoAD),
-                                             op("showBannerTopLeft", &A::showBannerTopLeft),
-                                             op("showBannerTopRight", &A::showBannerTopRight),
-                                             op("showBannerTopCenter", &A::showBannerTopCenter),
-                                             op("showBannerBottomLeft", &A::showBannerBottomLeft),
-                                             op("showBannerBottomRight", &A::showBannerBottomRight),
-                                             op("showBannerBottomCenter", &A::showBannerBottomCenter),
-                                             op("showBannerMediums", &A::showBannerMediums),
-                                             op("hideBannertopLeft", &A::hideBannertopLeft),
-                                             op("hideBannertopRight", &A::hideBannertopRight),
-                                             op("hideBannertopCentre", &A::hideBannertopCentre),
-                                             op("hideBannerbottomLeft", &A::hideBannerbottomLeft),
-                                             op("hideBannerbottomRight", &A::hideBannerbottomRight),
-                                             op("hideBannerbottomCentre", &A::hideBannerbottomCentre),
-                                             op("hideBannerMedium", &A::hideBannerMedium),
-                                         });
+    static const OpTable t("AdsManager",
+                           {
+                               op("ShowPrimarySecondary", &A::ShowPrimarySecondary),
+                               op("showSecondary", &A::showSecondary),
+                               op("showPrimary", &A::showPrimary),
+                               op("RewardedvideoAD", &A::RewardedvideoAD),
+                               op("showBannerTopLeft", &A::showBannerTopLeft),
+                               op("showBannerTopRight", &A::showBannerTopRight),
+                               op("showBannerTopCenter", &A::showBannerTopCenter),
+                               op("showBannerBottomLeft", &A::showBannerBottomLeft),
+                               op("showBannerBottomRight", &A::showBannerBottomRight),
+                               op("showBannerBottomCenter", &A::showBannerBottomCenter),
+                               op("showBannerMediums", &A::showBannerMediums),
+                               op("hideBannertopLeft", &A::hideBannertopLeft),
+                               op("hideBannertopRight", &A::hideBannertopRight),
+                               op("hideBannertopCentre", &A::hideBannertopCentre),
+                               op("hideBannerbottomLeft", &A::hideBannerbottomLeft),
+                               op("hideBannerbottomRight", &A::hideBannerbottomRight),
+                               op("hideBannerbottomCentre", &A::hideBannerbottomCentre),
+                               op("hideBannerMedium", &A::hideBannerMedium),
+                           });
     return t;
 }
 
@@ -50,6 +51,8 @@ void AdsManager::destroyed() {
     if (_instance == this) _instance = nullptr;
 }
 
-void AdsManager::request(std::string_view what) { log().info("ads: {}", what); }
+void AdsManager::request(std::string_view what) {
+    log().info("ads: {}", what);
+}
 
 }  // namespace lumi

@@ -8,22 +8,23 @@ namespace lumi {
 
 const OpTable& Bgsoundscript::table() {
     using S = Bgsoundscript;
-    static const OpTable t("Bgsoundscript", {
-                                                op("clicksoundplay", &S::clicksoundplay),
-                                                op("coin_played", &S::coin_played),
-                                                op("tiresound_soundplayed", &S::tiresound_soundplayed),
-                                                op("playtoselect_soundplayed", &S::playtoselect_soundplayed),
-                                                op("sunroofsoundplayed", &S::sunroofsoundplayed),
-                                                op("keysoundplayed", &S::keysoundplayed),
-                                                op("carhornplayed", &S::carhornplayed),
-                                                op("failedsound_initialplayed", &S::failedsound_initialplayed),
-                                                op("failedsound_secondplayed", &S::failedsound_secondplayed),
-                                                op("completedsound_initialplayed", &S::completedsound_initialplayed),
-                                                op("completedsound_secondplayed", &S::completedsound_secondplayed),
-                                                op("back_going_soundplayed", &S::back_going_soundplayed),
-                                                op("carselectionsplayed", &S::carselectionsplayed),
-                                                op("collisionsoundplayed", &S::collisionsoundplayed),
-                                            });
+    static const OpTable t("Bgsoundscript",
+                           {
+                               op("clicksoundplay", &S::clicksoundplay),
+                               op("coin_played", &S::coin_played),
+                               op("tiresound_soundplayed", &S::tiresound_soundplayed),
+                               op("playtoselect_soundplayed", &S::playtoselect_soundplayed),
+                               op("sunroofsoundplayed", &S::sunroofsoundplayed),
+                               op("keysoundplayed", &S::keysoundplayed),
+                               op("carhornplayed", &S::carhornplayed),
+                               op("failedsound_initialplayed", &S::failedsound_initialplayed),
+                               op("failedsound_secondplayed", &S::failedsound_secondplayed),
+                               op("completedsound_initialplayed", &S::completedsound_initialplayed),
+                               op("completedsound_secondplayed", &S::completedsound_secondplayed),
+                               op("back_going_soundplayed", &S::back_going_soundplayed),
+                               op("carselectionsplayed", &S::carselectionsplayed),
+                               op("collisionsoundplayed", &S::collisionsoundplayed),
+                           });
     return t;
 }
 

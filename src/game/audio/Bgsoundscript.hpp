@@ -13,9 +13,9 @@ namespace lumi {
 class Bgsoundscript : public Cloneable<Bgsoundscript, Script> {
 public:
     // The fourteen one-shot effects, set in the scene.
-    std::shared_ptr<AudioClip> impact, completedsound_initial, completedsound_second, failedsound_initial,
-        failedsound_second, collisionsound, carhorn, keysound, playtoselect, sunroofsound, carselections,
-        back_going_sound, tiresound, coinz;
+    std::shared_ptr<AudioClip> impact, completedsound_initial, completedsound_second,
+        failedsound_initial, failedsound_second, collisionsound, carhorn, keysound, playtoselect,
+        sunroofsound, carselections, back_going_sound, tiresound, coinz;
     AudioSource* audioSource = nullptr;
 
     static Bgsoundscript* Instance() { return instance; }

@@ -50,20 +50,34 @@ std::shared_ptr<AudioClip> synth(std::string_view clipName, float length, std::v
 
 std::string_view name(Effect effect) {
     switch (effect) {
-        case Effect::Click: return "click";
-        case Effect::Coin: return "coin";
-        case Effect::TyreSqueal: return "tyre";
-        case Effect::Confirm: return "confirm";
-        case Effect::SunroofMotor: return "sunroof";
-        case Effect::IgnitionKey: return "key";
-        case Effect::Horn: return "horn";
-        case Effect::FailSting: return "fail_initial";
-        case Effect::FailPanel: return "fail_second";
-        case Effect::CompleteSting: return "complete_initial";
-        case Effect::CompletePanel: return "complete_second";
-        case Effect::Back: return "back";
-        case Effect::CarSelect: return "carselect";
-        case Effect::Collision: return "collision";
+        case Effect::Click:
+            return "click";
+        case Effect::Coin:
+            return "coin";
+        case Effect::TyreSqueal:
+            return "tyre";
+        case Effect::Confirm:
+            return "confirm";
+        case Effect::SunroofMotor:
+            return "sunroof";
+        case Effect::IgnitionKey:
+            return "key";
+        case Effect::Horn:
+            return "horn";
+        case Effect::FailSting:
+            return "fail_initial";
+        case Effect::FailPanel:
+            return "fail_second";
+        case Effect::CompleteSting:
+            return "complete_initial";
+        case Effect::CompletePanel:
+            return "complete_second";
+        case Effect::Back:
+            return "back";
+        case Effect::CarSelect:
+            return "carselect";
+        case Effect::Collision:
+            return "collision";
     }
     return "?";
 }
@@ -71,29 +85,48 @@ std::string_view name(Effect effect) {
 std::shared_ptr<AudioClip> make(Effect effect) {
     const auto n = name(effect);
     switch (effect) {
-        case Effect::Click: return synth(n, 0.06f, {{0.f, 0.05f, 1800.f, 1200.f, 0.5f}});
+        case Effect::Click:
+            return synth(n, 0.06f, {{0.f, 0.05f, 1800.f, 1200.f, 0.5f}});
         case Effect::Coin:
-            return synth(n, 0.35f, {{0.f, 0.08f, 988.f, 988.f, 0.45f}, {0.07f, 0.25f, 1319.f, 1319.f, 0.45f}});
-        case Effect::TyreSqueal: return synth(n, 0.45f, {{0.f, 0.45f, 2400.f, 1900.f, 0.35f, 0.55f}});
+            return synth(
+                n, 0.35f,
+                {{0.f, 0.08f, 988.f, 988.f, 0.45f}, {0.07f, 0.25f, 1319.f, 1319.f, 0.45f}});
+        case Effect::TyreSqueal:
+            return synth(n, 0.45f, {{0.f, 0.45f, 2400.f, 1900.f, 0.35f, 0.55f}});
         case Effect::Confirm:
-            return synth(n, 0.3f, {{0.f, 0.12f, 660.f, 660.f, 0.4f}, {0.1f, 0.2f, 990.f, 990.f, 0.4f}});
-        case Effect::SunroofMotor: return synth(n, 0.25f, {{0.f, 0.25f, 140.f, 160.f, 0.3f, 0.3f, true}});
+            return synth(n, 0.3f,
+                         {{0.f, 0.12f, 660.f, 660.f, 0.4f}, {0.1f, 0.2f, 990.f, 990.f, 0.4f}});
+        case Effect::SunroofMotor:
+            return synth(n, 0.25f, {{0.f, 0.25f, 140.f, 160.f, 0.3f, 0.3f, true}});
         case Effect::IgnitionKey:
-            return synth(n, 0.5f, {{0.f, 0.05f, 3000.f, 2500.f, 0.3f, 0.5f}, {0.08f, 0.4f, 70.f, 120.f, 0.5f, 0.4f, true}});
+            return synth(n, 0.5f,
+                         {{0.f, 0.05f, 3000.f, 2500.f, 0.3f, 0.5f},
+                          {0.08f, 0.4f, 70.f, 120.f, 0.5f, 0.4f, true}});
         case Effect::Horn:
-            return synth(n, 0.5f, {{0.f, 0.5f, 420.f, 420.f, 0.3f, 0.f, true}, {0.f, 0.5f, 530.f, 530.f, 0.25f, 0.f, true}});
-        case Effect::FailSting: return synth(n, 0.6f, {{0.f, 0.6f, 400.f, 150.f, 0.5f, 0.f, true}});
+            return synth(n, 0.5f,
+                         {{0.f, 0.5f, 420.f, 420.f, 0.3f, 0.f, true},
+                          {0.f, 0.5f, 530.f, 530.f, 0.25f, 0.f, true}});
+        case Effect::FailSting:
+            return synth(n, 0.6f, {{0.f, 0.6f, 400.f, 150.f, 0.5f, 0.f, true}});
         case Effect::FailPanel:
-            return synth(n, 0.8f, {{0.f, 0.3f, 392.f, 392.f, 0.4f}, {0.3f, 0.5f, 311.f, 311.f, 0.4f}});
+            return synth(n, 0.8f,
+                         {{0.f, 0.3f, 392.f, 392.f, 0.4f}, {0.3f, 0.5f, 311.f, 311.f, 0.4f}});
         case Effect::CompleteSting:
-            return synth(n, 0.6f, {{0.f, 0.15f, 523.f, 523.f, 0.4f}, {0.15f, 0.15f, 659.f, 659.f, 0.4f},
-                                   {0.3f, 0.3f, 784.f, 784.f, 0.4f}});
+            return synth(n, 0.6f,
+                         {{0.f, 0.15f, 523.f, 523.f, 0.4f},
+                          {0.15f, 0.15f, 659.f, 659.f, 0.4f},
+                          {0.3f, 0.3f, 784.f, 784.f, 0.4f}});
         case Effect::CompletePanel:
-            return synth(n, 0.9f, {{0.f, 0.9f, 523.f, 523.f, 0.25f}, {0.f, 0.9f, 659.f, 659.f, 0.25f},
-                                   {0.f, 0.9f, 784.f, 784.f, 0.25f}});
-        case Effect::Back: return synth(n, 0.12f, {{0.f, 0.12f, 900.f, 500.f, 0.4f}});
-        case Effect::CarSelect: return synth(n, 0.3f, {{0.f, 0.3f, 300.f, 900.f, 0.35f}});
-        case Effect::Collision: return synth(n, 0.4f, {{0.f, 0.4f, 120.f, 60.f, 0.7f, 0.7f}});
+            return synth(n, 0.9f,
+                         {{0.f, 0.9f, 523.f, 523.f, 0.25f},
+                          {0.f, 0.9f, 659.f, 659.f, 0.25f},
+                          {0.f, 0.9f, 784.f, 784.f, 0.25f}});
+        case Effect::Back:
+            return synth(n, 0.12f, {{0.f, 0.12f, 900.f, 500.f, 0.4f}});
+        case Effect::CarSelect:
+            return synth(n, 0.3f, {{0.f, 0.3f, 300.f, 900.f, 0.35f}});
+        case Effect::Collision:
+            return synth(n, 0.4f, {{0.f, 0.4f, 120.f, 60.f, 0.7f, 0.7f}});
     }
     return nullptr;
 }

@@ -20,13 +20,15 @@ inline constexpr std::string_view kCurrentCash = "currentCash";
 inline constexpr std::string_view kCoinSound = "coin_sound";  // "s_on" / "s_off"
 
 // --- level run signals ---
-inline constexpr std::string_view kPausedGame = "pausedgame";                  // "no" / "done"
-inline constexpr std::string_view kOutcome = "pausefailcompleteStatus";        // "no"/"failed"/"completed"
-inline constexpr std::string_view kFailedDueToTime = "failedduetotime";        // "no"/"hurdle"/"yes"
-inline constexpr std::string_view kCompletedTrigger = "completedtrigger";      // "no"/"collidez"/"offff"
+inline constexpr std::string_view kPausedGame = "pausedgame";  // "no" / "done"
+inline constexpr std::string_view kOutcome =
+    "pausefailcompleteStatus";  // "no"/"failed"/"completed"
+inline constexpr std::string_view kFailedDueToTime = "failedduetotime";  // "no"/"hurdle"/"yes"
+inline constexpr std::string_view kCompletedTrigger =
+    "completedtrigger";  // "no"/"collidez"/"offff"
 inline constexpr std::string_view kCompletedTriggerZz = "completedtriggerzz";  // "no"/"done"
-inline constexpr std::string_view kVoff = "voff";                              // int 10 = switched off
-inline constexpr std::string_view kGearDownBack = "geardownback";              // "done"/"no"
+inline constexpr std::string_view kVoff = "voff";                  // int 10 = switched off
+inline constexpr std::string_view kGearDownBack = "geardownback";  // "done"/"no"
 
 // --- controls and settings ---
 inline constexpr std::string_view kControlCheck = "controlcheck";  // "steeringz"/"tilt"/"leftright"
@@ -63,7 +65,7 @@ inline constexpr std::string_view kSunroofOk = "sunroofok";
 inline constexpr std::string_view kSunroofActive = "sunroofactive";
 
 // --- rewards and ads ---
-inline constexpr std::string_view kFreeCash = "freecash";                  // int 10 pending / 20 granted
+inline constexpr std::string_view kFreeCash = "freecash";  // int 10 pending / 20 granted
 inline constexpr std::string_view kFortuneWheelCoins = "fortunwheeelcoins";  // int 10 / 20 / 0
 inline constexpr std::string_view kSecondaryAdsInterIni = "secondaryadsInter_ini";
 inline constexpr std::string_view kSecondaryRewardedShow = "secondaryRewarded_show";
@@ -77,16 +79,16 @@ inline constexpr int kHandled = 20;  // handled or granted
 inline constexpr int kServed = 100;  // a request already acted on
 
 // --- composite keys ---
-std::string levels(int mode);                  // "levels0" + mode
-std::string best(int mode, int level);         // "best" + mode + level
-std::string starCount(int mode, int level);    // "starcount" + mode + level
-std::string carUnlock(int car);                // "unlock" + car
-std::string colorUnlock(int item);             // "c_unlock" + item
-std::string decalUnlock(int item);             // "d_unlock" + item
-std::string tyreUnlock(int item);              // "T_unlock" + item
-std::string wheelWidth(int car);               // "widthwheel" + car
-std::string wheelHeight(int car);              // "wheelheightp" + car
-std::string suspension(int car);               // "suspensionP" + car
-std::string wheelWidthP(int car);              // "widthwheelP" + car
+std::string levels(int mode);                // "levels0" + mode
+std::string best(int mode, int level);       // "best" + mode + level
+std::string starCount(int mode, int level);  // "starcount" + mode + level
+std::string carUnlock(int car);              // "unlock" + car
+std::string colorUnlock(int item);           // "c_unlock" + item
+std::string decalUnlock(int item);           // "d_unlock" + item
+std::string tyreUnlock(int item);            // "T_unlock" + item
+std::string wheelWidth(int car);             // "widthwheel" + car
+std::string wheelHeight(int car);            // "wheelheightp" + car
+std::string suspension(int car);             // "suspensionP" + car
+std::string wheelWidthP(int car);            // "widthwheelP" + car
 
 }  // namespace lumi::keys

@@ -10,7 +10,8 @@ namespace {
 class Persistence : public testing::GameFixture {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("lumiroad-persist-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("lumiroad-persist-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         restart();
     }

@@ -1,9 +1,9 @@
+#include "scenes/shared_instances.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "game/support/game_fixture.hpp"
-#include "scenes/shared_instances.hpp"
 
 namespace lumi {
 namespace {
@@ -92,13 +92,20 @@ TEST(PreferenceKeys, CompositeKeysAppendNumbersWithoutSeparators) {
         const char* expected;
     };
     const Row rows[] = {
-        {keys::levels(1), "levels01"},          {keys::levels(4), "levels04"},
-        {keys::best(3, 12), "best312"},         {keys::best(1, 104), "best1104"},
-        {keys::starCount(1, 104), "starcount1104"}, {keys::starCount(2, 7), "starcount27"},
-        {keys::carUnlock(3), "unlock3"},        {keys::colorUnlock(7), "c_unlock7"},
-        {keys::decalUnlock(0), "d_unlock0"},    {keys::tyreUnlock(25), "T_unlock25"},
-        {keys::wheelWidth(2), "widthwheel2"},   {keys::wheelHeight(4), "wheelheightp4"},
-        {keys::suspension(0), "suspensionP0"},  {keys::wheelWidthP(1), "widthwheelP1"},
+        {keys::levels(1), "levels01"},
+        {keys::levels(4), "levels04"},
+        {keys::best(3, 12), "best312"},
+        {keys::best(1, 104), "best1104"},
+        {keys::starCount(1, 104), "starcount1104"},
+        {keys::starCount(2, 7), "starcount27"},
+        {keys::carUnlock(3), "unlock3"},
+        {keys::colorUnlock(7), "c_unlock7"},
+        {keys::decalUnlock(0), "d_unlock0"},
+        {keys::tyreUnlock(25), "T_unlock25"},
+        {keys::wheelWidth(2), "widthwheel2"},
+        {keys::wheelHeight(4), "wheelheightp4"},
+        {keys::suspension(0), "suspensionP0"},
+        {keys::wheelWidthP(1), "widthwheelP1"},
     };
     for (const auto& r : rows) EXPECT_EQ(r.built, r.expected);
 }
