@@ -111,11 +111,17 @@ const Palette& palette() {
         q.water = solid("Water", {0.13f, 0.36f, 0.55f, 1.f}, 0.9f);
         q.quay = textured("Quay", textures::concrete(256, 14));
         q.garageFloor = textured("GarageFloor", textures::concrete(256, 15));
-        q.streetAsphalt = textured("StreetAsphalt", textures::asphalt(256, 17, {0.27f, 0.27f, 0.29f, 1.f}));
-        q.pavement = textured("Pavement", textures::concrete(256, 18));
-        q.nightAsphalt = textured("NightAsphalt", textures::asphalt(256, 19, {0.22f, 0.22f, 0.25f, 1.f}));
+        // The other settings tint the same textures: no more to draw at start-up.
+        auto tinted = [](std::string name, const std::shared_ptr<Material>& from, Color tint) {
+            auto m = textured(std::move(name), from->texture());
+            m->setColor("_Color", tint);
+            return m;
+        };
+        q.streetAsphalt = tinted("StreetAsphalt", q.asphalt, {0.82f, 0.82f, 0.86f, 1.f});
+        q.pavement = tinted("Pavement", q.concrete, {1.f, 0.98f, 0.95f, 1.f});
+        q.nightAsphalt = tinted("NightAsphalt", q.asphalt, {0.66f, 0.66f, 0.74f, 1.f});
         q.nightGrass = solid("NightGrass", {0.08f, 0.2f, 0.1f, 1.f}, 0.1f);
-        q.deck = textured("Deck", textures::asphalt(256, 20, {0.36f, 0.44f, 0.42f, 1.f}));
+        q.deck = tinted("Deck", q.asphalt, {1.05f, 1.3f, 1.22f, 1.f});
         q.deckEdge = solid("DeckEdge", {0.3f, 0.31f, 0.34f, 1.f}, 0.2f);
         q.lineMark = textured("LineMark", textures::paintLine(16, 128, colors::kWhite, 21), 0.3f, true);
         q.hatchMark = textured("HatchMark",

@@ -141,65 +141,80 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the game's courses ---
 
-class GameCourse : public testing::GameFixture, public ::testing::WithParamInterface<int> {
-protected:
-    CourseLayout load() {
+// Layouts from … to − 1 of the game, as their files say; one that does not load is a failure.
+std::vector<CourseLayout> gameLayouts(int from = 0, int to = kCourseCount) {
+    std::vector<CourseLayout> all;
+    for (int i = from; i < std::min(to, kCourseCount); ++i) {
         std::string error;
-        auto l = loadCourseFile(courseDirectory() / courseFileName(GetParam()), GetParam(), error);
+        auto l = loadCourseFile(courseDirectory() / courseFileName(i), i, error);
         EXPECT_TRUE(l) << error;
-        return l ? *l : CourseLayout{};
+        all.push_back(l ? std::move(*l) : fallbackCourse());
     }
-};
+    return all;
+}
+
+std::string layoutName(const ::testing::TestParamInfo<int>& info) {
+    return fmt::format("{:03}", info.param);
+}
 
 // Every layout: it loads, the car fits, the stars can be had and the largest car has a
 // route into the bay.
+class GameCourse : public ::testing::TestWithParam<int> {};
+
 TEST_P(GameCourse, IsPlayable) {
-    const CourseLayout l = load();
-    const CourseCheck c = checkCourse(l);
+    const CourseCheck c = checkCourse(gameLayouts(GetParam(), GetParam() + 1).front());
     EXPECT_TRUE(c.ok()) << courseFileName(GetParam()) << ":\n" << problems(c);
 }
 
+INSTANTIATE_TEST_SUITE_P(AllLayouts, GameCourse, ::testing::Range(0, kCourseCount), layoutName);
+
 // Built into a scene: one spawn, one bay, three stars, and a solid hurdle for every obstacle.
-TEST_P(GameCourse, BuildsOneSpawnOneBayThreeStars) {
-    const CourseLayout l = load();
-    Object* course = nullptr;
-    GameFixture::load("Course",
-                      [&](Scene& s) { course = &buildCourse(s.create("Levels"), l, GetParam()); });
-    ASSERT_NE(course, nullptr);
-    std::map<std::string, int> tags;
-    std::function<void(const Object&)> walk = [&](const Object& o) {
-        ++tags[o.tag];
-        for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
-    };
-    walk(*course);
-    EXPECT_EQ(tags["spawnpointtag"], 1);
-    EXPECT_EQ(tags["Finish"], 1);
-    EXPECT_EQ(tags["star"], 3);
-    EXPECT_EQ(tags["atstop"], static_cast<int>(l.stopLines.size()));
-    EXPECT_EQ(tags["hurdle"], static_cast<int>(l.obstacles.size() + l.stopLines.size()));
+// Thirteen layouts to a scene: a fraction of a scene's cost each, and eight runs in parallel.
+class GameCourseParts : public testing::GameFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameCourseParts, BuildOneSpawnOneBayThreeStars) {
+    const int first = GetParam() * 13;
+    const std::vector<CourseLayout> all = gameLayouts(first, first + 13);
+    std::vector<Object*> built;
+    load("Courses", [&](Scene& s) {
+        Object& levels = s.create("Levels");
+        for (std::size_t i = 0; i < all.size(); ++i)
+            built.push_back(&buildCourse(levels, all[i], first + static_cast<int>(i)));
+    });
+    ASSERT_EQ(built.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string file = courseFileName(first + static_cast<int>(i));
+        std::map<std::string, int> tags;
+        std::function<void(const Object&)> walk = [&](const Object& o) {
+            ++tags[o.tag];
+            for (std::size_t c = 0; c < o.childCount(); ++c) walk(*o.child(c));
+        };
+        walk(*built[i]);
+        const CourseLayout& l = all[i];
+        EXPECT_EQ(tags["spawnpointtag"], 1) << file;
+        EXPECT_EQ(tags["Finish"], 1) << file;
+        EXPECT_EQ(tags["star"], 3) << file;
+        EXPECT_EQ(tags["atstop"], static_cast<int>(l.stopLines.size())) << file;
+        EXPECT_EQ(tags["hurdle"], static_cast<int>(l.obstacles.size() + l.stopLines.size()))
+            << file;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLayouts, GameCourse, ::testing::Range(0, kCourseCount),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return fmt::format("{:03}", info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllLayouts, GameCourseParts,
+                         ::testing::Range(0, (kCourseCount + 12) / 13));
 
 // The set as a whole: every layout there, no two alike, the later ones bigger.
 TEST(GameCourses, FormAVariedSetThatGrows) {
+    const std::vector<CourseLayout> all = gameLayouts();
     std::set<std::string> names;
     std::map<CourseSetting, int> settings;
-    std::vector<CourseLayout> all;
-    for (int i = 0; i < kCourseCount; ++i) {
-        std::string error;
-        auto l = loadCourseFile(courseDirectory() / courseFileName(i), i, error);
-        ASSERT_TRUE(l) << error;
-        EXPECT_TRUE(names.insert(l->name).second) << "two layouts called " << l->name;
-        ++settings[l->setting];
-        if (!all.empty()) {
-            EXPECT_NE(all.back().setting, l->setting)
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_TRUE(names.insert(all[i].name).second) << "two layouts called " << all[i].name;
+        ++settings[all[i].setting];
+        if (i > 0) {
+            EXPECT_NE(all[i - 1].setting, all[i].setting)
                 << "layouts " << i - 1 << " and " << i << " look alike";
         }
-        all.push_back(std::move(*l));
     }
     EXPECT_EQ(settings.size(), 7u);
     for (const auto& [setting, count] : settings) EXPECT_GE(count, 5) << static_cast<int>(setting);

@@ -22,6 +22,9 @@ namespace {
 class CourseDrive : public testing::GameFixture {
 protected:
     static constexpr double kTimeLimit = 150.0;  // seconds of game time from the key
+    // The physics steps at its own fixed rate whatever the frame rate; 30 frames a second
+    // halves the scene's per-frame work, which counts under the sanitizers.
+    static constexpr float kFrame = 1.f / 30.f;
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -39,20 +42,20 @@ protected:
         prefs().setInt(keys::kTimerCheck, level);
         GuiManagers::lvlNumber = level;
         engine->loadScene("GamePlay");
-        frames(3);
-        seconds(3.1);  // the loading panel and the overlays
+        engine->runFrames(3, kFrame);
+        engine->runSeconds(3.1, kFrame);  // the loading panel and the overlays
         std::string why;
         if (!setAutopilot(*engine, true, why)) return "no autopilot: " + why;
         Object* key = engine->find("Prompts/Key_Car_start/Box/Card/KeyButton");
         if (!key) return "no ignition key";
         const Vec2 at = UiLayout::screenRect(*key, engine->screenSize()).center();
         engine->input().queueTouch(0, at, true, false);
-        frames(1);
+        engine->runFrames(1, kFrame);
         engine->input().queueTouch(0, at, false, true);
         const double until = engine->clock().time() + kTimeLimit;
         while (prefs().getString(keys::kOutcome) == keys::kNo && engine->clock().time() < until &&
                state().rfind("no path", 0) != 0)
-            engine->runFrames(15, 1.f / 30.f);
+            engine->runFrames(15, kFrame);
         const std::string outcome = prefs().getString(keys::kOutcome);
         if (outcome == "failed") return "failed: " + prefs().getString(keys::kFailedDueToTime);
         if (outcome != "completed") return "not parked in time; the autopilot is " + state();
