@@ -42,7 +42,7 @@ struct Course {
                 zone.add<BoxCollider>(Vec3(1.f), Vec3(0.f), true);
             }
             Object& t = s.create("carTemplate");
-            t.add<vehicle::CarDefinition>(vehicle::CarSpec{}, 0);
+            t.add<vehicle::CarDefinition>(vehicle::CarDesign{}, 0);
             t.setShown(false);
         });
         engine->loadScene("course");

@@ -639,7 +639,7 @@ Object& part(Scene& scene, Object& parent, std::string name, std::shared_ptr<Mes
     return o;
 }
 
-void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::CarSpec& spec,
+void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::CarDesign& design,
                  const CarMaterials& mats) {
     std::vector<std::shared_ptr<Mesh>> tyres;
     for (const TyreShape& s : kTyreShapes) tyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
@@ -658,7 +658,7 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
     auto rim = rimMesh(d.wheelRadius, d.tyreWidth);
     for (std::size_t w = 0; w < 4; ++w) {
         Object& wheel = scene.create(std::string(carparts::kWheels[w]), &root);
-        wheel.localPosition = spec.wheels[w].hub;
+        wheel.localPosition = design.wheels[w].hub;
         Object& holder = scene.create(std::string(carparts::kTyreHolder), &wheel);
         for (int i = 0; i < kTyreModelCount; ++i) {
             const TyreModel& t = kTyreModels[i];
@@ -669,7 +669,7 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
         }
         Object& rimObject = part(scene, wheel, std::string(carparts::kRim), rim, mats.rim);
         // Left wheels show the rim's face to the left.
-        if (spec.wheels[w].hub.x < 0.f) rimObject.localRotation = glm::angleAxis(kPi, kUp);
+        if (design.wheels[w].hub.x < 0.f) rimObject.localRotation = glm::angleAxis(kPi, kUp);
     }
 }
 
@@ -738,10 +738,10 @@ GarageBars garageBars(int garageIndex) {
     return designs()[checkedIndex(garageIndex)].bars;
 }
 
-vehicle::CarSpec carSpec(int garageIndex) {
+vehicle::CarDesign carDesign(int garageIndex) {
     const Design& d = designs()[checkedIndex(garageIndex)];
     const GarageBars& b = d.bars;
-    vehicle::CarSpec s;
+    vehicle::CarDesign s;
     s.name = d.name;
     s.mass = d.mass;
     s.bodySize = {d.width, d.height - d.sill, d.length};
@@ -798,11 +798,11 @@ Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
     if (index != garageIndex)
         scene.engine().log().info("cars: no garage car {}; building car {}", garageIndex, index);
     const Design& d = designs()[index];
-    const vehicle::CarSpec spec = carSpec(index);
+    const vehicle::CarDesign design = carDesign(index);
     const CarMaterials mats = carMaterials(d);
 
     Object& root = scene.create(fmt::format("Car{}", index), parent);
-    root.add<vehicle::CarDefinition>(spec, index);
+    root.add<vehicle::CarDefinition>(design, index);
 
     auto lower = lowerBodyMesh(d);
     auto cabin = cabinMesh(d);
@@ -819,13 +819,13 @@ Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
     buildPlate(scene, root, d, mats);
     buildFlags(scene, root, d, mats);
     buildSunroof(scene, root, d, mats);
-    buildWheels(scene, root, d, spec, mats);
+    buildWheels(scene, root, d, design, mats);
 
     // Camera mounts look along the car's +z.
     const float hoodZ = d.wsBase + 0.3f;
     scene.create(std::string(carparts::kHoodCam), &root).localPosition = {
         0.f, hoodHeightAt(d, hoodZ) + 0.18f, hoodZ};
-    const Vec3 fl = spec.wheels[0].hub;
+    const Vec3 fl = design.wheels[0].hub;
     scene.create(std::string(carparts::kWheelCam), &root).localPosition = {
         fl.x - d.tyreWidth * 0.5f - 0.16f, d.wheelRadius * 0.9f, fl.z - d.wheelRadius - 0.3f};
     return root;

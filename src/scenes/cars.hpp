@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/vehicle/car_spec.hpp"
+#include "platform/vehicle/car_design.hpp"
 
 namespace lumi {
 
@@ -28,7 +28,7 @@ GarageBars garageBars(int garageIndex);
 
 // Size, mass, wheels and handling of a car. The stat fields carry the bars: braking =
 // brakes, acceleration = engine, handling = landing gear; speed follows the top speed.
-vehicle::CarSpec carSpec(int garageIndex);
+vehicle::CarDesign carDesign(int garageIndex);
 
 // Names of the parts that later code dresses or moves; find them with carPart().
 namespace carparts {
@@ -54,7 +54,7 @@ Object* carPart(const Object& car, std::string_view name);
 
 // Builds the template of garage car `garageIndex` ("Car0".."Car4") under `parent`, with a
 // CarDefinition on its root and no physics (the vehicle controller adds that at spawn).
-// Local car space as in CarSpec: origin on the ground under the footprint's centre, +z the
+// Local car space as in CarDesign: origin on the ground under the footprint's centre, +z the
 // nose. Painted bodies take the paint through "_MainTex" (their "_Color" stays white).
 // Wheel roots sit at the hubs; their children turn with them about local x. The sunroof
 // slides along local +z of its frame, which faces the tail. An index outside 0..4 is

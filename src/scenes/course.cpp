@@ -58,7 +58,7 @@ Vec3 postOffset(const CourseStopLine& line) { return {-line.width * 0.5f - 0.45f
 }  // namespace
 
 Vec3 colliderSize(const CourseObstacle& ob) {
-    if (ob.kind == ObstacleKind::ParkedCar) return carSpec(carVariant(ob.variant)).bodySize;
+    if (ob.kind == ObstacleKind::ParkedCar) return carDesign(carVariant(ob.variant)).bodySize;
     return ob.size == Vec3(0.f) ? defaultSize(ob.kind) : ob.size;
 }
 
@@ -293,9 +293,9 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
                                 : buildCarTemplate(*parent.scene(), &o, carVariant(ob.variant));
             if (!model) model = &car;
             car.name = "Body";
-            const vehicle::CarSpec spec = carSpec(carVariant(ob.variant));
+            const vehicle::CarDesign design = carDesign(carVariant(ob.variant));
             o.tag = "hurdle";
-            o.add<BoxCollider>(spec.bodySize, spec.bodyCentre);
+            o.add<BoxCollider>(design.bodySize, design.bodyCentre);
             static const Color paints[] = {{0.8f, 0.12f, 0.12f, 1.f}, {0.15f, 0.3f, 0.75f, 1.f},
                                            {0.9f, 0.9f, 0.88f, 1.f},  {0.1f, 0.1f, 0.12f, 1.f},
                                            {0.2f, 0.55f, 0.3f, 1.f},  {0.85f, 0.65f, 0.1f, 1.f}};

@@ -61,9 +61,9 @@ std::vector<Obstacle> standingDecorations(const CourseLayout& l) {
 }  // namespace
 
 CarShape largestCarShape() {
-    CarShape big = vehicle::Autopilot::shapeOf(carSpec(0));
+    CarShape big = vehicle::Autopilot::shapeOf(carDesign(0));
     for (int i = 1; i < kCarCount; ++i) {
-        const CarShape c = vehicle::Autopilot::shapeOf(carSpec(i));
+        const CarShape c = vehicle::Autopilot::shapeOf(carDesign(i));
         big.length = std::max(big.length, c.length);
         big.width = std::max(big.width, c.width);
         if (c.wheelbase > big.wheelbase) {

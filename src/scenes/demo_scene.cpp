@@ -223,7 +223,7 @@ void buildDemoScene(Scene& scene) {
         car.name = "Parked" + std::to_string(i);
         car.localPosition = {rowStart + kBayWidth * (i + 0.5f), 0.f, kBayRowZ + 0.2f};
         car.setLocalEuler({0.f, i % 2 ? 180.f : 0.f, 0.f});
-        const vehicle::CarSpec build = carSpec(parked[i]);
+        const vehicle::CarDesign build = carDesign(parked[i]);
         car.add<BoxCollider>(build.bodySize, build.bodyCentre);
     }
 

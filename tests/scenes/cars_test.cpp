@@ -12,7 +12,7 @@ namespace lumi {
 namespace {
 
 using vehicle::CarDefinition;
-using vehicle::CarSpec;
+using vehicle::CarDesign;
 
 // A live scene holding the five templates, the way the game's scenes build them.
 class CarsTest : public ::testing::Test {
@@ -62,7 +62,7 @@ void expectAllParts(const Object& car, int index) {
     auto* def = car.get<CarDefinition>();
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->garageIndex, index);
-    EXPECT_EQ(def->spec.name, carSpec(index).name);
+    EXPECT_EQ(def->design.name, carDesign(index).name);
 
     for (auto wheelName : carparts::kWheels) {
         Object* wheel = car.findChild(wheelName);
@@ -152,10 +152,10 @@ TEST_F(CarsTest, FlagsHaveTheirOwnPatterns) {
 TEST_F(CarsTest, WheelsSitAtTheHubsInsideTheFootprint) {
     for (int i = 0; i < kCarCount; ++i) {
         SCOPED_TRACE(i);
-        const CarSpec spec = carSpec(i);
-        const float halfLength = spec.bodySize.z * 0.5f, halfWidth = spec.bodySize.x * 0.5f;
+        const CarDesign design = carDesign(i);
+        const float halfLength = design.bodySize.z * 0.5f, halfWidth = design.bodySize.x * 0.5f;
         for (std::size_t w = 0; w < 4; ++w) {
-            const auto& ws = spec.wheels[w];
+            const auto& ws = design.wheels[w];
             Object* wheel = car(i).findChild(carparts::kWheels[w]);
             ASSERT_NE(wheel, nullptr);
             EXPECT_EQ(wheel->localPosition, ws.hub);
@@ -171,9 +171,9 @@ TEST_F(CarsTest, WheelsSitAtTheHubsInsideTheFootprint) {
             EXPECT_NEAR(tyre->boundsMax.x - tyre->boundsMin.x, ws.width, 0.03f);
             EXPECT_LT(meshOf(wheel->findChild(carparts::kRim))->boundsMax.y, ws.radius);
         }
-        EXPECT_GT(spec.wheels[0].hub.z, 0.f);
-        EXPECT_LT(spec.wheels[2].hub.z, 0.f);
-        const bool driven[] = {spec.wheels[0].driven, spec.wheels[2].driven};
+        EXPECT_GT(design.wheels[0].hub.z, 0.f);
+        EXPECT_LT(design.wheels[2].hub.z, 0.f);
+        const bool driven[] = {design.wheels[0].driven, design.wheels[2].driven};
         EXPECT_TRUE(driven[0] || driven[1]);
     }
 }
@@ -181,24 +181,24 @@ TEST_F(CarsTest, WheelsSitAtTheHubsInsideTheFootprint) {
 TEST_F(CarsTest, BodiesMatchTheirCollisionBox) {
     for (int i = 0; i < kCarCount; ++i) {
         SCOPED_TRACE(i);
-        const CarSpec spec = carSpec(i);
+        const CarDesign design = carDesign(i);
         auto body = meshOf(carPart(car(i), carparts::kPaintBodies[0]));
         auto cabin = meshOf(carPart(car(i), carparts::kPaintBodies[1]));
         auto bumpers = meshOf(carPart(car(i), "Bumpers"));
         ASSERT_TRUE(body && cabin && bumpers);
-        EXPECT_NEAR(bumpers->boundsMax.z - bumpers->boundsMin.z, spec.bodySize.z, 0.02f);
-        EXPECT_NEAR(body->boundsMax.x - body->boundsMin.x, spec.bodySize.x, 0.02f);
-        EXPECT_NEAR(cabin->boundsMax.y, spec.bodyCentre.y + spec.bodySize.y * 0.5f, 0.02f);
-        EXPECT_NEAR(body->boundsMin.y, spec.bodyCentre.y - spec.bodySize.y * 0.5f, 0.02f);
+        EXPECT_NEAR(bumpers->boundsMax.z - bumpers->boundsMin.z, design.bodySize.z, 0.02f);
+        EXPECT_NEAR(body->boundsMax.x - body->boundsMin.x, design.bodySize.x, 0.02f);
+        EXPECT_NEAR(cabin->boundsMax.y, design.bodyCentre.y + design.bodySize.y * 0.5f, 0.02f);
+        EXPECT_NEAR(body->boundsMin.y, design.bodyCentre.y - design.bodySize.y * 0.5f, 0.02f);
         EXPECT_LT(cabin->boundsMax.x, body->boundsMax.x);
         // Camera mounts: the hood camera over the bonnet, the wheel camera by the front-left.
         Object* hood = carPart(car(i), carparts::kHoodCam);
         Object* low = carPart(car(i), carparts::kWheelCam);
         EXPECT_GT(hood->localPosition.z, 0.f);
-        EXPECT_GT(hood->localPosition.y, spec.bodyCentre.y);
-        EXPECT_LT(hood->localPosition.y, spec.bodyCentre.y + spec.bodySize.y * 0.5f);
-        EXPECT_LT(glm::distance(low->localPosition, spec.wheels[0].hub), 1.2f);
-        EXPECT_LT(low->localPosition.x, spec.wheels[0].hub.x);
+        EXPECT_GT(hood->localPosition.y, design.bodyCentre.y);
+        EXPECT_LT(hood->localPosition.y, design.bodyCentre.y + design.bodySize.y * 0.5f);
+        EXPECT_LT(glm::distance(low->localPosition, design.wheels[0].hub), 1.2f);
+        EXPECT_LT(low->localPosition.x, design.wheels[0].hub.x);
         EXPECT_EQ(hood->localRotation, Quat(1.f, 0.f, 0.f, 0.f));
         // The sunroof opens towards the tail and a little up, staying on the roof.
         Object* closed = carPart(car(i), carparts::kSunroofClosed);
@@ -234,11 +234,11 @@ TEST_F(CarsTest, MeshesAreWellFormedAndWithinBudget) {
     }
 }
 
-TEST(CarSpecs, SizesAreRealisticAndDistinct) {
+TEST(CarDesigns, SizesAreRealisticAndDistinct) {
     std::set<std::pair<int, int>> silhouettes;
     for (int i = 0; i < kCarCount; ++i) {
         SCOPED_TRACE(i);
-        const CarSpec s = carSpec(i);
+        const CarDesign s = carDesign(i);
         EXPECT_GE(s.mass, 1100.f);
         EXPECT_LE(s.mass, 2100.f);
         EXPECT_GT(s.bodySize.z, 3.7f);
@@ -251,8 +251,8 @@ TEST(CarSpecs, SizesAreRealisticAndDistinct) {
                             static_cast<int>((s.bodyCentre.y + s.bodySize.y * 0.5f) * 10.f)});
     }
     EXPECT_EQ(silhouettes.size(), static_cast<std::size_t>(kCarCount));
-    auto length = [](int i) { return carSpec(i).bodySize.z; };
-    auto height = [](int i) { return carSpec(i).bodyCentre.y + carSpec(i).bodySize.y * 0.5f; };
+    auto length = [](int i) { return carDesign(i).bodySize.z; };
+    auto height = [](int i) { return carDesign(i).bodyCentre.y + carDesign(i).bodySize.y * 0.5f; };
     EXPECT_LT(length(0), length(3));  // hatchback shortest, pickup longest
     EXPECT_LT(length(3), length(1));
     EXPECT_LT(length(4), length(2));
@@ -260,18 +260,18 @@ TEST(CarSpecs, SizesAreRealisticAndDistinct) {
     EXPECT_GT(height(4), height(1) + 0.2f);
 }
 
-TEST(CarSpecs, HandlingFollowsTheGarageBars) {
+TEST(CarDesigns, HandlingFollowsTheGarageBars) {
     for (int i = 0; i < kCarCount; ++i) {
         const GarageBars a = garageBars(i);
-        const CarSpec sa = carSpec(i);
+        const CarDesign sa = carDesign(i);
         EXPECT_EQ(sa.statBraking, a.brakes);
         EXPECT_EQ(sa.statAcceleration, a.engine);
         EXPECT_EQ(sa.statHandling, a.landingGear);
         for (int j = 0; j < kCarCount; ++j) {
             SCOPED_TRACE(testing::Message() << i << " vs " << j);
             const GarageBars b = garageBars(j);
-            const CarSpec sb = carSpec(j);
-            auto decel = [](const CarSpec& s) {
+            const CarDesign sb = carDesign(j);
+            auto decel = [](const CarDesign& s) {
                 return s.brakeTorque / (s.mass * s.wheels[0].radius);
             };
             if (a.brakes > b.brakes) {
@@ -293,8 +293,8 @@ TEST(CarSpecs, HandlingFollowsTheGarageBars) {
     EXPECT_FLOAT_EQ(garageBars(2).comfort, 0.8f);
     // The SUV stops hardest of all, the sports car softest.
     for (int i : {0, 1, 2, 3})
-        EXPECT_GT(carSpec(4).brakeTorque / carSpec(4).mass,
-                  carSpec(i).brakeTorque / carSpec(i).mass);
+        EXPECT_GT(carDesign(4).brakeTorque / carDesign(4).mass,
+                  carDesign(i).brakeTorque / carDesign(i).mass);
 }
 
 TEST_F(CarsTest, AnUnknownCarIsLoggedAndTheNearestBuilt) {
@@ -303,7 +303,7 @@ TEST_F(CarsTest, AnUnknownCarIsLoggedAndTheNearestBuilt) {
     Object& built = buildCarTemplate(scene, nullptr, 9);
     EXPECT_EQ(built.name, "Car4");
     EXPECT_TRUE(log.contains("no garage car 9"));
-    EXPECT_EQ(carSpec(-3).name, carSpec(0).name);
+    EXPECT_EQ(carDesign(-3).name, carDesign(0).name);
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ std::string problems(const CourseCheck& c) {
 TEST(CourseCheck, TheLargestCarIsTheGaragesEnvelope) {
     const vehicle::CarShape big = largestCarShape();
     for (int i = 0; i < kCarCount; ++i) {
-        const Vec3 body = carSpec(i).bodySize;
+        const Vec3 body = carDesign(i).bodySize;
         EXPECT_GE(big.length, body.z) << i;
         EXPECT_GE(big.width, body.x) << i;
     }
     for (int i = 0; i < kCarCount; ++i)
         EXPECT_GE(vehicle::turningRadius(big),
-                  vehicle::turningRadius(vehicle::Autopilot::shapeOf(carSpec(i))) - 1e-4f);
+                  vehicle::turningRadius(vehicle::Autopilot::shapeOf(carDesign(i))) - 1e-4f);
 }
 
 TEST(CourseCheck, TheFallbackCourseIsPlayable) {

@@ -18,8 +18,8 @@ Autopilot::~Autopilot() {
     if (listening_) engine_.physics().removeStepListener(*this);
 }
 
-CarShape Autopilot::shapeOf(const CarSpec& spec) {
-    const auto wheels = Car::wheelsOf(spec);
+CarShape Autopilot::shapeOf(const CarDesign& design) {
+    const auto wheels = Car::wheelsOf(design);
     float front = 0.f, rear = 0.f;
     int fronts = 0, rears = 0;
     for (const WheelSpec& w : wheels) {
@@ -34,11 +34,11 @@ CarShape Autopilot::shapeOf(const CarSpec& spec) {
     front = fronts ? front / fronts : 1.f;
     rear = rears ? rear / rears : -1.f;
     CarShape shape;
-    shape.length = spec.bodySize.z;
-    shape.width = spec.bodySize.x;
+    shape.length = design.bodySize.z;
+    shape.width = design.bodySize.x;
     shape.wheelbase = std::max(0.5f, front - rear);
     shape.rearAxleToCentre = -rear;  // the car's origin is the footprint's centre
-    shape.maxSteer = glm::radians(spec.maxSteerDeg) * kSteerMargin;
+    shape.maxSteer = glm::radians(design.maxSteerDeg) * kSteerMargin;
     return shape;
 }
 
@@ -51,7 +51,7 @@ Pose2 Autopilot::poseOf(const Object& object) {
 std::vector<Obstacle> Autopilot::obstaclesFor(const Car& car) const {
     const Object& self = car.object();
     const float ground = self.position().y;
-    const float top = ground + car.spec().bodyCentre.y + 0.5f * car.spec().bodySize.y;
+    const float top = ground + car.design().bodyCentre.y + 0.5f * car.design().bodySize.y;
     std::vector<Obstacle> out;
     for (const ColliderShape& s : engine_.physics().colliders()) {
         if (s.trigger || s.bodyObject == &self || s.object->isDescendantOf(self)) continue;
@@ -80,7 +80,7 @@ void Autopilot::start(Car& car, const ParkingTarget& target) {
     stop();
     car_ = car.scriptId();
     target_ = target;
-    shape_ = shapeOf(car.spec());
+    shape_ = shapeOf(car.design());
     follower_ = PathFollower(shape_, tuning);
     plans_ = 0;
     gearChosen_ = false;
@@ -175,7 +175,7 @@ void Autopilot::physicsStep(float dt) {
     // Until the gearbox answers (a lever takes its time), hold the car.
     const bool inGear = !c->neutral() && (c->gear() == Car::kReverse) == cmd.reverseGear;
     const float steer =
-        std::clamp(cmd.steer * shape_.maxSteer / glm::radians(std::max(1.f, c->spec().maxSteerDeg)),
+        std::clamp(cmd.steer * shape_.maxSteer / glm::radians(std::max(1.f, c->design().maxSteerDeg)),
                    -1.f, 1.f);
     if (!inGear) {
         c->setVirtualInput({0.f, 1.f, steer, false});

@@ -53,7 +53,7 @@ public:
 
     // The planner's view of a car, of its pose, and of what stands in its way: footprints of
     // the solid colliders that reach up into the car's height.
-    static CarShape shapeOf(const CarSpec& spec);
+    static CarShape shapeOf(const CarDesign& design);
     static Pose2 poseOf(const Object& object);
     std::vector<Obstacle> obstaclesFor(const Car& car) const;
 

@@ -24,7 +24,7 @@ float approach(float from, float to, float step) {
 
 // Share of peak torque by engine speed: strong from idle, best at the peak, falling off to the
 // limiter.
-float torqueShare(const CarSpec& s, float rpm) {
+float torqueShare(const CarDesign& s, float rpm) {
     const float idle = s.idleRpm, peak = std::max(s.peakRpm, idle + 1.f),
                 top = std::max(s.maxRpm, peak + 1.f);
     float share;
@@ -74,13 +74,13 @@ Car::~Car() {
     if (listening_) engine().physics().removeStepListener(*this);
 }
 
-std::array<WheelSpec, 4> Car::wheelsOf(const CarSpec& spec) {
-    auto wheels = spec.wheels;
+std::array<WheelSpec, 4> Car::wheelsOf(const CarDesign& design) {
+    auto wheels = design.wheels;
     const bool placed = std::any_of(wheels.begin(), wheels.end(),
                                     [](const WheelSpec& w) { return w.hub != Vec3(0.f); });
     if (!placed) {
-        const float x = 0.5f * spec.bodySize.x - 0.5f * wheels[0].width - 0.05f;
-        const float z = 0.5f * spec.bodySize.z - std::max(0.75f, 0.18f * spec.bodySize.z);
+        const float x = 0.5f * design.bodySize.x - 0.5f * wheels[0].width - 0.05f;
+        const float z = 0.5f * design.bodySize.z - std::max(0.75f, 0.18f * design.bodySize.z);
         const float sx[4] = {-1.f, 1.f, -1.f, 1.f};
         const float sz[4] = {1.f, 1.f, -1.f, -1.f};
         for (int i = 0; i < 4; ++i) wheels[i].hub = Vec3(sx[i] * x, wheels[i].radius, sz[i] * z);
@@ -94,29 +94,29 @@ std::array<WheelSpec, 4> Car::wheelsOf(const CarSpec& spec) {
 
 Car& Car::equip(Object& root) {
     const auto* def = root.get<CarDefinition>();
-    const CarSpec spec = def ? def->spec : CarSpec{};
+    const CarDesign design = def ? def->design : CarDesign{};
     if (!root.get<RigidBody>()) {
-        auto& rb = root.add<RigidBody>(spec.mass);
-        rb.centreOfMass = spec.centreOfMass;
+        auto& rb = root.add<RigidBody>(design.mass);
+        rb.centreOfMass = design.centreOfMass;
         rb.drag = 0.1f;
     }
     std::vector<Collider*> colliders;
     root.collectInChildren(colliders);
     if (std::none_of(colliders.begin(), colliders.end(),
                      [](const Collider* c) { return !c->isTrigger; }))
-        root.add<BoxCollider>(spec.bodySize, spec.bodyCentre);
+        root.add<BoxCollider>(design.bodySize, design.bodyCentre);
     if (!root.get<RaycastVehicle>()) {
         auto& v = root.add<RaycastVehicle>();
-        for (const WheelSpec& ws : wheelsOf(spec)) {
+        for (const WheelSpec& ws : wheelsOf(design)) {
             WheelConfig w;
             w.radius = ws.radius;
-            w.suspensionRest = std::max(0.05f, spec.suspensionRest);
+            w.suspensionRest = std::max(0.05f, design.suspensionRest);
             w.maxTravel = w.suspensionRest;
-            w.stiffness = spec.suspensionStiffness;
-            w.dampingRelaxation = spec.suspensionDamping;
-            w.dampingCompression = spec.suspensionCompression;
-            w.frictionSlip = spec.frictionSlip;
-            w.rollInfluence = spec.rollInfluence;
+            w.stiffness = design.suspensionStiffness;
+            w.dampingRelaxation = design.suspensionDamping;
+            w.dampingCompression = design.suspensionCompression;
+            w.frictionSlip = design.frictionSlip;
+            w.rollInfluence = design.rollInfluence;
             w.front = ws.steered;
             // Mounted so that the wheel sits at its hub when the car stands on its springs.
             const float sag =
@@ -133,7 +133,7 @@ void Car::created() {
     body_ = object().get<RigidBody>();
     wheels_ = object().get<RaycastVehicle>();
     if (const auto* def = object().get<CarDefinition>()) {
-        spec_ = def->spec;
+        spec_ = def->design;
         wheelObjects_ = def->wheelObjects;
     }
 }

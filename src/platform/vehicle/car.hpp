@@ -2,7 +2,7 @@
 
 #include "engine/physics/physics.hpp"
 #include "engine/script.hpp"
-#include "platform/vehicle/car_spec.hpp"
+#include "platform/vehicle/car_design.hpp"
 
 namespace lumi::vehicle {
 
@@ -31,9 +31,9 @@ public:
     // and this script. Returns the car.
     static Car& equip(Object& root);
     // The car's wheels in the body's frame: as described, or laid out from the body's size.
-    static std::array<WheelSpec, 4> wheelsOf(const CarSpec& spec);
+    static std::array<WheelSpec, 4> wheelsOf(const CarDesign& design);
 
-    const CarSpec& spec() const { return spec_; }
+    const CarDesign& design() const { return spec_; }
 
     bool engineRunning() const { return engineOn_; }
     void setEngine(bool on) { engineOn_ = on; }
@@ -81,7 +81,7 @@ private:
     void shiftGears(float coupledRpm, float speed, float throttle, float dt);
     void listen(bool on);
 
-    CarSpec spec_;
+    CarDesign spec_;
     RigidBody* body_ = nullptr;
     RaycastVehicle* wheels_ = nullptr;
     std::array<Object*, 4> wheelObjects_{};

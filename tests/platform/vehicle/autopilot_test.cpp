@@ -135,8 +135,8 @@ TEST(Autopilot, SeesTheSolidCollidersThatStandInTheWay) {
     EXPECT_NEAR(obstacles[1].halfExtents.y, 2.25f, 1e-4f);
     EXPECT_GT(obstacles[4].halfExtents.y, 1.f);  // the tilted box's ground footprint
 
-    const CarShape shape = Autopilot::shapeOf(car.spec());
-    EXPECT_NEAR(shape.length, car.spec().bodySize.z, 1e-5f);
+    const CarShape shape = Autopilot::shapeOf(car.design());
+    EXPECT_NEAR(shape.length, car.design().bodySize.z, 1e-5f);
     EXPECT_GT(shape.wheelbase, 2.f);
     EXPECT_NEAR(shape.rearAxleToCentre, 0.5f * shape.wheelbase, 0.01f);
 }

@@ -184,7 +184,7 @@ TEST(Car, SteersRightWithPositiveInputAndLessLockWhenFast) {
     EXPECT_GT(yawOf(car.object()), 20.f);  // turned towards +x: clockwise from above
     EXPECT_GT(car.object().position().x, 0.5f);
     const float slowLock = car.steerAngle();
-    EXPECT_NEAR(slowLock, glm::radians(car.spec().maxSteerDeg), glm::radians(4.f));
+    EXPECT_NEAR(slowLock, glm::radians(car.design().maxSteerDeg), glm::radians(4.f));
 
     car.body()->drag = 0.05f;
     rig.drive(car, {1.f, 0.f, 0.f, false}, 12.f, 0.02f);
@@ -200,7 +200,7 @@ TEST(Car, TurnsAtFullLockWithoutSliding) {
     rig.drive(car, {0.3f, 0.f, -1.f, false}, 12.f, 0.02f);
     // A slow circle at full lock: the wheels roll where they point, so the middle of the rear
     // axle never moves sideways.
-    const Vec3 rearAxle(0.f, 0.3f, Car::wheelsOf(car.spec())[3].hub.z);
+    const Vec3 rearAxle(0.f, 0.3f, Car::wheelsOf(car.design())[3].hub.z);
     float sideways = 0.f;
     for (int i = 0; i < 50; ++i) {
         rig.run(0.02f, 0.02f);
@@ -254,7 +254,7 @@ TEST(Car, WheelObjectsFollowTheWheels) {
     rig.drive(car, {0.f, 0.f, 1.f, false}, 0.5f);
     Object* front = car.object().find("wheel1");
     ASSERT_NE(front, nullptr);
-    const Vec3 hub = Car::wheelsOf(car.spec())[1].hub;
+    const Vec3 hub = Car::wheelsOf(car.design())[1].hub;
     EXPECT_LT(glm::length(front->position() - car.object().transformPoint(hub)), 0.03f);
     EXPECT_GT(glm::dot(front->forward(), -kForward), 0.3f);  // steered right of the nose (+x)
 }

@@ -119,7 +119,7 @@ TEST(VehicleController, EngineGearsAndNeutralGoThroughToTheCar) {
     vc.setControllable(car, false);
     EXPECT_FALSE(vc.controllable(car));
     vc.changeGear(car, 9);  // no such gear: the top one, with a log line
-    EXPECT_EQ(car.gear(), static_cast<int>(car.spec().gearRatios.size()) - 1);
+    EXPECT_EQ(car.gear(), static_cast<int>(car.design().gearRatios.size()) - 1);
     EXPECT_TRUE(rig.log.contains("no gear 9"));
 }
 

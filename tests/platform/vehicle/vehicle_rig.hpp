@@ -24,7 +24,7 @@ public:
             ground.localPosition = {0.f, -0.5f, 0.f};
             ground.add<BoxCollider>(Vec3(2000.f, 1.f, 2000.f));
             Object& t = s.create("carTemplate");
-            t.add<CarDefinition>(CarSpec{}, 0);
+            t.add<CarDefinition>(CarDesign{}, 0);
             t.setShown(false);
             if (extra) extra(s);
         });

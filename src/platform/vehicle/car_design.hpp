@@ -20,7 +20,7 @@ struct WheelSpec {
 };
 
 // What a car is made of and how it drives. The garage stat bars come from the same numbers.
-struct CarSpec {
+struct CarDesign {
     std::string name;
     float mass = 1200.f;              // kg
     Vec3 bodySize{1.8f, 1.4f, 4.2f};  // collision box (width, height, length)
@@ -60,14 +60,14 @@ struct CarSpec {
 // Carried by every car template, so the vehicle controller knows what it spawns.
 class CarDefinition : public Cloneable<CarDefinition> {
 public:
-    CarSpec spec;
+    CarDesign design;
     int garageIndex = 0;
     // Objects turned and spun as the wheels (front left, front right, rear left, rear right);
     // null ones are left alone.
     std::array<Object*, 4> wheelObjects{};
 
     CarDefinition() = default;
-    CarDefinition(CarSpec s, int index) : spec(std::move(s)), garageIndex(index) {}
+    CarDefinition(CarDesign s, int index) : design(std::move(s)), garageIndex(index) {}
     void remap(const ObjectRemap& r) override {
         for (Object*& w : wheelObjects) r.apply(w);
     }
