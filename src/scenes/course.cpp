@@ -20,41 +20,65 @@
 
 namespace lumi {
 
-Vec3 worldPoint(Vec2 p, float y) { return {p.x, y, p.y}; }
-Quat headingRotation(float headingDeg) { return quatFromEuler({0.f, headingDeg, 0.f}); }
+Vec3 worldPoint(Vec2 p, float y) {
+    return {p.x, y, p.y};
+}
+Quat headingRotation(float headingDeg) {
+    return quatFromEuler({0.f, headingDeg, 0.f});
+}
 
 Vec3 defaultSize(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::Cone: return {0.5f, 0.75f, 0.5f};
-        case ObstacleKind::Barrier: return {2.f, 1.f, 0.55f};
-        case ObstacleKind::Wall: return {6.f, 2.4f, 0.4f};
-        case ObstacleKind::Planter: return {1.6f, 0.7f, 1.6f};
-        case ObstacleKind::ParkedCar: return {1.8f, 1.5f, 4.2f};
-        case ObstacleKind::Kerb: return {4.f, 0.18f, 0.35f};
-        case ObstacleKind::Pillar: return {0.8f, 4.f, 0.8f};
-        case ObstacleKind::Fence: return {6.f, 1.2f, 0.12f};
+        case ObstacleKind::Cone:
+            return {0.5f, 0.75f, 0.5f};
+        case ObstacleKind::Barrier:
+            return {2.f, 1.f, 0.55f};
+        case ObstacleKind::Wall:
+            return {6.f, 2.4f, 0.4f};
+        case ObstacleKind::Planter:
+            return {1.6f, 0.7f, 1.6f};
+        case ObstacleKind::ParkedCar:
+            return {1.8f, 1.5f, 4.2f};
+        case ObstacleKind::Kerb:
+            return {4.f, 0.18f, 0.35f};
+        case ObstacleKind::Pillar:
+            return {0.8f, 4.f, 0.8f};
+        case ObstacleKind::Fence:
+            return {6.f, 1.2f, 0.12f};
     }
     return Vec3(1.f);
 }
 
 Vec3 defaultSize(DecorationKind kind) {
     switch (kind) {
-        case DecorationKind::Tree: return {3.f, 6.f, 3.f};
-        case DecorationKind::Bush: return {1.6f, 1.2f, 1.6f};
-        case DecorationKind::LampPost: return {0.3f, 5.5f, 0.3f};
-        case DecorationKind::Building: return {14.f, 12.f, 10.f};
-        case DecorationKind::Container: return {2.5f, 2.6f, 6.f};
-        case DecorationKind::Bench: return {1.8f, 0.9f, 0.6f};
-        case DecorationKind::Marking: return {0.15f, 0.01f, 4.f};
-        case DecorationKind::Verge: return {4.f, 0.01f, 4.f};
+        case DecorationKind::Tree:
+            return {3.f, 6.f, 3.f};
+        case DecorationKind::Bush:
+            return {1.6f, 1.2f, 1.6f};
+        case DecorationKind::LampPost:
+            return {0.3f, 5.5f, 0.3f};
+        case DecorationKind::Building:
+            return {14.f, 12.f, 10.f};
+        case DecorationKind::Container:
+            return {2.5f, 2.6f, 6.f};
+        case DecorationKind::Bench:
+            return {1.8f, 0.9f, 0.6f};
+        case DecorationKind::Marking:
+            return {0.15f, 0.01f, 4.f};
+        case DecorationKind::Verge:
+            return {4.f, 0.01f, 4.f};
     }
     return Vec3(1.f);
 }
 
 namespace {
-int carVariant(int variant) { return ((variant % kCarCount) + kCarCount) % kCarCount; }
+int carVariant(int variant) {
+    return ((variant % kCarCount) + kCarCount) % kCarCount;
+}
 // The barrier post beside a stop line, in the line's frame: at the kerb side, just beyond it.
-Vec3 postOffset(const CourseStopLine& line) { return {-line.width * 0.5f - 0.45f, 0.f, 1.6f}; }
+Vec3 postOffset(const CourseStopLine& line) {
+    return {-line.width * 0.5f - 0.45f, 0.f, 1.6f};
+}
 }  // namespace
 
 Vec3 colliderSize(const CourseObstacle& ob) {
@@ -63,7 +87,8 @@ Vec3 colliderSize(const CourseObstacle& ob) {
 }
 
 Vec2 barrierPostPosition(const CourseStopLine& line) {
-    const Vec3 p = worldPoint(line.pose.position) + headingRotation(line.pose.heading) * postOffset(line);
+    const Vec3 p =
+        worldPoint(line.pose.position) + headingRotation(line.pose.heading) * postOffset(line);
     return {p.x, p.z};
 }
 
@@ -83,8 +108,8 @@ std::shared_ptr<Material> solid(std::string name, Color color, float smoothness 
     return m;
 }
 
-std::shared_ptr<Material> textured(std::string name, std::shared_ptr<Texture> texture, float smoothness = 0.2f,
-                                   bool transparent = false) {
+std::shared_ptr<Material> textured(std::string name, std::shared_ptr<Texture> texture,
+                                   float smoothness = 0.2f, bool transparent = false) {
     auto m = solid(std::move(name), colors::kWhite, smoothness);
     m->setTexture("_MainTex", std::move(texture));
     m->transparent = transparent;
@@ -123,18 +148,22 @@ const Palette& palette() {
         q.nightGrass = solid("NightGrass", {0.08f, 0.2f, 0.1f, 1.f}, 0.1f);
         q.deck = tinted("Deck", q.asphalt, {1.05f, 1.3f, 1.22f, 1.f});
         q.deckEdge = solid("DeckEdge", {0.3f, 0.31f, 0.34f, 1.f}, 0.2f);
-        q.lineMark = textured("LineMark", textures::paintLine(16, 128, colors::kWhite, 21), 0.3f, true);
-        q.hatchMark = textured("HatchMark",
-                               textures::diagonalStripes(128, {1.f, 0.82f, 0.1f, 0.9f}, colors::kClear, 4), 0.3f,
-                               true);
+        q.lineMark =
+            textured("LineMark", textures::paintLine(16, 128, colors::kWhite, 21), 0.3f, true);
+        q.hatchMark =
+            textured("HatchMark",
+                     textures::diagonalStripes(128, {1.f, 0.82f, 0.1f, 0.9f}, colors::kClear, 4),
+                     0.3f, true);
         q.coneOrange = solid("ConeOrange", {1.f, 0.42f, 0.05f, 1.f}, 0.5f);
         q.coneWhite = solid("ConeWhite", {0.96f, 0.96f, 0.96f, 1.f}, 0.5f);
         q.rubber = solid("Rubber", {0.08f, 0.08f, 0.09f, 1.f}, 0.1f);
-        q.stripes = textured("RedWhite",
-                             textures::diagonalStripes(128, {0.88f, 0.1f, 0.1f, 1.f}, colors::kWhite, 3), 0.4f);
-        q.hazard = textured("YellowBlack",
-                            textures::diagonalStripes(128, {1.f, 0.8f, 0.05f, 1.f}, {0.1f, 0.1f, 0.1f, 1.f}, 3),
-                            0.3f);
+        q.stripes = textured(
+            "RedWhite", textures::diagonalStripes(128, {0.88f, 0.1f, 0.1f, 1.f}, colors::kWhite, 3),
+            0.4f);
+        q.hazard = textured(
+            "YellowBlack",
+            textures::diagonalStripes(128, {1.f, 0.8f, 0.05f, 1.f}, {0.1f, 0.1f, 0.1f, 1.f}, 3),
+            0.3f);
         q.wall = textured("Wall", textures::concrete(256, 16));
         q.wallCap = solid("WallCap", {0.62f, 0.63f, 0.66f, 1.f});
         q.planterBox = solid("Planter", {0.55f, 0.5f, 0.45f, 1.f});
@@ -143,11 +172,14 @@ const Palette& palette() {
         q.trunk = solid("Trunk", {0.42f, 0.28f, 0.16f, 1.f}, 0.1f);
         q.metal = solid("Metal", {0.62f, 0.65f, 0.7f, 1.f}, 0.7f);
         q.fenceGreen = solid("Fence", {0.16f, 0.42f, 0.3f, 1.f}, 0.5f);
-        q.bayLines = textured("BayLines", textures::bayMarking(128, 224, colors::kWhite, 0.07f), 0.3f, true);
+        q.bayLines =
+            textured("BayLines", textures::bayMarking(128, 224, colors::kWhite, 0.07f), 0.3f, true);
         q.bayGlow = solid("BayGlow", {1.f, 1.f, 1.f, 0.16f}, 0.2f);
         q.bayGlow->transparent = true;
-        q.bayTarget = textured("BayTarget", textures::targetDecal(128, {1.f, 1.f, 1.f, 0.85f}), 0.3f, true);
-        q.laneArrow = textured("LaneArrow", textures::arrowDecal(128, {1.f, 1.f, 1.f, 0.8f}), 0.3f, true);
+        q.bayTarget =
+            textured("BayTarget", textures::targetDecal(128, {1.f, 1.f, 1.f, 0.85f}), 0.3f, true);
+        q.laneArrow =
+            textured("LaneArrow", textures::arrowDecal(128, {1.f, 1.f, 1.f, 0.8f}), 0.3f, true);
         q.stopPaint = solid("StopPaint", {0.95f, 0.95f, 0.95f, 1.f}, 0.3f);
         q.star = solid("Star", {1.f, 0.78f, 0.1f, 1.f}, 0.8f, {0.55f, 0.38f, 0.f, 1.f});
         q.lampHead = solid("LampHead", {1.f, 0.97f, 0.85f, 1.f}, 0.5f, {0.9f, 0.85f, 0.6f, 1.f});
@@ -173,7 +205,9 @@ std::shared_ptr<Mesh> cached(const std::string& key, Make make) {
     return slot;
 }
 
-std::string sizeKey(const char* what, Vec3 s) { return fmt::format("{}:{:.3f},{:.3f},{:.3f}", what, s.x, s.y, s.z); }
+std::string sizeKey(const char* what, Vec3 s) {
+    return fmt::format("{}:{:.3f},{:.3f},{:.3f}", what, s.x, s.y, s.z);
+}
 
 std::shared_ptr<Mesh> boxMesh(Vec3 size) {
     return cached(sizeKey("box", size), [&] { return meshes::box(size); });
@@ -183,8 +217,9 @@ std::shared_ptr<Mesh> roundedMesh(Vec3 size, float radius) {
                   [&] { return meshes::roundedBox(size, radius); });
 }
 std::shared_ptr<Mesh> planeMesh(Vec2 size, Vec2 repeat = {1.f, 1.f}) {
-    return cached(fmt::format("plane:{:.2f},{:.2f},{:.2f},{:.2f}", size.x, size.y, repeat.x, repeat.y),
-                  [&] { return meshes::plane(size, repeat); });
+    return cached(
+        fmt::format("plane:{:.2f},{:.2f},{:.2f},{:.2f}", size.x, size.y, repeat.x, repeat.y),
+        [&] { return meshes::plane(size, repeat); });
 }
 
 std::shared_ptr<Mesh> starMesh() {
@@ -210,8 +245,8 @@ std::shared_ptr<Mesh> coneMesh(Vec3 s) {
 
 // --- objects ---
 
-Object& part(Object& parent, std::string name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
-             Vec3 position = Vec3(0.f), Vec3 euler = Vec3(0.f)) {
+Object& part(Object& parent, std::string name, std::shared_ptr<Mesh> mesh,
+             std::shared_ptr<Material> mat, Vec3 position = Vec3(0.f), Vec3 euler = Vec3(0.f)) {
     Object& o = parent.addChild(std::move(name));
     o.localPosition = position;
     if (euler != Vec3(0.f)) o.setLocalEuler(euler);
@@ -235,14 +270,15 @@ void hurdleCollider(Object& o, Vec3 size) {
 void buildCone(Object& o, Vec3 s, const Palette& p) {
     part(o, "Base", boxMesh({s.x, 0.06f, s.z}), p.rubber, {0.f, 0.03f, 0.f});
     part(o, "Cone", coneMesh(s), p.coneOrange);
-    part(o, "Band", cached(sizeKey("coneband", s),
-                           [&] {
-                               const float r = s.x * 0.42f;
-                               const float y0 = s.y * 0.45f, y1 = s.y * 0.62f;
-                               const float r0 = r + (r * 0.22f - r) * (y0 - 0.06f) / (s.y - 0.06f) + 0.005f;
-                               const float r1 = r + (r * 0.22f - r) * (y1 - 0.06f) / (s.y - 0.06f) + 0.005f;
-                               return meshes::lathe({{r0, y0}, {r1, y1}}, 20, true);
-                           }),
+    part(o, "Band",
+         cached(sizeKey("coneband", s),
+                [&] {
+                    const float r = s.x * 0.42f;
+                    const float y0 = s.y * 0.45f, y1 = s.y * 0.62f;
+                    const float r0 = r + (r * 0.22f - r) * (y0 - 0.06f) / (s.y - 0.06f) + 0.005f;
+                    const float r1 = r + (r * 0.22f - r) * (y1 - 0.06f) / (s.y - 0.06f) + 0.005f;
+                    return meshes::lathe({{r0, y0}, {r1, y1}}, 20, true);
+                }),
          p.coneWhite);
 }
 
@@ -250,7 +286,8 @@ void buildCone(Object& o, Vec3 s, const Palette& p) {
 // less than building each car afresh.
 using ParkedModels = std::array<Object*, kCarCount>;
 
-void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palette& p, ParkedModels& parked) {
+void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palette& p,
+                   ParkedModels& parked) {
     const Vec3 s = colliderSize(ob);
     auto name = [&](const char* kind) { return fmt::format("{}{}", kind, n); };
     switch (ob.kind) {
@@ -263,9 +300,11 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Barrier: {
             Object& o = placed(parent, name("Barrier"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Board", roundedMesh({s.x, s.y * 0.45f, s.z * 0.5f}, 0.05f), p.stripes, {0.f, s.y * 0.7f, 0.f});
+            part(o, "Board", roundedMesh({s.x, s.y * 0.45f, s.z * 0.5f}, 0.05f), p.stripes,
+                 {0.f, s.y * 0.7f, 0.f});
             for (float x : {-s.x * 0.38f, s.x * 0.38f}) {
-                part(o, "Leg", boxMesh({0.12f, s.y * 0.5f, s.z * 0.3f}), p.metal, {x, s.y * 0.25f, 0.f});
+                part(o, "Leg", boxMesh({0.12f, s.y * 0.5f, s.z * 0.3f}), p.metal,
+                     {x, s.y * 0.25f, 0.f});
                 part(o, "Foot", boxMesh({0.22f, 0.08f, s.z}), p.rubber, {x, 0.04f, 0.f});
             }
             break;
@@ -273,8 +312,10 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Wall: {
             Object& o = placed(parent, name("Wall"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Blocks", boxMesh({s.x, s.y - 0.12f, s.z}), p.wall, {0.f, (s.y - 0.12f) * 0.5f, 0.f});
-            part(o, "Cap", boxMesh({s.x + 0.06f, 0.12f, s.z + 0.08f}), p.wallCap, {0.f, s.y - 0.06f, 0.f});
+            part(o, "Blocks", boxMesh({s.x, s.y - 0.12f, s.z}), p.wall,
+                 {0.f, (s.y - 0.12f) * 0.5f, 0.f});
+            part(o, "Cap", boxMesh({s.x + 0.06f, 0.12f, s.z + 0.08f}), p.wallCap,
+                 {0.f, s.y - 0.06f, 0.f});
             break;
         }
         case ObstacleKind::Planter: {
@@ -282,7 +323,8 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
             hurdleCollider(o, s);
             part(o, "Box", roundedMesh(s, 0.08f), p.planterBox, {0.f, s.y * 0.5f, 0.f});
             const float r = std::min(s.x, s.z) * 0.42f;
-            part(o, "Shrub", cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); }),
+            part(o, "Shrub",
+                 cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); }),
                  p.foliage, {0.f, s.y + r * 0.55f, 0.f});
             break;
         }
@@ -299,9 +341,12 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
             static const Color paints[] = {{0.8f, 0.12f, 0.12f, 1.f}, {0.15f, 0.3f, 0.75f, 1.f},
                                            {0.9f, 0.9f, 0.88f, 1.f},  {0.1f, 0.1f, 0.12f, 1.f},
                                            {0.2f, 0.55f, 0.3f, 1.f},  {0.85f, 0.65f, 0.1f, 1.f}};
-            const std::size_t paint = static_cast<std::size_t>(std::abs(ob.variant)) % std::size(paints);
+            const std::size_t paint =
+                static_cast<std::size_t>(std::abs(ob.variant)) % std::size(paints);
             static std::array<std::shared_ptr<Texture>, std::size(paints)> painted;
-            if (!painted[paint]) painted[paint] = textures::carPaint(paints[paint], 64, static_cast<std::uint32_t>(paint + 7));
+            if (!painted[paint])
+                painted[paint] =
+                    textures::carPaint(paints[paint], 64, static_cast<std::uint32_t>(paint + 7));
             const auto& tex = painted[paint];
             for (auto body : carparts::kPaintBodies)
                 if (Object* b = carPart(car, body))
@@ -317,7 +362,8 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Pillar: {
             Object& o = placed(parent, name("Pillar"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Column", boxMesh({s.x, s.y - 1.f, s.z}), p.wall, {0.f, (s.y - 1.f) * 0.5f + 1.f, 0.f});
+            part(o, "Column", boxMesh({s.x, s.y - 1.f, s.z}), p.wall,
+                 {0.f, (s.y - 1.f) * 0.5f + 1.f, 0.f});
             part(o, "Guard", boxMesh({s.x + 0.04f, 1.f, s.z + 0.04f}), p.hazard, {0.f, 0.5f, 0.f});
             break;
         }
@@ -326,7 +372,8 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
             hurdleCollider(o, s);
             const int posts = std::max(2, static_cast<int>(std::ceil(s.x / 2.5f)) + 1);
             for (int i = 0; i < posts; ++i) {
-                const float x = -s.x * 0.5f + s.x * static_cast<float>(i) / static_cast<float>(posts - 1);
+                const float x =
+                    -s.x * 0.5f + s.x * static_cast<float>(i) / static_cast<float>(posts - 1);
                 part(o, "Post", boxMesh({0.1f, s.y, 0.1f}), p.fenceGreen, {x, s.y * 0.5f, 0.f});
             }
             for (float y : {s.y * 0.35f, s.y * 0.9f})
@@ -340,44 +387,57 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
 // What lies beside the paving in each setting.
 const std::shared_ptr<Material>& vergeMaterial(CourseSetting setting, const Palette& p) {
     switch (setting) {
-        case CourseSetting::Street: return p.pavement;
-        case CourseSetting::Night: return p.nightGrass;
-        case CourseSetting::Harbour: return p.water;
+        case CourseSetting::Street:
+            return p.pavement;
+        case CourseSetting::Night:
+            return p.nightGrass;
+        case CourseSetting::Harbour:
+            return p.water;
         case CourseSetting::Garage:
-        case CourseSetting::MultiStorey: return p.deckEdge;
+        case CourseSetting::MultiStorey:
+            return p.deckEdge;
         case CourseSetting::CityLot:
-        case CourseSetting::Park: break;
+        case CourseSetting::Park:
+            break;
     }
     return p.grass;
 }
 
-void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Palette& p, CourseSetting setting) {
+void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Palette& p,
+                     CourseSetting setting) {
     const bool night = setting == CourseSetting::Night;
     const Vec3 s = d.size == Vec3(0.f) ? defaultSize(d.kind) : d.size;
     Object& o = placed(parent, fmt::format("Decor{}", n), d.pose);
     switch (d.kind) {
         case DecorationKind::Tree: {
             const float trunkH = s.y * 0.4f;
-            part(o, "Trunk", cached(fmt::format("trunk{:.2f}", trunkH), [&] { return meshes::cylinder(0.16f, trunkH, 10); }),
+            part(o, "Trunk",
+                 cached(fmt::format("trunk{:.2f}", trunkH),
+                        [&] { return meshes::cylinder(0.16f, trunkH, 10); }),
                  p.trunk, {0.f, trunkH * 0.5f, 0.f});
             const float r = s.x * 0.5f;
-            auto crown = cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); });
-            part(o, "Crown", crown, d.variant % 2 ? p.foliageDark : p.foliage, {0.f, trunkH + r * 0.8f, 0.f});
+            auto crown =
+                cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); });
+            part(o, "Crown", crown, d.variant % 2 ? p.foliageDark : p.foliage,
+                 {0.f, trunkH + r * 0.8f, 0.f});
             break;
         }
         case DecorationKind::Bush: {
             const float r = s.x * 0.5f;
             auto m = cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 14); });
-            Object& b = part(o, "Bush", m, d.variant % 2 ? p.foliageDark : p.foliage, {0.f, r * 0.6f, 0.f});
+            Object& b =
+                part(o, "Bush", m, d.variant % 2 ? p.foliageDark : p.foliage, {0.f, r * 0.6f, 0.f});
             b.localScale = {1.f, s.y / s.x, 1.f};
             break;
         }
         case DecorationKind::LampPost: {
-            part(o, "Pole", cached(fmt::format("pole{:.2f}", s.y), [&] { return meshes::cylinder(0.08f, s.y, 10); }), p.metal,
-                 {0.f, s.y * 0.5f, 0.f});
+            part(o, "Pole",
+                 cached(fmt::format("pole{:.2f}", s.y),
+                        [&] { return meshes::cylinder(0.08f, s.y, 10); }),
+                 p.metal, {0.f, s.y * 0.5f, 0.f});
             part(o, "Arm", boxMesh({0.08f, 0.08f, 0.9f}), p.metal, {0.f, s.y - 0.05f, 0.4f});
-            Object& head =
-                part(o, "Head", roundedMesh({0.34f, 0.12f, 0.6f}, 0.04f), p.lampHead, {0.f, s.y - 0.14f, 0.8f});
+            Object& head = part(o, "Head", roundedMesh({0.34f, 0.12f, 0.6f}, 0.04f), p.lampHead,
+                                {0.f, s.y - 0.14f, 0.8f});
             if (night) {
                 auto& light = head.add<Light>();
                 light.type = Light::Type::Point;
@@ -388,7 +448,8 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
             break;
         }
         case DecorationKind::Building: {
-            const auto& mat = p.buildings[static_cast<std::size_t>(std::abs(d.variant)) % p.buildings.size()];
+            const auto& mat =
+                p.buildings[static_cast<std::size_t>(std::abs(d.variant)) % p.buildings.size()];
             part(o, "Block", boxMesh(s), mat, {0.f, s.y * 0.5f, 0.f});
             // Rows of windows on the side facing the lot (-z of the building).
             const int floors = std::max(1, static_cast<int>(s.y / 3.f));
@@ -397,37 +458,53 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
             for (int f = 0; f < floors; ++f)
                 for (int b = 0; b < bays; ++b)
                     part(o, "Window", pane, p.window,
-                         {-s.x * 0.5f + (static_cast<float>(b) + 0.5f) * s.x / static_cast<float>(bays),
+                         {-s.x * 0.5f +
+                              (static_cast<float>(b) + 0.5f) * s.x / static_cast<float>(bays),
                           1.6f + static_cast<float>(f) * 3.f, -s.z * 0.5f - 0.03f});
-            part(o, "Roof", boxMesh({s.x + 0.3f, 0.3f, s.z + 0.3f}), p.wallCap, {0.f, s.y + 0.15f, 0.f});
+            part(o, "Roof", boxMesh({s.x + 0.3f, 0.3f, s.z + 0.3f}), p.wallCap,
+                 {0.f, s.y + 0.15f, 0.f});
             break;
         }
         case DecorationKind::Container: {
-            const auto& mat = p.containers[static_cast<std::size_t>(std::abs(d.variant)) % p.containers.size()];
+            const auto& mat =
+                p.containers[static_cast<std::size_t>(std::abs(d.variant)) % p.containers.size()];
             part(o, "Box", boxMesh(s), mat, {0.f, s.y * 0.5f, 0.f});
             for (float z : {-s.z * 0.25f, 0.f, s.z * 0.25f})
-                part(o, "Rib", boxMesh({s.x + 0.04f, s.y * 0.9f, 0.08f}), mat, {0.f, s.y * 0.5f, z});
+                part(o, "Rib", boxMesh({s.x + 0.04f, s.y * 0.9f, 0.08f}), mat,
+                     {0.f, s.y * 0.5f, z});
             break;
         }
         case DecorationKind::Bench: {
             part(o, "Seat", boxMesh({s.x, 0.08f, s.z * 0.7f}), p.bench, {0.f, s.y * 0.5f, 0.f});
-            part(o, "Back", boxMesh({s.x, s.y * 0.45f, 0.06f}), p.bench, {0.f, s.y * 0.75f, s.z * 0.35f});
+            part(o, "Back", boxMesh({s.x, s.y * 0.45f, 0.06f}), p.bench,
+                 {0.f, s.y * 0.75f, s.z * 0.35f});
             for (float x : {-s.x * 0.42f, s.x * 0.42f})
-                part(o, "Leg", boxMesh({0.08f, s.y * 0.5f, s.z * 0.6f}), p.metal, {x, s.y * 0.25f, 0.f});
+                part(o, "Leg", boxMesh({0.08f, s.y * 0.5f, s.z * 0.6f}), p.metal,
+                     {x, s.y * 0.25f, 0.f});
             break;
         }
         case DecorationKind::Marking: {
             const Vec2 area{s.x, s.z};
             switch (d.variant) {
-                case 1: part(o, "Paint", planeMesh(area), p.bayLines, {0.f, 0.028f, 0.f}, {0.f, 180.f, 0.f}); break;
-                case 2: part(o, "Paint", planeMesh(area), p.laneArrow, {0.f, 0.028f, 0.f}); break;
-                case 3: part(o, "Paint", planeMesh(area, area / 2.f), p.hatchMark, {0.f, 0.028f, 0.f}); break;
-                default: part(o, "Paint", planeMesh(area), p.lineMark, {0.f, 0.028f, 0.f}); break;
+                case 1:
+                    part(o, "Paint", planeMesh(area), p.bayLines, {0.f, 0.028f, 0.f},
+                         {0.f, 180.f, 0.f});
+                    break;
+                case 2:
+                    part(o, "Paint", planeMesh(area), p.laneArrow, {0.f, 0.028f, 0.f});
+                    break;
+                case 3:
+                    part(o, "Paint", planeMesh(area, area / 2.f), p.hatchMark, {0.f, 0.028f, 0.f});
+                    break;
+                default:
+                    part(o, "Paint", planeMesh(area), p.lineMark, {0.f, 0.028f, 0.f});
+                    break;
             }
             break;
         }
         case DecorationKind::Verge:
-            part(o, "Patch", planeMesh({s.x, s.z}, Vec2(s.x, s.z) / 8.f), vergeMaterial(setting, p), {0.f, 0.018f, 0.f});
+            part(o, "Patch", planeMesh({s.x, s.z}, Vec2(s.x, s.z) / 8.f), vergeMaterial(setting, p),
+                 {0.f, 0.018f, 0.f});
             break;
     }
 }
@@ -438,13 +515,30 @@ void buildGround(Object& root, const CourseLayout& l, const Palette& p) {
     ground.add<BoxCollider>(Vec3(400.f, 1.f, 400.f), Vec3(0.f, -0.5f, 0.f));
     std::shared_ptr<Material> paving = p.asphalt, surround = p.grass;
     switch (l.setting) {
-        case CourseSetting::CityLot: break;
-        case CourseSetting::Harbour: paving = p.quay; surround = p.water; break;
-        case CourseSetting::Park: break;
-        case CourseSetting::Garage: paving = p.garageFloor; surround = p.concrete; break;
-        case CourseSetting::Street: paving = p.streetAsphalt; surround = p.pavement; break;
-        case CourseSetting::Night: paving = p.nightAsphalt; surround = p.nightGrass; break;
-        case CourseSetting::MultiStorey: paving = p.deck; surround = p.deckEdge; break;
+        case CourseSetting::CityLot:
+            break;
+        case CourseSetting::Harbour:
+            paving = p.quay;
+            surround = p.water;
+            break;
+        case CourseSetting::Park:
+            break;
+        case CourseSetting::Garage:
+            paving = p.garageFloor;
+            surround = p.concrete;
+            break;
+        case CourseSetting::Street:
+            paving = p.streetAsphalt;
+            surround = p.pavement;
+            break;
+        case CourseSetting::Night:
+            paving = p.nightAsphalt;
+            surround = p.nightGrass;
+            break;
+        case CourseSetting::MultiStorey:
+            paving = p.deck;
+            surround = p.deckEdge;
+            break;
     }
     const Vec2 tiles = l.groundSize / 8.f;
     part(ground, "Paving", planeMesh(l.groundSize, tiles), paving, {0.f, 0.01f, 0.f});
@@ -458,7 +552,8 @@ void buildGround(Object& root, const CourseLayout& l, const Palette& p) {
     edge({0.2f, 0.06f, l.groundSize.y}, {h.x, 0.03f, 0.f});
     // An arrow ahead of the car shows the way to go.
     Object& arrow = part(ground, "StartArrow", planeMesh({1.6f, 2.4f}), p.laneArrow,
-                         worldPoint(l.spawn.position, 0.02f) + headingRotation(l.spawn.heading) * Vec3(0.f, 0.f, 4.5f));
+                         worldPoint(l.spawn.position, 0.02f) +
+                             headingRotation(l.spawn.heading) * Vec3(0.f, 0.f, 4.5f));
     arrow.localRotation = headingRotation(l.spawn.heading);
 }
 
@@ -468,7 +563,8 @@ void buildBay(Object& root, const CourseLayout& l, const Palette& p) {
     bay.add<BoxCollider>(Vec3(l.baySize.x, 2.f, l.baySize.y), Vec3(0.f, 1.f, 0.f), true);
     part(bay, "Glow", planeMesh(l.baySize - Vec2(0.3f)), p.bayGlow, {0.f, 0.025f, 0.f});
     // The open end of the marking faces the way in (-z of the bay).
-    part(bay, "Lines", planeMesh(l.baySize + Vec2(0.3f)), p.bayLines, {0.f, 0.03f, 0.f}, {0.f, 180.f, 0.f});
+    part(bay, "Lines", planeMesh(l.baySize + Vec2(0.3f)), p.bayLines, {0.f, 0.03f, 0.f},
+         {0.f, 180.f, 0.f});
     const float t = std::min(l.baySize.x, l.baySize.y) * 0.55f;
     part(bay, "Target", planeMesh({t, t}), p.bayTarget, {0.f, 0.035f, 0.f});
     auto& marker = bay.add<BayMarker>();
@@ -499,11 +595,13 @@ void buildStopLines(Object& root, const CourseLayout& l, const Palette& p) {
         Object& post = line.addChild(fmt::format("BarrierPost{}", i));
         post.localPosition = postOffset(sl);
         hurdleCollider(post, kBarrierPostSize);
-        part(post, "Housing", roundedMesh(kBarrierPostSize, 0.06f), p.hazard, {0.f, kBarrierPostSize.y * 0.5f, 0.f});
+        part(post, "Housing", roundedMesh(kBarrierPostSize, 0.06f), p.hazard,
+             {0.f, kBarrierPostSize.y * 0.5f, 0.f});
         Object& arm = post.addChild(courseparts::kBoomArm);
         arm.localPosition = {0.f, 1.f, 0.f};
         arm.setLocalEuler({0.f, 0.f, 80.f});  // raised
-        part(arm, "Pole", boxMesh({sl.width + 0.4f, 0.12f, 0.12f}), p.stripes, {(sl.width + 0.4f) * 0.5f, 0.f, 0.f});
+        part(arm, "Pole", boxMesh({sl.width + 0.4f, 0.12f, 0.12f}), p.stripes,
+             {(sl.width + 0.4f) * 0.5f, 0.f, 0.f});
     }
 }
 
@@ -515,7 +613,8 @@ Object& buildCourse(Object& levelsParent, const CourseLayout& layout, int index)
     root.setShown(false);
     auto& ambience = root.add<CourseAmbience>();
     switch (layout.setting) {
-        case CourseSetting::CityLot: break;
+        case CourseSetting::CityLot:
+            break;
         case CourseSetting::Harbour:
             ambience.skyTop = {0.36f, 0.6f, 0.88f, 1.f};
             ambience.skyHorizon = {0.82f, 0.88f, 0.92f, 1.f};

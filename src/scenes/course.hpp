@@ -14,18 +14,18 @@ namespace lumi {
 class Object;
 
 struct CoursePose {
-    Vec2 position{0.f};  // (x, z)
+    Vec2 position{0.f};   // (x, z)
     float heading = 0.f;  // degrees
 };
 
 // What a course looks like around the drivable area.
 enum class CourseSetting {
-    CityLot,  // asphalt lot, lawns, town blocks
-    Harbour,  // concrete quay, water, containers
-    Park,     // lanes through grass and trees
-    Garage,   // a covered car park: concrete, pillars, strip lights
-    Street,   // a town street: asphalt between pavements and house fronts
-    Night,    // a lot after dark, lit by its lamp posts
+    CityLot,      // asphalt lot, lawns, town blocks
+    Harbour,      // concrete quay, water, containers
+    Park,         // lanes through grass and trees
+    Garage,       // a covered car park: concrete, pillars, strip lights
+    Street,       // a town street: asphalt between pavements and house fronts
+    Night,        // a lot after dark, lit by its lamp posts
     MultiStorey,  // an open deck of a multi-storey car park
 };
 

@@ -10,11 +10,13 @@ namespace {
 using K = ObstacleKind;
 using D = DecorationKind;
 
-CourseObstacle obstacle(K kind, Vec2 at, float heading = 0.f, Vec3 size = Vec3(0.f), int variant = 0) {
+CourseObstacle obstacle(K kind, Vec2 at, float heading = 0.f, Vec3 size = Vec3(0.f),
+                        int variant = 0) {
     return {kind, {at, heading}, size, variant};
 }
 
-CourseDecoration decor(D kind, Vec2 at, float heading = 0.f, Vec3 size = Vec3(0.f), int variant = 0) {
+CourseDecoration decor(D kind, Vec2 at, float heading = 0.f, Vec3 size = Vec3(0.f),
+                       int variant = 0) {
     return {kind, {at, heading}, size, variant};
 }
 
@@ -30,7 +32,8 @@ void enclose(CourseLayout& l, K kind = K::Fence) {
         const float heading = glm::degrees(std::atan2(d.y, d.x));  // the segment's x runs along d
         for (int i = 0; i < n; ++i) {
             const Vec2 c = from + d * ((static_cast<float>(i) + 0.5f) / static_cast<float>(n));
-            l.obstacles.push_back(obstacle(kind, c, -heading, {length / static_cast<float>(n), height, thick}));
+            l.obstacles.push_back(
+                obstacle(kind, c, -heading, {length / static_cast<float>(n), height, thick}));
         }
     };
     run({-h.x, -h.y}, {h.x, -h.y});
@@ -40,15 +43,18 @@ void enclose(CourseLayout& l, K kind = K::Fence) {
 }
 
 // Objects of one kind every `step` metres from `from` to `to`.
-void row(CourseLayout& l, K kind, Vec2 from, Vec2 to, float step, float heading = 0.f, Vec3 size = Vec3(0.f)) {
+void row(CourseLayout& l, K kind, Vec2 from, Vec2 to, float step, float heading = 0.f,
+         Vec3 size = Vec3(0.f)) {
     const Vec2 d = to - from;
     const int n = std::max(0, static_cast<int>(std::floor(glm::length(d) / step + 1e-3f)));
     for (int i = 0; i <= n; ++i)
-        l.obstacles.push_back(obstacle(kind, from + (n ? d * (static_cast<float>(i) / static_cast<float>(n)) : Vec2(0.f)),
-                                       heading, size));
+        l.obstacles.push_back(obstacle(
+            kind, from + (n ? d * (static_cast<float>(i) / static_cast<float>(n)) : Vec2(0.f)),
+            heading, size));
 }
 
-void decorRow(CourseLayout& l, D kind, Vec2 from, Vec2 to, int count, float heading = 0.f, Vec3 size = Vec3(0.f)) {
+void decorRow(CourseLayout& l, D kind, Vec2 from, Vec2 to, int count, float heading = 0.f,
+              Vec3 size = Vec3(0.f)) {
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
         l.decorations.push_back(decor(kind, from + (to - from) * t, heading, size, i));
@@ -94,9 +100,10 @@ CourseLayout roundTheCorner() {
     l.stars = {Vec3(-16.f, 0.f, -10.f), Vec3(-14.f, 0.f, 22.f), Vec3(6.f, 0.f, 25.f)};
     enclose(l);
     for (int i = 0; i < 8; ++i)
-        l.decorations.push_back(decor(i % 3 ? D::Tree : D::Bush,
-                                      {2.f + static_cast<float>(i % 4) * 5.f, -24.f + static_cast<float>(i / 4) * 16.f},
-                                      0.f, Vec3(0.f), i));
+        l.decorations.push_back(
+            decor(i % 3 ? D::Tree : D::Bush,
+                  {2.f + static_cast<float>(i % 4) * 5.f, -24.f + static_cast<float>(i / 4) * 16.f},
+                  0.f, Vec3(0.f), i));
     l.decorations.push_back(decor(D::Bench, {4.f, 4.f}, 180.f));
     decorRow(l, D::Tree, {-31.f, -34.f}, {-31.f, 34.f}, 6);
     decorRow(l, D::Tree, {-20.f, 42.f}, {24.f, 42.f}, 5);
@@ -112,8 +119,10 @@ CourseLayout betweenTheLines() {
     l.bay = {{0.f, 22.f}, 0.f};
     const float pitch = 3.7f;
     for (int i = 1; i <= 3; ++i) {
-        l.obstacles.push_back(obstacle(K::ParkedCar, {-pitch * static_cast<float>(i), 22.f}, 0.f, Vec3(0.f), i));
-        l.obstacles.push_back(obstacle(K::ParkedCar, {pitch * static_cast<float>(i), 22.f}, 180.f, Vec3(0.f), i + 3));
+        l.obstacles.push_back(
+            obstacle(K::ParkedCar, {-pitch * static_cast<float>(i), 22.f}, 0.f, Vec3(0.f), i));
+        l.obstacles.push_back(
+            obstacle(K::ParkedCar, {pitch * static_cast<float>(i), 22.f}, 180.f, Vec3(0.f), i + 3));
     }
     row(l, K::Kerb, {-12.f, 26.6f}, {12.f, 26.6f}, 4.f, 0.f, {4.f, 0.18f, 0.35f});
     l.obstacles.push_back(obstacle(K::Barrier, {-13.f, 0.f}));
@@ -190,9 +199,11 @@ CourseLayout pillarGarage() {
         for (float x : {-8.f, 8.f}) l.obstacles.push_back(obstacle(K::Pillar, {x, z}));
     // The bays along the far wall, all taken but one.
     for (float z : {-6.8f, -3.2f, 0.4f, 7.6f, 11.2f, 14.8f})
-        l.obstacles.push_back(obstacle(K::ParkedCar, {15.f, z}, 90.f, Vec3(0.f), static_cast<int>(z)));
+        l.obstacles.push_back(
+            obstacle(K::ParkedCar, {15.f, z}, 90.f, Vec3(0.f), static_cast<int>(z)));
     for (float z : {-6.f, 6.f})
-        l.obstacles.push_back(obstacle(K::ParkedCar, {-15.f, z}, -90.f, Vec3(0.f), static_cast<int>(z) + 3));
+        l.obstacles.push_back(
+            obstacle(K::ParkedCar, {-15.f, z}, -90.f, Vec3(0.f), static_cast<int>(z) + 3));
     row(l, K::Kerb, {19.4f, -8.f}, {19.4f, 16.f}, 4.f, 90.f, {4.f, 0.18f, 0.35f});
     l.stars = {Vec3(0.f, 0.f, -12.f), Vec3(0.f, 0.f, 2.f), Vec3(10.f, 0.f, 4.f)};
     enclose(l, K::Wall);

@@ -77,7 +77,7 @@ Vec2 unit(Vec2 d) {
 }
 
 float carLength(int variant) {
-    return carSpec(variant % kCarCount).bodySize.z;
+    return carDesign(variant % kCarCount).bodySize.z;
 }
 
 // --- the corridor a course is drawn around ---
@@ -345,7 +345,7 @@ struct Draft {
             if (u + len > to) break;
             add(K::ParkedCar, along(leg, u + len * 0.5f, side * (width * 0.5f - 1.35f)),
                 headingOf(rng.chance(0.7f) ? d : -d), Vec3(0.f), v);
-            u += len + rng.uniform(1.5f, 4.f);
+            u += len + rng.uniform(3.f, 7.f);
         }
     }
 
@@ -570,7 +570,9 @@ void decorate(Draft& f) {
     const bool furnished =
         l.setting != S::Harbour && l.setting != S::Garage && l.setting != S::MultiStorey;
     const float reach = f.width * 0.5f + 2.2f;
-    for (int i = 0; i < 400 && furnished; ++i) {
+    // At most so many, which keeps the scene quick to build.
+    int furniture = 0;
+    for (int i = 0; i < 400 && furnished && furniture < 45; ++i) {
         const Vec2 at{rng.uniform(-h.x + 1.5f, h.x - 1.5f), rng.uniform(-h.y + 1.5f, h.y - 1.5f)};
         if (f.fromLane(at) < reach) continue;
         bool near = false;
@@ -580,6 +582,7 @@ void decorate(Draft& f) {
         for (const CourseDecoration& d : l.decorations)
             near = near || glm::length(d.pose.position - at) < 3.f;
         if (near) continue;
+        ++furniture;
         switch (l.setting) {
             case S::Street:
                 if (rng.chance(0.3f))
@@ -588,7 +591,7 @@ void decorate(Draft& f) {
                     f.decor(D::Tree, at, 0.f, {2.4f, 5.f, 2.4f}, i);
                 break;
             case S::Night:
-                if (rng.chance(0.3f)) {
+                if (rng.chance(0.2f)) {
                     f.decor(D::LampPost, at, rng.uniform(0.f, 360.f));
                     break;
                 }
