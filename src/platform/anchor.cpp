@@ -1,3 +1,0 @@
-namespace lumi {
-void platform_layer_anchor() {}
-}  // namespace lumi
