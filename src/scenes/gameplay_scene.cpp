@@ -95,7 +95,9 @@ void bindKeys(gameplay::Level& level) {
     k.leverStops = {{Key::Num1, 0.f}, {Key::Num2, 0.5f}, {Key::Num3, 1.f}};
 }
 
-void buildWorld(Scene& scene) {
+}  // namespace
+
+void buildLevelLights(Scene& scene) {
     Object& sun = scene.create("Sun");
     sun.setEuler({52.f, -38.f, 0.f});
     auto& light = sun.add<Light>();
@@ -108,8 +110,6 @@ void buildWorld(Scene& scene) {
     sky.intensity = 0.28f;
 }
 
-}  // namespace
-
 void buildGamePlayScene(Scene& scene) {
     buildSharedInstances(scene);
     ensureVehicleController(scene);
@@ -119,7 +119,7 @@ void buildGamePlayScene(Scene& scene) {
     if (GuiManagers::lvlNumber < 1)
         GuiManagers::lvlNumber = std::max(1, prefs.getInt(keys::kTimerCheck));
 
-    buildWorld(scene);
+    buildLevelLights(scene);
     // One child per layout; only the one this level plays is furnished, the others stay
     // empty, so that the scene builds in the time of one course.
     Object& levels = scene.create("Levels");

@@ -26,6 +26,7 @@
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
 #include "scenes/course_format.hpp"
+#include "scenes/gameplay_scene.hpp"
 
 namespace {
 
@@ -114,16 +115,7 @@ Vec2 project(Vec2 ground, const CourseLayout& l, int size) {
 }
 
 void buildSheetScene(Scene& scene, const CourseLayout& layout, int index) {
-    Object& sun = scene.create("Sun");
-    sun.setEuler({52.f, -38.f, 0.f});
-    auto& light = sun.add<Light>();
-    light.intensity = 1.15f;
-    light.shadows = true;
-    Object& fill = scene.create("SkyFill");
-    fill.setEuler({-30.f, 140.f, 0.f});
-    auto& sky = fill.add<Light>();
-    sky.color = {0.62f, 0.72f, 0.95f, 1.f};
-    sky.intensity = 0.28f;
+    buildLevelLights(scene);
 
     Object& eye = scene.create("TopCamera");
     eye.setPosition({0.f, cameraHeight(layout), 0.f});
