@@ -1,9 +1,20 @@
 // Frame time of the demo scene drawn off screen at 1280x720 (Mesa's llvmpipe here), with
 // median and 99th percentile, and the peak resident memory of the process.
-// LUMI_BENCH_SCREENSHOT=file.png also writes the last frame.
+// LUMI_BENCH_SCREENSHOT=file.png also writes the last frame; LUMI_BENCH_FRAMES=n measures n
+// frames instead of 600.
+//
+// Wall time on a shared machine wanders by half; instructions do not. With the rasteriser's
+// work on the main thread, callgrind counts only the measured frames:
+//   LP_NUM_THREADS=0 LUMI_BENCH_FRAMES=10 valgrind --tool=callgrind --instr-atstart=no bench_render
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +57,7 @@ void DemoSceneFrame(benchmark::State& state) {
     glFinish();
 
     std::vector<double> ms;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frontend->pumpEvents();
@@ -56,6 +68,7 @@ void DemoSceneFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) {
         return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
@@ -69,7 +82,12 @@ void DemoSceneFrame(benchmark::State& state) {
     if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) frontend->writeScreenshot(shot);
 }
 
-BENCHMARK(DemoSceneFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+int measuredFrames() {
+    const char* n = std::getenv("LUMI_BENCH_FRAMES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 600;
+}
+
+BENCHMARK(DemoSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,9 +13,10 @@ constexpr std::string_view kEsPreamble =
     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
     "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
 
-GLuint compile(GLenum type, std::string_view name, std::string_view body, bool gles, Log& log) {
-    const std::string source =
-        std::string(gles ? kEsPreamble : kDesktopPreamble) + std::string(body);
+GLuint compile(GLenum type, std::string_view name, std::string_view prelude, std::string_view body,
+               bool gles, Log& log) {
+    const std::string source = std::string(gles ? kEsPreamble : kDesktopPreamble) +
+                               std::string(prelude) + std::string(body);
     const GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -42,9 +43,9 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(std::string_view name, std::string_view vertex, std::string_view fragment,
-                      bool gles, Log& log) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, name, vertex, gles, log);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, name, fragment, gles, log);
+                      bool gles, Log& log, std::string_view prelude) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, name, prelude, vertex, gles, log);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, name, prelude, fragment, gles, log);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -71,6 +72,11 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
     id_ = program;
     uniforms_.clear();
     return true;
+}
+
+void GlProgram::bindBlock(const char* block, GLuint binding) const {
+    const GLuint index = glGetUniformBlockIndex(id_, block);
+    if (index != GL_INVALID_INDEX) glUniformBlockBinding(id_, index, binding);
 }
 
 GLint GlProgram::uniform(const char* name) {

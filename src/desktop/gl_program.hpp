@@ -21,9 +21,12 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // False, with the compiler's words in the log, when it does not build.
+    // False, with the compiler's words in the log, when it does not build. `prelude` (defines,
+    // shared blocks) goes at the top of both stages.
     bool build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles,
-               Log& log);
+               Log& log, std::string_view prelude = {});
+    // Binds the program's uniform block `block`, if it has one, to buffer binding `binding`.
+    void bindBlock(const char* block, GLuint binding) const;
     void use() const { glUseProgram(id_); }
     GLuint id() const { return id_; }
     // -1 for a uniform the compiler removed, which GL ignores.

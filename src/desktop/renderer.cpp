@@ -155,17 +155,19 @@ std::unique_ptr<Renderer> Renderer::create(Log& log, bool gles) {
 }
 
 bool Renderer::init() {
-    if (!surface_.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, gles_,
-                        log_) ||
+    // Software rasterisers: Mesa's two, and the one of some browsers and emulators.
+    const std::string_view device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
+                device.find("SwiftShader") != device.npos;
+    // The two extremes must build; the others are checked when first used.
+    if (!surfaceProgram(kLit | kShadowed | kFogged | kLights | kSpecular) || !surfaceProgram(0) ||
         !depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment, gles_, log_) ||
-        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_) ||
+        !sky_.build("sky", shaders::kSkyRayVertex, shaders::kSkyFragment, gles_, log_) ||
         !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_))
         return false;
     fxaa_.use();
     glUniform1i(fxaa_.uniform("uScene"), 0);
-    surface_.use();
-    glUniform1i(surface_.uniform("uMainTex"), 0);
-    glUniform1i(surface_.uniform("uShadowMap"), 1);
+    glGenBuffers(1, &viewBlock_);
 
     glFrontFace(GL_CW);  // see makeView: the mirrored view turns the meshes' winding around
     glGenVertexArrays(1, &emptyVao_);
@@ -176,9 +178,11 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    // A software rasteriser fills a quarter of the texels, and compares once per pixel.
+    if (software_) shadowSize_ = 1024;
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -200,9 +204,6 @@ bool Renderer::init() {
 
     // A software rasteriser (CI, machines without a GPU) samples anisotropically at a high
     // price; trilinear mipmaps keep the markings clean there.
-    const std::string_view device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
-                device.find("SwiftShader") != device.npos;
     if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy_);
@@ -225,8 +226,49 @@ bool Renderer::init() {
     return ui_ != nullptr;
 }
 
+Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
+    if (!(flags & kLit)) flags &= kFogged;
+    SurfaceProgram& p = surfaces_[flags];
+    if (p.tried) return p.built ? &p : nullptr;
+    p.tried = true;
+    std::string prelude;
+    if (flags & kLit) prelude += "#define LIT\n";
+    if (flags & kShadowed) prelude += "#define SHADOWS\n";
+    if (flags & kFogged) prelude += "#define FOG\n";
+    if (flags & kLights) prelude += "#define LIGHTS\n";
+    if (flags & kSpecular) prelude += "#define SPECULAR\n";
+    if (software_) prelude += "#define ONE_TAP\n";
+    prelude += shaders::kViewBlock;
+    const std::string name =
+        fmt::format("surface ({}{}{}{}{})", flags & kLit ? "lit" : "unlit",
+                    flags & kShadowed ? ", shadowed" : "", flags & kSpecular ? ", shiny" : "",
+                    flags & kLights ? ", more lights" : "", flags & kFogged ? ", fogged" : "");
+    if (!p.program.build(name, shaders::kSurfaceVertex, shaders::kSurfaceFragment, gles_, log_,
+                         prelude))
+        return nullptr;
+    p.built = true;
+    GlProgram& g = p.program;
+    g.bindBlock("ViewBlock", 0);
+    g.use();
+    glUniform1i(g.uniform("uMainTex"), 0);
+    glUniform1i(g.uniform("uShadowMap"), 1);
+    p.model = g.uniform("uModel");
+    p.normal = g.uniform("uNormalMatrix");
+    p.color = g.uniform("uColor");
+    p.emission = g.uniform("uEmission");
+    p.transparent = g.uniform("uTransparent");
+    p.shininess = g.uniform("uShininess");
+    p.specScale = g.uniform("uSpecScale");
+    p.lightCount = g.uniform("uLightCount");
+    p.lightPosition = g.uniform("uLightPosition");
+    p.lightColor = g.uniform("uLightColor");
+    p.lightDirection = g.uniform("uLightDirection");
+    return &p;
+}
+
 Renderer::~Renderer() {
     ui_.reset();
+    if (viewBlock_) glDeleteBuffers(1, &viewBlock_);
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -548,22 +590,38 @@ void Renderer::collectDraws(Engine& engine, const View& view) {
         const Vec3 centre = Vec3(model * Vec4(m->centre, 1.f));
         const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]), Vec4(0.f)};
         const Vec3 extent = Vec3(absolute * Vec4(m->extent, 0.f));
-        const Draw d{r,
-                     m,
-                     model,
-                     centre,
-                     glm::length(extent),
-                     glm::dot(centre - view.eye, view.forward),
-                     glm::determinant(glm::mat3(model)) < 0.f};
-        if (r->castShadows) casters_.push_back(d);
+        Draw d{r,
+               m,
+               model,
+               centre,
+               glm::length(extent),
+               glm::dot(centre - view.eye, view.forward),
+               glm::determinant(glm::mat3(model)) < 0.f,
+               0u,
+               0u};
+        if (r->castShadows) {
+            casters_.push_back(d);
+            if (r->shadowMesh)
+                if (GpuMesh* stand = mesh(r->shadowMesh)) casters_.back().mesh = stand;
+        }
         if (!boxVisible(planes, centre, extent)) continue;
+        if (r->farMesh && glm::length(centre - view.eye) > r->farDistance)
+            if (GpuMesh* coarse = mesh(r->farMesh)) d.mesh = coarse;
         const auto material = r->sharedMaterial();
+        if (!material || !material->unlit) {
+            d.lights = lightsReaching(d.centre, d.radius);
+            d.flags = kLit | (d.lights ? kLights : 0u) |
+                      (!material || material->smoothness > 0.02f ? kSpecular : 0u);
+        }
         (material && material->transparent ? transparent_ : opaque_).push_back(d);
     }
     // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
-    // what they hide of those is then never shaded.
+    // what they hide of those is then never shaded. Alike shading together within each, so
+    // the program seldom changes.
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
-        return a.large() != b.large() ? b.large() : a.distance < b.distance;
+        if (a.large() != b.large()) return b.large();
+        if (a.flags != b.flags) return a.flags < b.flags;
+        return a.distance < b.distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
@@ -581,6 +639,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
             break;
         }
 
+    gatherLights(engine, view, sun);
     collectDraws(engine, view);
     shadowsOn_ = false;
     if (sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f)
@@ -599,35 +658,10 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    surface_.use();
-    glUniformMatrix4fv(surface_.uniform("uViewProjection"), 1, GL_FALSE,
-                       &view.viewProjection[0][0]);
-    glUniform3fv(surface_.uniform("uCameraPosition"), 1, &view.eye[0]);
-    const Vec3 ambient = rgb(settings.ambient);
-    const Vec3 sky = ambient * 1.1f;
-    const Vec3 ground = glm::mix(ambient, rgb(settings.ground), 0.3f) * 0.75f;
-    glUniform3fv(surface_.uniform("uAmbientSky"), 1, &sky[0]);
-    glUniform3fv(surface_.uniform("uAmbientGround"), 1, &ground[0]);
-    const Vec3 sunDirection = sun ? -glm::normalize(sun->object().forward()) : Vec3(0.f, 1.f, 0.f);
-    const Vec3 sunColor = sun ? rgb(sun->color) * sun->intensity : Vec3(0.f);
-    glUniform3fv(surface_.uniform("uSunDirection"), 1, &sunDirection[0]);
-    glUniform3fv(surface_.uniform("uSunColor"), 1, &sunColor[0]);
-    glUniform1i(surface_.uniform("uShadows"), shadowsOn_ ? 1 : 0);
+    uploadView(view, settings, sun);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
-    if (shadowsOn_) {
-        glUniformMatrix4fv(surface_.uniform("uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
-        const Vec4 params(1.f / kShadowSize, shadowTexelWorld_ * 1.5f, 0.0004f,
-                          shadowRadius_ * 0.8f);
-        glUniform4fv(surface_.uniform("uShadowParams"), 1, &params[0]);
-        glUniform3fv(surface_.uniform("uShadowCentre"), 1, &shadowCentre_[0]);
-        glUniform1f(surface_.uniform("uShadowRadius"), shadowRadius_);
-    }
-    glUniform1i(surface_.uniform("uFog"), settings.fog ? 1 : 0);
-    glUniform3fv(surface_.uniform("uFogColor"), 1, &rgb(settings.fogColor)[0]);
-    glUniform1f(surface_.uniform("uFogDensity"), settings.fogDensity);
-    gatherLights(engine, view, sun);
 
     depthPrepass(view);
     drawSurfaces(false);
@@ -637,6 +671,35 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+// What every surface program reads of the view, in one buffer (laid out as ViewBlock).
+void Renderer::uploadView(const View& view, const RenderSettings& settings, const Light* sun) {
+    struct Block {
+        Mat4 viewProjection, shadowMatrix;
+        Vec4 cameraPosition, ambientSky, ambientGround, sunDirection, sunColor;
+        Vec4 shadowParams, shadowFade, fog;
+    };
+    static_assert(sizeof(Block) == 2 * 64 + 8 * 16, "std140 packs these without gaps");
+    const Vec3 ambient = rgb(settings.ambient);
+    Block b{};
+    b.viewProjection = view.viewProjection;
+    b.shadowMatrix = shadowMatrix_;
+    b.cameraPosition = Vec4(view.eye, 1.f);
+    b.ambientSky = Vec4(ambient * 1.1f, 0.f);
+    b.ambientGround = Vec4(glm::mix(ambient, rgb(settings.ground), 0.3f) * 0.75f, 0.f);
+    b.sunDirection =
+        Vec4(sun ? -glm::normalize(sun->object().forward()) : Vec3(0.f, 1.f, 0.f), 0.f);
+    b.sunColor = Vec4(sun ? rgb(sun->color) * sun->intensity : Vec3(0.f), 0.f);
+    b.shadowParams =
+        Vec4(1.f / static_cast<float>(shadowSize_), shadowTexelWorld_ * 1.5f, 0.0004f, 0.8f);
+    b.shadowFade = Vec4(5.f, 0.f, 0.f, 0.f);  // faded over the outer fifth
+    b.fog = Vec4(rgb(settings.fogColor), settings.fogDensity);
+    // A new store each time: a view drawn earlier this frame may still be reading the old one.
+    glBindBuffer(GL_UNIFORM_BUFFER, viewBlock_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(Block), &b, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, viewBlock_);
+    viewFlags_ = (shadowsOn_ ? kShadowed : 0u) | (settings.fog ? kFogged : 0u);
 }
 
 // The sun is the first directional light; further ones light as fills, without shadows.
@@ -672,13 +735,18 @@ void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) 
     lightMask_ = ~0u;
 }
 
-void Renderer::useLightsFor(const Draw& d) {
+std::uint32_t Renderer::lightsReaching(Vec3 centre, float radius) const {
     std::uint32_t mask = 0;
     for (std::size_t i = 0; i < lights_.size(); ++i) {
         const Vec4& p = lights_[i].position;
-        if (lights_[i].color.w == 2.f || glm::length(Vec3(p) - d.centre) < p.w + d.radius)
+        if (lights_[i].color.w == 2.f || glm::length(Vec3(p) - centre) < p.w + radius)
             mask |= 1u << i;
     }
+    return mask;
+}
+
+void Renderer::useLightsFor(const Draw& d) {
+    const std::uint32_t mask = d.lights;
     if (mask == lightMask_) return;
     lightMask_ = mask;
     std::array<Vec4, shaders::kMaxLights> position{}, color{}, direction{};
@@ -690,11 +758,11 @@ void Renderer::useLightsFor(const Draw& d) {
         direction[count] = lights_[i].direction;
         ++count;
     }
-    glUniform1i(surface_.uniform("uLightCount"), count);
+    glUniform1i(current_->lightCount, count);
     if (count == 0) return;
-    glUniform4fv(surface_.uniform("uLightPosition"), count, &position[0][0]);
-    glUniform4fv(surface_.uniform("uLightColor"), count, &color[0][0]);
-    glUniform4fv(surface_.uniform("uLightDirection"), count, &direction[0][0]);
+    glUniform4fv(current_->lightPosition, count, &position[0][0]);
+    glUniform4fv(current_->lightColor, count, &color[0][0]);
+    glUniform4fv(current_->lightDirection, count, &direction[0][0]);
 }
 
 // Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
@@ -718,7 +786,6 @@ void Renderer::depthPrepass(const View& view) {
         drawMesh(*d.mesh);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    surface_.use();
 }
 
 // A mirrored object turns its triangles around. Only changes reach GL: a software
@@ -758,28 +825,40 @@ void Renderer::drawSurfaces(bool transparent) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     static const Material kDefault;
-    const GLint uModel = surface_.uniform("uModel");
-    const GLint uNormal = surface_.uniform("uNormalMatrix");
-    const GLint uColor = surface_.uniform("uColor");
-    const GLint uEmission = surface_.uniform("uEmission");
-    const GLint uSmoothness = surface_.uniform("uSmoothness");
-    const GLint uUnlit = surface_.uniform("uUnlit");
-    glUniform1i(surface_.uniform("uTransparent"), transparent ? 1 : 0);
+    current_ = nullptr;
+    unsigned currentFlags = ~0u;
     GLuint bound = 0;
     for (const Draw& d : list) {
+        const unsigned flags = d.flags | viewFlags_;
+        if (flags != currentFlags) {
+            SurfaceProgram* p = surfaceProgram(flags);
+            if (!p)
+                p = surfaceProgram(d.flags & kLit ? kLit | kShadowed | kFogged | kLights | kSpecular
+                                                  : 0);
+            currentFlags = flags;
+            current_ = p;
+            if (!p) continue;
+            p->program.use();
+            glUniform1f(p->transparent, transparent ? 1.f : 0.f);
+            lightMask_ = ~0u;
+        }
+        if (!current_) continue;
         const auto shared = d.renderer->sharedMaterial();
         const Material& m = shared ? *shared : kDefault;
         const glm::mat3 linear(d.model);
         const glm::mat3 normal = glm::transpose(glm::inverse(linear));
         setFrontFace(d);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, &normal[0][0]);
+        glUniformMatrix4fv(current_->model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(current_->normal, 1, GL_FALSE, &normal[0][0]);
         const Color c = m.color();
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
-        glUniform3f(uEmission, m.emission.r, m.emission.g, m.emission.b);
-        glUniform1f(uSmoothness, std::clamp(m.smoothness, 0.f, 1.f));
-        glUniform1i(uUnlit, m.unlit ? 1 : 0);
-        if (!m.unlit) useLightsFor(d);
+        glUniform4f(current_->color, c.r, c.g, c.b, c.a);
+        glUniform3f(current_->emission, m.emission.r, m.emission.g, m.emission.b);
+        if (d.flags & kSpecular) {
+            const float smoothness = std::clamp(m.smoothness, 0.f, 1.f);
+            glUniform1f(current_->shininess, std::exp2(3.f + 8.f * smoothness));
+            glUniform1f(current_->specScale, smoothness * smoothness * 0.9f);
+        }
+        if (d.flags & kLights) useLightsFor(d);
         const GLuint tex = texture(m.texture());
         if (tex != bound) {
             glBindTexture(GL_TEXTURE_2D, tex);
@@ -814,7 +893,6 @@ void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     ++drawCalls_;
-    surface_.use();
 }
 
 void Renderer::renderShadows(const Light& sun, const Object& sunObject, const View& view,
@@ -850,21 +928,19 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     // Snap to whole texels, so shadow edges do not crawl as the camera moves.
     const Mat4 unsnapped = lightProjection * lightView;
     Vec4 origin = unsnapped * Vec4(0.f, 0.f, 0.f, 1.f);
-    origin *= kShadowSize * 0.5f;
-    const Vec2 offset = (glm::round(Vec2(origin)) - Vec2(origin)) * (2.f / kShadowSize);
+    origin *= shadowSize_ * 0.5f;
+    const Vec2 offset = (glm::round(Vec2(origin)) - Vec2(origin)) * (2.f / shadowSize_);
     lightProjection[3][0] += offset.x;
     lightProjection[3][1] += offset.y;
     const Mat4 lightViewProjection = lightProjection * lightView;
     const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
     shadowMatrix_ = bias * lightViewProjection;
-    shadowCentre_ = centre;
-    shadowRadius_ = radius;
-    shadowTexelWorld_ = 2.f * radius / kShadowSize;
+    shadowTexelWorld_ = 2.f * radius / shadowSize_;
     shadowsOn_ = true;
     (void)sun;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -75,7 +76,6 @@ public:
     bool postAntialiasing() const { return postAntialias_; }
     bool smoothsEdges() const { return postAntialias_ || samplesWanted() > 0; }
     bool softwareRasteriser() const { return software_; }
-    float shadowMapSize() const { return static_cast<float>(kShadowSize); }
     // Draw calls of the last frame (3D and interface batches), for benchmarks.
     int drawCalls() const { return drawCalls_; }
 
@@ -110,6 +110,8 @@ private:
         float radius;
         float distance;  // along the view
         bool mirrored;
+        unsigned flags;        // kLit, kSpecular, kLights: what its material and place ask for
+        std::uint32_t lights;  // which of the view's lights reach it
         bool large() const { return radius > 10.f; }  // metres: ground, walls
     };
     struct View {
@@ -136,6 +138,7 @@ private:
     void drawMesh(const GpuMesh& mesh);
     void setFrontFace(const Draw& draw);
     void gatherLights(Engine& engine, const View& view, const Light* sun);
+    std::uint32_t lightsReaching(Vec3 centre, float radius) const;
     void useLightsFor(const Draw& draw);
     GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
     void sweep();
@@ -143,7 +146,30 @@ private:
 
     Log& log_;
     bool gles_;
-    GlProgram surface_, depth_, sky_, fxaa_;
+    // A surface program for each combination of these, built on first use.
+    enum SurfaceFlags : unsigned {
+        kLit = 1,
+        kShadowed = 2,
+        kFogged = 4,
+        kLights = 8,
+        kSpecular = 16
+    };
+    struct SurfaceProgram {
+        GlProgram program;
+        bool tried = false, built = false;
+        GLint model = -1, normal = -1, color = -1, emission = -1, transparent = -1;
+        GLint shininess = -1, specScale = -1;
+        GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
+    };
+    // Null (logged once) when that combination does not build.
+    SurfaceProgram* surfaceProgram(unsigned flags);
+    void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
+
+    std::array<SurfaceProgram, 32> surfaces_;
+    SurfaceProgram* current_ = nullptr;  // the surface program in use while drawing surfaces
+    unsigned viewFlags_ = 0;             // kShadowed and kFogged, as the view being drawn has them
+    GLuint viewBlock_ = 0;               // the uniform buffer every surface program reads
+    GlProgram depth_, sky_, fxaa_;
     std::unique_ptr<UiRenderer> ui_;
     RenderBuffers frame_;
     RenderBuffers capture_;
@@ -151,7 +177,7 @@ private:
     GLuint emptyVao_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    static constexpr int kShadowSize = 2048;
+    int shadowSize_ = 2048;  // texels a side; half on a software rasteriser
     float anisotropy_ = 0.f;
     bool software_ = false;
     int wantedSamples_ = 4;
@@ -172,8 +198,6 @@ private:
     // Per-view shading state, set while drawing a camera.
     bool shadowsOn_ = false;
     Mat4 shadowMatrix_{1.f};
-    Vec3 shadowCentre_{0.f};
-    float shadowRadius_ = 0.f;
     float shadowTexelWorld_ = 0.f;
 
     // The point and spot lights of the view, nearest first; each draw gets those that reach it.

@@ -9,13 +9,31 @@ namespace lumi::desktop::shaders {
 inline constexpr int kMaxLights = 16;
 
 // --- lit and unlit surfaces ---
+// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS and FOG in use: a
+// software rasteriser runs both sides of every branch and every turn of an unrolled loop, so
+// a switch in a uniform would not spare it any work.
+// What the view shares, every variant reads from one block.
+inline constexpr std::string_view kViewBlock = R"(
+layout(std140) uniform ViewBlock {
+    mat4 uViewProjection;
+    mat4 uShadowMatrix;
+    vec4 uCameraPosition;  // xyz
+    vec4 uAmbientSky;      // rgb
+    vec4 uAmbientGround;   // rgb
+    vec4 uSunDirection;    // xyz: towards the sun
+    vec4 uSunColor;        // rgb: colour x intensity; black when there is no sun
+    vec4 uShadowParams;    // texel size, normal offset (world), depth bias, fade start
+    vec4 uShadowFade;      // x: 1 / the fade's width; both as shares of the map's half width
+    vec4 uFog;             // rgb, and the density in w
+};
+)";
+
 inline constexpr std::string_view kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -39,101 +57,100 @@ out vec4 fragColor;
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uSmoothness;
-uniform int uUnlit;
-uniform int uTransparent;
+uniform float uTransparent;  // 1: the texture's alpha is kept; 0: opaque
 
-uniform vec3 uCameraPosition;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uSunDirection;   // towards the sun
-uniform vec3 uSunColor;       // colour x intensity; black when there is no sun
+#ifdef SPECULAR
+uniform float uShininess;
+uniform float uSpecScale;
+#endif
 
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform vec4 uShadowParams;   // texel size, normal offset (world), depth bias, fade start (world)
-uniform vec3 uShadowCentre;
-uniform float uShadowRadius;
-
+#ifdef LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz, range
 uniform vec4 uLightColor[MAX_LIGHTS];      // rgb x intensity, kind (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDirection[MAX_LIGHTS];  // where it shines, cos of the spot's half angle
+#endif
 
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
 
 float sunShadow(vec3 n, float ndl) {
-    if (uShadows == 0) return 1.0;
     float slope = clamp(1.0 - ndl, 0.0, 1.0);
     vec3 p = vWorld + n * uShadowParams.y * (0.35 + slope);
-    vec4 s = uShadowMatrix * vec4(p, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    vec3 c = (uShadowMatrix * vec4(p, 1.0)).xyz;  // orthographic: w is 1
     c.z -= uShadowParams.z;
-    float t = uShadowParams.x * 0.75;
+    // No bounds test: whatever lies off the map is past the fade below, so it reads as lit.
+#ifdef ONE_TAP
+    // One bilinear comparison, where each costs a software rasteriser dearly.
+    float lit = texture(uShadowMap, c);
+#else
     // Four bilinear comparisons: a smooth tent over about three texels.
+    float t = uShadowParams.x * 0.75;
     float lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-t, -t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(t, -t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(-t, t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z)));
-    float fade = clamp((length(vWorld - uShadowCentre) - uShadowParams.w) /
-                       max(uShadowRadius - uShadowParams.w, 0.001), 0.0, 1.0);
+#endif
+    // Faded out towards the map's edge (the map is square about the view's near part).
+    vec2 edge = abs(c.xy - 0.5) * 2.0;
+    float fade = clamp((max(edge.x, edge.y) - uShadowParams.w) * uShadowFade.x, 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
+#endif
 
 // Bright colours roll off instead of clipping flat.
 vec3 shoulder(vec3 c) {
     vec3 over = max(c - 0.8, 0.0);
-    return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+    return min(c, 0.8) + over / (1.0 + 5.0 * over);
 }
 
 void main() {
     vec4 albedo = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
-    vec3 color;
-    if (uUnlit != 0) {
-        color = albedo.rgb + uEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        vec3 v = normalize(uCameraPosition - vWorld);
-        float shininess = exp2(3.0 + 8.0 * uSmoothness);
-        float specScale = uSmoothness * uSmoothness * 0.9;
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        vec3 diffuse = ambient;
-        vec3 specular = vec3(0.0);
-
-        float ndl = dot(n, uSunDirection);
-        if (ndl > 0.0) {
-            float shadow = sunShadow(n, ndl);
-            vec3 h = normalize(uSunDirection + v);
-            diffuse += uSunColor * ndl * shadow;
-            specular += uSunColor * pow(max(dot(n, h), 0.0), shininess) * specScale * shadow;
-        }
-        // Fill, point and spot lights: diffuse only, without branches, as they are many.
-        for (int i = 0; i < MAX_LIGHTS; ++i) {
-            if (i >= uLightCount) break;
-            float kind = uLightColor[i].w;  // 0 point, 1 spot, 2 directional
-            float directional = step(1.5, kind);
-            vec3 toLight = mix(uLightPosition[i].xyz - vWorld, -uLightDirection[i].xyz, directional);
-            float d2 = dot(toLight, toLight);
-            float inverseRange2 = 1.0 / (uLightPosition[i].w * uLightPosition[i].w);
-            float k = max(1.0 - d2 * inverseRange2, 0.0);
-            vec3 l = toLight * inversesqrt(max(d2, 0.000001));
-            float atten = mix(k * k / (1.0 + 4.0 * d2 * inverseRange2), 1.0, directional);
-            float cosOuter = uLightDirection[i].w;
-            float cone = smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
-            atten *= mix(1.0, cone, step(0.5, kind) - directional);
-            diffuse += uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
-        }
-        color = shoulder(albedo.rgb * diffuse + specular) + uEmission;
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    vec3 diffuse = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
+    float ndl = max(dot(n, uSunDirection.xyz), 0.0);
+#ifdef SHADOWS
+    float shadow = sunShadow(n, ndl);
+#else
+    float shadow = 1.0;
+#endif
+    diffuse += uSunColor.rgb * (ndl * shadow);
+    vec3 color = albedo.rgb * diffuse;
+#ifdef SPECULAR
+    vec3 v = normalize(uCameraPosition.xyz - vWorld);
+    vec3 h = normalize(uSunDirection.xyz + v);
+    float spec = pow(max(dot(n, h), 0.0), uShininess) * uSpecScale * step(0.0001, ndl);
+    color += uSunColor.rgb * (spec * shadow);
+#endif
+#ifdef LIGHTS
+    // Fill, point and spot lights: diffuse only, without branches, as they are many.
+    vec3 fill = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        float kind = uLightColor[i].w;  // 0 point, 1 spot, 2 directional
+        float directional = step(1.5, kind);
+        vec3 toLight = mix(uLightPosition[i].xyz - vWorld, -uLightDirection[i].xyz, directional);
+        float d2 = dot(toLight, toLight);
+        float inverseRange2 = 1.0 / (uLightPosition[i].w * uLightPosition[i].w);
+        float k = max(1.0 - d2 * inverseRange2, 0.0);
+        vec3 l = toLight * inversesqrt(max(d2, 0.000001));
+        float atten = mix(k * k / (1.0 + 4.0 * d2 * inverseRange2), 1.0, directional);
+        float cosOuter = uLightDirection[i].w;
+        float cone = smoothstep(cosOuter, mix(cosOuter, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
+        atten *= mix(1.0, cone, step(0.5, kind) - directional);
+        fill += uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
     }
-    if (uFog != 0) {
-        float d = length(uCameraPosition - vWorld) * uFogDensity;
-        color = mix(uFogColor, color, exp(-d * d));
-    }
-    fragColor = vec4(color, uTransparent != 0 ? albedo.a : 1.0);
+    color += albedo.rgb * fill;
+#endif
+    color = shoulder(color) + uEmission;
+#else
+    vec3 color = albedo.rgb + uEmission;
+#endif
+#ifdef FOG
+    float d = length(uCameraPosition.xyz - vWorld) * uFog.w;
+    color = mix(uFog.rgb, color, exp(-d * d));
+#endif
+    fragColor = vec4(color, mix(1.0, albedo.a, uTransparent));
 }
 )";
 
@@ -164,28 +181,47 @@ void main() {
 }
 )";
 
-inline constexpr std::string_view kSkyFragment = R"(
-in vec2 vNdc;
-out vec4 fragColor;
+// The view ray comes from the corners: scaled by the far point's w it runs straight across
+// the screen, so each pixel only normalises it.
+inline constexpr std::string_view kSkyRayVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uCameraPosition * far.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr std::string_view kSkyFragment = R"(
+in vec3 vRay;
+out vec4 fragColor;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 void main() {
-    vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCameraPosition);
+    vec3 dir = normalize(vRay);
     float h = dir.y;
-    vec3 color;
-    if (h >= 0.0) {
-        color = mix(uSkyHorizon, uSkyTop, pow(h, 0.55));
-    } else {
-        color = mix(uSkyHorizon, uSkyGround, clamp(sqrt(-h * 6.0), 0.0, 1.0));
-    }
-    float sun = max(dot(dir, uSunDirection), 0.0);
-    color += uSunColor * (pow(sun, 900.0) * 1.2 + pow(sun, 24.0) * 0.18) * step(0.0, h);
+    vec3 up = mix(uSkyHorizon, uSkyTop, sqrt(max(h, 0.0)));
+    vec3 down = mix(uSkyHorizon, uSkyGround, sqrt(clamp(-h * 6.0, 0.0, 1.0)));
+    vec3 color = h >= 0.0 ? up : down;
+    // The sun's disc and glow, as powers by squaring.
+    float s = max(dot(dir, uSunDirection), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s24 = s8 * s8 * s8;
+    float s1024 = s24 * s8;  // 32
+    s1024 *= s1024;          // 64
+    s1024 *= s1024;          // 128
+    s1024 *= s1024;          // 256
+    s1024 *= s1024;          // 512
+    s1024 *= s1024;          // 1024
+    color += uSunColor * ((s1024 * 1.2 + s24 * 0.18) * step(0.0, h));
     fragColor = vec4(color, 1.0);
 }
 )";

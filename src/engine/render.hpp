@@ -66,6 +66,11 @@ public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     bool enabled = true;
     bool castShadows = true;
+    // A coarser stand-in drawn into the sun's shadow map; null: the mesh itself.
+    std::shared_ptr<Mesh> shadowMesh;
+    // A coarser mesh drawn when the centre lies farther than `farDistance` from the camera.
+    std::shared_ptr<Mesh> farMesh;
+    float farDistance = 10.f;
 
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& o)
@@ -73,7 +78,10 @@ public:
           mesh(o.mesh),
           sharedMaterials(o.sharedMaterials),
           enabled(o.enabled),
-          castShadows(o.castShadows) {}  // a copy makes its own material again on first use
+          castShadows(o.castShadows),
+          shadowMesh(o.shadowMesh),
+          farMesh(o.farMesh),
+          farDistance(o.farDistance) {}  // a copy makes its own material again on first use
     MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
         : mesh(std::move(m)), sharedMaterials{std::move(mat)} {}
     // The renderer's own first material: copied from the shared one on first use, so a

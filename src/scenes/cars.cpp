@@ -641,8 +641,14 @@ Object& part(Scene& scene, Object& parent, std::string name, std::shared_ptr<Mes
 
 void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::CarDesign& design,
                  const CarMaterials& mats) {
-    std::vector<std::shared_ptr<Mesh>> tyres;
-    for (const TyreShape& s : kTyreShapes) tyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
+    // Each tread also as seen from afar: no grooves, fewer sides.
+    std::vector<std::shared_ptr<Mesh>> tyres, farTyres;
+    for (TyreShape s : kTyreShapes) {
+        tyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
+        s.grooves = 0;
+        s.segments = 12;
+        farTyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
+    }
     std::vector<std::shared_ptr<Material>> rubber, rings;
     std::vector<std::shared_ptr<Mesh>> ringMeshes;
     for (int i = 0; i < kTyreModelCount; ++i) {
@@ -656,6 +662,14 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
                    : nullptr);
     }
     auto rim = rimMesh(d.wheelRadius, d.tyreWidth);
+    // The sun's map sees a tyre as a plain drum; the rim's shadow falls inside the tyre's.
+    const float drumHalf = d.tyreWidth * 0.5f, drumInner = d.wheelRadius * kRimShare;
+    auto drum = meshes::transformed(*meshes::lathe({{drumInner, -drumHalf},
+                                                    {d.wheelRadius, -drumHalf},
+                                                    {d.wheelRadius, drumHalf},
+                                                    {drumInner, drumHalf}},
+                                                   12),
+                                    kAxleFromY);
     for (std::size_t w = 0; w < 4; ++w) {
         Object& wheel = scene.create(std::string(carparts::kWheels[w]), &root);
         wheel.localPosition = design.wheels[w].hub;
@@ -664,10 +678,17 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
             const TyreModel& t = kTyreModels[i];
             Object& tyre =
                 part(scene, holder, fmt::format("Tyre{:02}", i), tyres[t.shape], rubber[i]);
-            if (ringMeshes[i]) part(scene, tyre, "SidewallRing", ringMeshes[i], rings[i]);
+            auto* look = tyre.get<MeshRenderer>();
+            look->shadowMesh = drum;
+            look->farMesh = farTyres[t.shape];
+            if (ringMeshes[i])
+                part(scene, tyre, "SidewallRing", ringMeshes[i], rings[i])
+                    .get<MeshRenderer>()
+                    ->castShadows = false;
             tyre.setShown(i == 0);
         }
         Object& rimObject = part(scene, wheel, std::string(carparts::kRim), rim, mats.rim);
+        rimObject.get<MeshRenderer>()->castShadows = false;
         // Left wheels show the rim's face to the left.
         if (design.wheels[w].hub.x < 0.f) rimObject.localRotation = glm::angleAxis(kPi, kUp);
     }

@@ -195,6 +195,69 @@ TEST_F(DesktopRender, SunShadowsDarkenTheGroundBelowACaster) {
     EXPECT_GT(shaded.r, 0.1f);  // ambient light still reaches it
 }
 
+// The sun's map draws a caster's stand-in, and the camera a far mesh once the object is far.
+TEST_F(DesktopRender, StandInMeshesReplaceTheMeshWhereTheyShould) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({60.f, 60.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+        Object& sun = s.create("Sun");
+        sun.setLocalEuler({90.f, 0.f, 0.f});
+        sun.add<Light>().shadows = true;
+        Object& cam = s.create("Camera");
+        cam.localPosition = {0.f, 8.f, -6.f};
+        cam.lookAt(Vec3(0.f));
+        cam.add<Camera>();
+    });
+    Scene& scene = *d.engine->activeScene();
+    Camera& cam = *d.engine->find("Camera")->get<Camera>();
+    auto centre = [&] { return d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32); };
+    const Color open = centre();
+
+    // A tiny caster high above: with a roof-sized stand-in, the ground below is shaded.
+    Object& post =
+        solid(scene, meshes::box({0.05f, 0.05f, 0.05f}), flat(colors::kWhite), {0.f, 4.f, 0.f});
+    EXPECT_NEAR(centre().r, open.r, 0.02f);
+    post.get<MeshRenderer>()->shadowMesh = meshes::box({3.f, 0.2f, 3.f});
+    EXPECT_LT(centre().r, open.r * 0.7f);
+    post.setShown(false);
+
+    // A small red marker whose far look is a wide slab.
+    Object& marker = solid(scene, meshes::box({1.f, 0.3f, 1.f}), flat({1.f, 0.f, 0.f, 1.f}),
+                           Vec3(0.f, 0.15f, 0.f));
+    auto& look = *marker.get<MeshRenderer>();
+    look.farMesh = meshes::box({6.f, 0.3f, 6.f});
+    auto beside = [&] { return d.engine->renderToTexture(cam, 64, 64)->pixel(44, 32); };
+    look.farDistance = 30.f;  // the camera is 10 m away
+    EXPECT_GT(centre().r, 0.5f);
+    EXPECT_NEAR(beside().r, open.r, 0.05f) << "near: only the small box";
+    look.farDistance = 5.f;
+    EXPECT_GT(beside().r, 0.5f);
+    EXPECT_LT(beside().g, 0.2f) << "far: the slab";
+}
+
+// Fog pulls far surfaces towards its colour, and leaves near ones nearly as they were.
+TEST_F(DesktopRender, FogTintsTheDistance) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({400.f, 400.f}), flat({0.2f, 0.2f, 0.2f, 1.f}), Vec3(0.f));
+        Object& cam = s.create("Camera");
+        cam.localPosition = {0.f, 1.5f, 0.f};
+        cam.setLocalEuler({6.f, 0.f, 0.f});
+        cam.add<Camera>().clear = Camera::Clear::SolidColor;
+    });
+    Camera& cam = *d.engine->find("Camera")->get<Camera>();
+    RenderSettings& settings = d.engine->renderSettings();
+    auto picture = [&] { return d.engine->renderToTexture(cam, 64, 64); };
+    const auto clear = picture();
+    settings.fog = true;
+    settings.fogColor = {1.f, 0.f, 1.f, 1.f};
+    settings.fogDensity = 0.08f;
+    const auto fogged = picture();
+    // Row 0 is the top: the horizon's ground, far away; the bottom row is a few metres off.
+    EXPECT_GT(fogged->pixel(32, 34).b, clear->pixel(32, 34).b + 0.3f);
+    EXPECT_NEAR(fogged->pixel(32, 63).b, clear->pixel(32, 63).b, 0.05f);
+}
+
 // Up to sixteen point and spot lights light a surface together; out of range, they do not.
 TEST_F(DesktopRender, PointAndSpotLightsAddUp) {
     Desktop& d = desktop(64, 64);
