@@ -76,6 +76,7 @@ void DemoSceneFrame(benchmark::State& state) {
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = ms.back();
+    state.counters["min_ms"] = ms.front();
     state.counters["peak_rss_mb"] = peakResidentMb();
     state.counters["draw_calls"] = frontend->renderer().drawCalls();
     state.counters["msaa"] = frontend->renderer().samples();

@@ -610,8 +610,9 @@ void Renderer::collectDraws(Engine& engine, const View& view) {
         const auto material = r->sharedMaterial();
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
+            // Below a quarter the highlight peaks under 6% of the sun: not worth a pixel's time.
             d.flags = kLit | (d.lights ? kLights : 0u) |
-                      (!material || material->smoothness > 0.02f ? kSpecular : 0u);
+                      (!material || material->smoothness >= 0.25f ? kSpecular : 0u);
         }
         (material && material->transparent ? transparent_ : opaque_).push_back(d);
     }
@@ -804,10 +805,9 @@ void Renderer::drawMesh(const GpuMesh& mesh) {
     } else {
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     }
-    // A software rasteriser bins the whole frame before drawing any of it; handing it the
-    // work in parts lets its threads draw while the rest is still being sent.
+    // No flushes along the way: each one wakes every thread of a software rasteriser, which
+    // on a virtual machine costs more than the head start it gives them.
     ++drawCalls_;
-    if (software_ && drawCalls_ % 16 == 0) glFlush();
 }
 
 void Renderer::drawSurfaces(bool transparent) {

@@ -37,12 +37,22 @@ uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOWS
+out vec3 vShadow;  // where the point lies in the sun's map, pushed off the surface a little
+#endif
 invariant gl_Position;  // the depth pre-pass must land on exactly the same depths
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+#ifdef SHADOWS
+    // Affine in the position, so it interpolates exactly; more offset where the sun grazes.
+    vec3 n = normalize(vNormal);
+    float slope = clamp(1.0 - max(dot(n, uSunDirection.xyz), 0.0), 0.0, 1.0);
+    vec3 p = world.xyz + n * uShadowParams.y * (0.35 + slope);
+    vShadow = (uShadowMatrix * vec4(p, 1.0)).xyz - vec3(0.0, 0.0, uShadowParams.z);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -73,12 +83,10 @@ uniform vec4 uLightDirection[MAX_LIGHTS];  // where it shines, cos of the spot's
 
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
+in vec3 vShadow;
 
-float sunShadow(vec3 n, float ndl) {
-    float slope = clamp(1.0 - ndl, 0.0, 1.0);
-    vec3 p = vWorld + n * uShadowParams.y * (0.35 + slope);
-    vec3 c = (uShadowMatrix * vec4(p, 1.0)).xyz;  // orthographic: w is 1
-    c.z -= uShadowParams.z;
+float sunShadow() {
+    vec3 c = vShadow;
     // No bounds test: whatever lies off the map is past the fade below, so it reads as lit.
 #ifdef ONE_TAP
     // One bilinear comparison, where each costs a software rasteriser dearly.
@@ -111,7 +119,7 @@ void main() {
     vec3 diffuse = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
     float ndl = max(dot(n, uSunDirection.xyz), 0.0);
 #ifdef SHADOWS
-    float shadow = sunShadow(n, ndl);
+    float shadow = sunShadow();
 #else
     float shadow = 1.0;
 #endif
