@@ -639,6 +639,13 @@ Object& part(Scene& scene, Object& parent, std::string name, std::shared_ptr<Mes
     return o;
 }
 
+// A part whose shadow falls within the body's (glass, lamps, plate, overlays) or is too thin to
+// see (the antenna) stays out of the sun's map: the same shadow for less work.
+Object& inSilhouette(Object& o) {
+    o.get<MeshRenderer>()->castShadows = false;
+    return o;
+}
+
 void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::CarDesign& design,
                  const CarMaterials& mats) {
     // Each tread also as seen from afar: no grooves, fewer sides.
@@ -709,7 +716,7 @@ void buildFlags(Scene& scene, Object& root, const Design& d, const CarMaterials&
     // The mast stands on the antenna's origin.
     auto mast =
         meshes::transformed(*meshes::cylinder(0.008f, kMast, 6), at({0.f, kMast * 0.5f, 0.f}));
-    Object& antenna = part(scene, root, "Antenna", mast, mats.antenna, base);
+    Object& antenna = inSilhouette(part(scene, root, "Antenna", mast, mats.antenna, base));
     Object& flags = scene.create(std::string(carparts::kFlags), &antenna);
     flags.localPosition = {0.f, kMast, 0.f};
     auto cloth = meshes::box({0.006f, 0.16f, 0.24f});
@@ -732,11 +739,12 @@ void buildSunroof(Scene& scene, Object& root, const Design& d, const CarMaterial
     Object& frame = scene.create("SunroofFrame", &root);
     frame.localPosition = {0.f, d.height, closedZ};
     frame.localRotation = glm::angleAxis(kPi, kUp);
-    part(scene, frame, "SunroofOpening", meshes::box({wc * 0.46f, 0.004f, panelLen * 0.92f}),
-         mats.sunroofOpening, {0.f, 0.003f, 0.f});
+    inSilhouette(part(scene, frame, "SunroofOpening",
+                      meshes::box({wc * 0.46f, 0.004f, panelLen * 0.92f}), mats.sunroofOpening,
+                      {0.f, 0.003f, 0.f}));
     const Vec3 closed{0.f, 0.012f, 0.f}, open{0.f, 0.034f, slide};
-    part(scene, frame, std::string(carparts::kSunroof), meshes::box({wc * 0.5f, 0.018f, panelLen}),
-         mats.glass, closed);
+    inSilhouette(part(scene, frame, std::string(carparts::kSunroof),
+                      meshes::box({wc * 0.5f, 0.018f, panelLen}), mats.glass, closed));
     scene.create(std::string(carparts::kSunroofClosed), &frame).localPosition = closed;
     scene.create(std::string(carparts::kSunroofOpen), &frame).localPosition = open;
 }
@@ -744,9 +752,9 @@ void buildSunroof(Scene& scene, Object& root, const Design& d, const CarMaterial
 void buildPlate(Scene& scene, Object& root, const Design& d, const CarMaterials& mats) {
     const float zr = -(d.length * 0.5f - kBumperOut);
     const float bumperTop = d.sill + 0.11f + (d.style == Style::Sports ? 0.08f : 0.11f);
-    Object& plate =
-        part(scene, root, std::string(carparts::kNumberPlate), meshes::box({0.52f, 0.12f, 0.02f}),
-             mats.plate, {0.f, bumperTop + 0.09f, zr - 0.012f});
+    Object& plate = inSilhouette(part(scene, root, std::string(carparts::kNumberPlate),
+                                      meshes::box({0.52f, 0.12f, 0.02f}), mats.plate,
+                                      {0.f, bumperTop + 0.09f, zr - 0.012f}));
     plate.localRotation = glm::angleAxis(kPi, kUp);  // its front (+z) faces the tail
     Object& text = scene.create(std::string(carparts::kPlateText), &plate);
     text.localPosition = {0.f, 0.f, 0.011f};
@@ -829,14 +837,16 @@ Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
     auto cabin = cabinMesh(d);
     part(scene, root, std::string(carparts::kPaintBodies[0]), lower, mats.paint);
     part(scene, root, std::string(carparts::kPaintBodies[1]), cabin, mats.paint);
-    part(scene, root, std::string(carparts::kDecalBodies[0]), lower, mats.decal).setShown(false);
-    part(scene, root, std::string(carparts::kDecalBodies[1]), cabin, mats.decal).setShown(false);
+    inSilhouette(part(scene, root, std::string(carparts::kDecalBodies[0]), lower, mats.decal))
+        .setShown(false);
+    inSilhouette(part(scene, root, std::string(carparts::kDecalBodies[1]), cabin, mats.decal))
+        .setShown(false);
     part(scene, root, std::string(carparts::kSecondaryBody), secondaryMesh(d), mats.paintSecondary);
-    part(scene, root, "Windows", glassMesh(d), mats.glass);
+    inSilhouette(part(scene, root, "Windows", glassMesh(d), mats.glass));
     part(scene, root, "Bumpers", bumpersMesh(d), mats.bumpers);
     part(scene, root, "BlackTrim", blackTrimMesh(d), mats.black);
-    part(scene, root, "Headlights", lampsMesh(d, true), mats.headlight);
-    part(scene, root, "TailLights", lampsMesh(d, false), mats.taillight);
+    inSilhouette(part(scene, root, "Headlights", lampsMesh(d, true), mats.headlight));
+    inSilhouette(part(scene, root, "TailLights", lampsMesh(d, false), mats.taillight));
     buildPlate(scene, root, d, mats);
     buildFlags(scene, root, d, mats);
     buildSunroof(scene, root, d, mats);
