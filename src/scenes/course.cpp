@@ -636,6 +636,10 @@ Object& buildCourse(Object& levelsParent, const CourseLayout& layout, int index)
             ambience.skyTop = {0.02f, 0.03f, 0.09f, 1.f};
             ambience.skyHorizon = {0.12f, 0.13f, 0.24f, 1.f};
             ambience.ambient = {0.2f, 0.21f, 0.3f, 1.f};
+            // Moonlight: enough to read the course by, with the lamps pooling warm light.
+            ambience.sunColor = {0.62f, 0.7f, 1.f, 1.f};
+            ambience.sunIntensity = 0.38f;
+            ambience.fillIntensity = 0.1f;
             break;
         case CourseSetting::MultiStorey:
             ambience.skyTop = {0.45f, 0.55f, 0.68f, 1.f};

@@ -92,6 +92,32 @@ TEST_F(GamePlayScene, MissingLayoutsWrapOntoExistingOnes) {
     EXPECT_TRUE(gm().Levels->child(static_cast<std::size_t>(103 % count))->shown());
 }
 
+// Night courses are moonlit: the sun dims and turns blue, and comes back by day.
+TEST_F(GamePlayScene, NightCoursesAreMoonlit) {
+    const auto& courses = gameCourses(engine->log());
+    auto first = [&](bool night) {
+        for (std::size_t i = 0; i < courses.size(); ++i)
+            if ((courses[i].setting == CourseSetting::Night) == night)
+                return static_cast<int>(i) + 1;  // Easy level n plays layout n - 1
+        return 0;
+    };
+    const int nightLevel = first(true), dayLevel = first(false);
+    ASSERT_GT(nightLevel, 0);
+    ASSERT_GT(dayLevel, 0);
+    auto sun = [&]() -> Light& { return *engine->find("Sun")->get<Light>(); };
+
+    play(1, nightLevel);
+    EXPECT_LT(sun().intensity, 0.5f);
+    EXPECT_GT(sun().color.b, sun().color.r);
+    EXPECT_LT(engine->renderSettings().skyTop.b, 0.2f);
+    EXPECT_LT(engine->find("SkyFill")->get<Light>()->intensity, 0.2f);
+
+    play(1, dayLevel);
+    EXPECT_GT(sun().intensity, 1.f);
+    EXPECT_EQ(sun().color, Color(1.f, 1.f, 1.f, 1.f));
+    EXPECT_GT(engine->find("SkyFill")->get<Light>()->intensity, 0.2f);
+}
+
 TEST_F(GamePlayScene, KeySeatbeltAndLeverWorkByPointer) {
     play(1, 1);
     seconds(3.1);

@@ -131,11 +131,8 @@ void buildSheetScene(Scene& scene, const CourseLayout& layout, int index) {
     Object& course = buildCourse(levels, layout, index);
     course.setShown(true);
     if (const auto* ambience = course.get<CourseAmbience>()) {
-        RenderSettings& r = scene.engine().renderSettings();
-        r.skyTop = ambience->skyTop;
-        r.skyHorizon = ambience->skyHorizon;
-        r.ambient = ambience->ambient;
-        r.shadowDistance = cameraHeight(layout) + 60.f;
+        ambience->apply(scene.engine());
+        scene.engine().renderSettings().shadowDistance = cameraHeight(layout) + 60.f;
     }
 }
 
