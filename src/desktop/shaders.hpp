@@ -128,8 +128,8 @@ void main() {
 #ifdef SPECULAR
     vec3 v = normalize(uCameraPosition.xyz - vWorld);
     vec3 h = normalize(uSunDirection.xyz + v);
-    float spec = pow(max(dot(n, h), 0.0), uShininess) * uSpecScale * step(0.0001, ndl);
-    color += uSunColor.rgb * (spec * shadow);
+    float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecScale * step(0.0001, ndl);
+    color += uSunColor.rgb * (highlight * shadow);
 #endif
 #ifdef LIGHTS
     // Fill, point and spot lights: diffuse only, without branches, as they are many.

@@ -54,6 +54,16 @@ void Mesh::computeBounds() {
     }
 }
 
+std::shared_ptr<Material> makeMaterial(std::string name, Color color, float smoothness,
+                                       Color emission) {
+    auto m = std::make_shared<Material>();
+    m->name = std::move(name);
+    m->setColor("_Color", color);
+    m->smoothness = smoothness;
+    m->emission = emission;
+    return m;
+}
+
 Color Material::color(std::string_view property) const {
     auto it = colors.find(property);
     return it == colors.end() ? colors::kWhite : it->second;

@@ -60,6 +60,10 @@ struct Material {
     }
 };
 
+// A new shared material of one colour.
+std::shared_ptr<Material> makeMaterial(std::string name, Color color, float smoothness = 0.3f,
+                                       Color emission = {0.f, 0.f, 0.f, 1.f});
+
 class MeshRenderer : public Cloneable<MeshRenderer> {
 public:
     std::shared_ptr<Mesh> mesh;

@@ -463,12 +463,7 @@ std::shared_ptr<Mesh> rimMesh(float radius, float width) {
 
 std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
                                    Color emission = {0.f, 0.f, 0.f, 1.f}) {
-    auto m = std::make_shared<Material>();
-    m->name = std::move(name);
-    m->setColor("_Color", color);
-    m->smoothness = smoothness;
-    m->emission = emission;
-    return m;
+    return makeMaterial(std::move(name), color, smoothness, emission);
 }
 
 std::shared_ptr<Material> textured(std::string name, std::shared_ptr<Texture> texture,

@@ -46,10 +46,7 @@ protected:
 
 std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
                                    std::shared_ptr<Texture> texture = nullptr) {
-    auto m = std::make_shared<Material>();
-    m->name = std::move(name);
-    m->setColor("_Color", color);
-    m->smoothness = smoothness;
+    auto m = makeMaterial(std::move(name), color, smoothness);
     if (texture) m->setTexture("_MainTex", std::move(texture));
     return m;
 }

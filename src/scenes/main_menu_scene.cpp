@@ -100,12 +100,7 @@ std::shared_ptr<Texture> clockIcon() {
 
 std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
                                    Color emission = {0, 0, 0, 1}) {
-    auto m = std::make_shared<Material>();
-    m->name = std::move(name);
-    m->setColor("_Color", color);
-    m->smoothness = smoothness;
-    m->emission = emission;
-    return m;
+    return makeMaterial(std::move(name), color, smoothness, emission);
 }
 
 Object& meshObject(Scene& scene, Object* parent, std::string name, std::shared_ptr<Mesh> mesh,
