@@ -98,6 +98,8 @@ void bindKeys(gameplay::Level& level) {
 }  // namespace
 
 void buildLevelLights(Scene& scene) {
+    // Shadows as far as the chase camera reads the course (the menu's studio sets less).
+    scene.engine().renderSettings().shadowDistance = RenderSettings{}.shadowDistance;
     Object& sun = scene.create("Sun");
     sun.setEuler({52.f, -38.f, 0.f});
     auto& light = sun.add<Light>();

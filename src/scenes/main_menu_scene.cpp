@@ -122,6 +122,9 @@ void buildShowroom(Menu& m) {
     cam.setPosition(Vec3(7.f, 3.f, 8.3f));
     cam.lookAt(Vec3(0.75f, 0.85f, -0.75f));
 
+    // The sun's map covers only the studio (the far edge of the stand is 15 m off), so the
+    // car's shadow keeps a crisp edge in this close view.
+    s.engine().renderSettings().shadowDistance = 16.f;
     Object& sun = s.create("Sun", &room);
     auto& sunLight = sun.add<Light>();
     sunLight.intensity = 1.1f;
