@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -17,9 +21,25 @@
 
 namespace lumi::desktop {
 
+namespace {
+
+// A software rasteriser allocates and frees tens of megabytes of bins every frame. By default
+// glibc hands the freed top of the heap back to the system at once, and every next frame
+// faults it in again, zeroed: on a virtual machine that doubled the main thread's time. Kept
+// for reuse, the same memory serves each frame.
+void keepFrameMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
+}  // namespace
+
 Frontend::Frontend(Engine& engine, Log& log) : engine_(engine), log_(log) {}
 
 std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions options, Log& log) {
+    keepFrameMemory();
     auto f = std::unique_ptr<Frontend>(new Frontend(engine, log));
     f->options_ = options;
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
