@@ -1,5 +1,6 @@
-// Frame time of the demo scene drawn off screen at 1280x720 (Mesa's llvmpipe here), with
-// median and 99th percentile, and the peak resident memory of the process.
+// Frame time of the demo scene, and of the first level being driven, drawn off screen at
+// 1280x720 (Mesa's llvmpipe here), with median and 99th percentile, and the peak resident
+// memory of the process (run one with --benchmark_filter for its own).
 // LUMI_BENCH_SCREENSHOT=file.png also writes the last frame; LUMI_BENCH_FRAMES=n measures n
 // frames instead of 600.
 //
@@ -19,11 +20,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "desktop/frontend.hpp"
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
+#include "level_drive.hpp"
 #include "scenes/demo_scene.hpp"
 
 namespace {
@@ -34,39 +37,46 @@ double peakResidentMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void DemoSceneFrame(benchmark::State& state) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+struct Desktop {
     lumi::Log log;
-    log.setQuiet(true);
-    lumi::Engine engine(log, nullptr);
-    lumi::desktop::DesktopOptions options;
-    options.offscreen = true;
-    options.width = 1280;
-    options.height = 720;
-    auto frontend = lumi::desktop::Frontend::create(engine, options, log);
-    if (!frontend) {
-        state.SkipWithError("no OpenGL context (see the log)");
-        return;
-    }
-    engine.registerScene("Demo", lumi::buildDemoScene);
-    engine.loadScene("Demo");
-    for (int i = 0; i < 30; ++i) {  // first uploads and glyphs out of the way
-        engine.frame(1.f / 60.f);
-        frontend->present();
-    }
-    glFinish();
+    std::unique_ptr<lumi::Engine> engine;
+    std::unique_ptr<lumi::desktop::Frontend> frontend;
 
+    Desktop() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        log.setQuiet(true);
+        engine = std::make_unique<lumi::Engine>(log, nullptr);
+        lumi::desktop::DesktopOptions options;
+        options.offscreen = true;
+        options.width = 1280;
+        options.height = 720;
+        frontend = lumi::desktop::Frontend::create(*engine, options, log);
+    }
+    ~Desktop() { engine->shutdown(); }
+    void frame() {
+        frontend->pumpEvents();
+        engine->frame(1.f / 60.f);
+        frontend->present();
+        glFinish();
+    }
+};
+
+// Times whole frames (events, engine, drawing, and the wait for the rasteriser); `between`
+// runs outside the timing after each one.
+template <typename Between>
+void measure(benchmark::State& state, Desktop& d, Between between) {
+    for (int i = 0; i < 30; ++i) d.frame();  // first uploads and glyphs out of the way
     std::vector<double> ms;
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        frontend->pumpEvents();
-        engine.frame(1.f / 60.f);
-        frontend->present();
-        glFinish();
+        d.frame();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     std::sort(ms.begin(), ms.end());
@@ -78,9 +88,34 @@ void DemoSceneFrame(benchmark::State& state) {
     state.counters["max_ms"] = ms.back();
     state.counters["min_ms"] = ms.front();
     state.counters["peak_rss_mb"] = peakResidentMb();
-    state.counters["draw_calls"] = frontend->renderer().drawCalls();
-    state.counters["msaa"] = frontend->renderer().samples();
-    if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) frontend->writeScreenshot(shot);
+    state.counters["draw_calls"] = d.frontend->renderer().drawCalls();
+    state.counters["msaa"] = d.frontend->renderer().samples();
+    if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) d.frontend->writeScreenshot(shot);
+}
+
+void DemoSceneFrame(benchmark::State& state) {
+    Desktop d;
+    if (!d.frontend) {
+        state.SkipWithError("no OpenGL context (see the log)");
+        return;
+    }
+    d.engine->registerScene("Demo", lumi::buildDemoScene);
+    d.engine->loadScene("Demo");
+    measure(state, d, [] {});
+}
+
+// The game itself: the first Easy level with its interface, the autopilot driving.
+void LevelSceneFrame(benchmark::State& state) {
+    Desktop d;
+    if (!d.frontend) {
+        state.SkipWithError("no OpenGL context (see the log)");
+        return;
+    }
+    lumi::bench::prepareLevels(*d.engine);
+    lumi::bench::startDriving(*d.engine);
+    measure(state, d, [&] {
+        if (!lumi::bench::stillDriving(*d.engine)) lumi::bench::startDriving(*d.engine);
+    });
 }
 
 int measuredFrames() {
@@ -89,6 +124,7 @@ int measuredFrames() {
 }
 
 BENCHMARK(DemoSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
