@@ -1,5 +1,7 @@
 #include "desktop/gl_program.hpp"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -13,6 +15,16 @@ constexpr std::string_view kEsPreamble =
     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
     "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
 
+// What the compiler or linker said about a shader or program.
+template <typename GetIv, typename GetLog>
+std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
+    GLint length = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> info(static_cast<std::size_t>(std::max(length, 1)));
+    getLog(id, length, nullptr, info.data());
+    return info.data();
+}
+
 GLuint compile(GLenum type, std::string_view name, std::string_view prelude, std::string_view body,
                bool gles, Log& log) {
     const std::string source = std::string(gles ? kEsPreamble : kDesktopPreamble) +
@@ -24,12 +36,9 @@ GLuint compile(GLenum type, std::string_view name, std::string_view prelude, std
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> info(static_cast<std::size_t>(std::max(length, 1)));
-        glGetShaderInfoLog(shader, length, nullptr, info.data());
         log.info("desktop: the {} {} shader does not compile: {}", name,
-                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", info.data());
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                 infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(shader);
         return 0;
     }
@@ -60,11 +69,8 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> info(static_cast<std::size_t>(std::max(length, 1)));
-        glGetProgramInfoLog(program, length, nullptr, info.data());
-        log.info("desktop: the {} shader does not link: {}", name, info.data());
+        log.info("desktop: the {} shader does not link: {}", name,
+                 infoLog(program, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(program);
         return false;
     }
