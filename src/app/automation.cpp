@@ -28,7 +28,7 @@ const std::map<std::string, CommandShape, std::less<>>& commands() {
         {"drag", {2, 2}},
         {"key", {1, 1}},
         {"key-hold", {2, 2}},
-        {"call", {2, 3}},
+        {"call", {2, -1}},
         {"set-pref", {3, 3}},
         {"expect-pref", {2, 2}},
         {"expect-text", {1, -1}},
@@ -388,14 +388,23 @@ bool AutomationRunner::execute(const ScriptLine& line) {
         Script* s = scripts.front();
         const Operation* o = s->operations().find(a[1]);
         if (!o) return fail(line, fmt::format("{} has no operation '{}'", a[0], a[1]));
-        const std::string text = a.size() > 2 ? a[2] : "";
-        if (o->type == ArgType::None && a.size() > 2)
-            return fail(line, fmt::format("{}.{} takes no argument", a[0], a[1]));
-        if (o->type != ArgType::None && a.size() < 3)
-            return fail(line, fmt::format("{}.{} takes a {}", a[0], a[1], argTypeName(o->type)));
-        auto arg = parseArg(o->type, text);
-        if (!arg) return fail(line, fmt::format("'{}' is not a {}", text, argTypeName(o->type)));
-        s->invoke(a[1], *arg);
+        // Each argument is read as the type its parameter declares.
+        const std::span<const std::string> texts(a.begin() + 2, a.end());
+        if (texts.size() != o->params.size()) {
+            if (o->params.empty())
+                return fail(line, fmt::format("{}.{} takes no argument", a[0], a[1]));
+            return fail(line, fmt::format("{}.{} takes {}{}", a[0], a[1],
+                                          o->params.size() == 1 ? "a " : "", o->signature()));
+        }
+        std::vector<Arg> args;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            auto arg = parseArg(o->params[i], texts[i]);
+            if (!arg)
+                return fail(line,
+                            fmt::format("'{}' is not a {}", texts[i], argTypeName(o->params[i])));
+            args.push_back(std::move(*arg));
+        }
+        s->invoke(a[1], args);
         return true;
     }
     if (c == "set-pref") {

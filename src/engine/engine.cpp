@@ -110,7 +110,7 @@ void Engine::runDelayedCalls() {
     for (const auto& c : due) {
         Script* s = findScript(c.script);
         if (!s || s->object().destroyPending()) continue;
-        s->invoke(c.op);
+        c.op->invoke(*s, {});
     }
 }
 
@@ -202,31 +202,20 @@ void Engine::runRoutines() {
     std::erase_if(routines_, [](const RoutineSlot& s) { return s.routine.done(); });
 }
 
-void Engine::scheduleCall(Script& script, std::string_view op, float seconds) {
-    const Operation* o = script.operations().find(op);
-    if (!o) {
-        log_.info("{}: cannot schedule '{}': no such operation", script.className(), op);
-        return;
-    }
-    if (o->type != ArgType::None) {
-        // A delayed call passes no argument; it would only fail when due.
-        log_.info("{}: cannot schedule '{}': it takes {}", script.className(), op,
-                  argTypeName(o->type));
-        return;
-    }
-    calls_.push_back({script.scriptId(), std::string(op), clock_.time() + std::max(0.f, seconds),
+void Engine::scheduleCall(Script& script, const Operation& op, float seconds) {
+    calls_.push_back({script.scriptId(), &op, clock_.time() + std::max(0.f, seconds),
                       clock_.frameCount(), ++callOrder_});
 }
 
-void Engine::cancelCalls(const Script& script, std::string_view op) {
+void Engine::cancelCalls(const Script& script, const Operation* op) {
     std::erase_if(calls_, [&](const DelayedCall& c) {
-        return c.script == script.scriptId() && (op.empty() || c.op == op);
+        return c.script == script.scriptId() && (!op || c.op == op);
     });
 }
 
-bool Engine::hasPendingCall(const Script& script, std::string_view op) const {
+bool Engine::hasPendingCall(const Script& script, const Operation* op) const {
     return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
-        return c.script == script.scriptId() && (op.empty() || c.op == op);
+        return c.script == script.scriptId() && (!op || c.op == op);
     });
 }
 
@@ -460,7 +449,7 @@ void Engine::destroyNow(Object& object) {
     for (Script* s : dying) s->detaching();
     for (Script* s : dying) {
         stopRoutines(*s);
-        cancelCalls(*s, {});
+        cancelCalls(*s, nullptr);
     }
     object.refreshShown(true);  // colliders and sources leave the world
     if (Object* p = object.parent()) {

@@ -143,9 +143,10 @@ public:
     void registerScript(Script& script);
     void unregisterScript(Script& script);
     void scriptCreated(Script& script);
-    void scheduleCall(Script& script, std::string_view op, float seconds);
-    void cancelCalls(const Script& script, std::string_view op);
-    bool hasPendingCall(const Script& script, std::string_view op) const;
+    void scheduleCall(Script& script, const Operation& op, float seconds);
+    // Null `op`: every call of the script.
+    void cancelCalls(const Script& script, const Operation* op);
+    bool hasPendingCall(const Script& script, const Operation* op) const;
     void startRoutine(Script& script, Routine routine);
     void stopRoutines(const Script& script);
     std::uint64_t nextSourceId() { return ++sourceIds_; }
@@ -155,7 +156,7 @@ public:
 private:
     struct DelayedCall {
         ScriptId script;
-        std::string op;
+        const Operation* op;  // tables are static: it outlives the call
         double due;
         long scheduledFrame;
         std::uint64_t order;

@@ -1,5 +1,6 @@
 #include "engine/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -129,29 +130,73 @@ void Script::detaching() {
     if (created_) destroyed();
 }
 
+std::string Operation::signature() const {
+    if (params.empty()) return std::string(argTypeName(ArgType::None));
+    std::string out;
+    for (ArgType t : params) {
+        if (!out.empty()) out += ", ";
+        out += argTypeName(t);
+    }
+    return out;
+}
+
 bool Script::invoke(std::string_view name, const Arg& arg) {
+    if (std::holds_alternative<std::monostate>(arg)) return invoke(name, std::span<const Arg>());
+    return invoke(name, std::span<const Arg>(&arg, 1));
+}
+
+bool Script::invoke(std::string_view name, std::span<const Arg> args) {
     const Operation* o = operations().find(name);
     if (!o) {
         log().info("{}: no operation named '{}'", className(), name);
         return false;
     }
-    if (argTypeOf(arg) != o->type) {
-        log().info("{}.{}: takes {}, was given {}", className(), name, argTypeName(o->type),
-                   argTypeName(argTypeOf(arg)));
+    const bool fits = args.size() == o->params.size() &&
+                      std::equal(args.begin(), args.end(), o->params.begin(),
+                                 [](const Arg& a, ArgType t) { return argTypeOf(a) == t; });
+    if (!fits) {
+        std::string given;
+        for (const Arg& a : args)
+            given += (given.empty() ? "" : ", ") + std::string(argTypeName(argTypeOf(a)));
+        log().info("{}.{}: takes {}, was given {}", className(), name, o->signature(),
+                   given.empty() ? argTypeName(ArgType::None) : given);
         return false;
     }
-    o->invoke(*this, arg);
+    o->invoke(*this, args);
     return true;
 }
 
 void Script::callLater(std::string_view name, float seconds) {
-    engine().scheduleCall(*this, name, seconds);
+    const Operation* o = operations().find(name);
+    if (!o) {
+        log().info("{}: cannot schedule '{}': no such operation", className(), name);
+        return;
+    }
+    if (!o->params.empty()) {
+        // A delayed call passes no argument; it would only fail when due.
+        log().info("{}: cannot schedule '{}': it takes {}", className(), name, o->signature());
+        return;
+    }
+    scheduleCall(*o, seconds);
 }
 void Script::cancelCalls(std::string_view name) {
-    engine().cancelCalls(*this, name);
+    if (name.empty()) return cancelCalls(static_cast<const Operation*>(nullptr));
+    // A name the table lacks has no pending call to cancel.
+    if (const Operation* o = operations().find(name)) cancelCalls(o);
 }
 bool Script::hasPendingCall(std::string_view name) const {
-    return engine().hasPendingCall(*this, name);
+    if (name.empty()) return hasPendingCall(static_cast<const Operation*>(nullptr));
+    const Operation* o = operations().find(name);
+    return o && hasPendingCall(o);
+}
+void Script::scheduleCall(const Operation& o, float seconds) {
+    engine().scheduleCall(*this, o, seconds);
+}
+void Script::cancelCalls(const Operation* o) {
+    engine().cancelCalls(*this, o);
+}
+bool Script::hasPendingCall(const Operation* o) const {
+    return engine().hasPendingCall(*this, o);
 }
 void Script::startRoutine(Routine routine) {
     engine().startRoutine(*this, std::move(routine));

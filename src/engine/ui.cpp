@@ -71,7 +71,7 @@ void Bindings::bind(Script& script, std::string_view opName, Arg arg) {
     const Operation* o = script.operations().find(opName);
     LUMI_ASSERT(o != nullptr,
                 (script.className() + " has no operation " + std::string(opName)).c_str());
-    LUMI_ASSERT(o->type == argTypeOf(arg),
+    LUMI_ASSERT(o->takes(argTypeOf(arg)),
                 (script.className() + "." + std::string(opName) + ": wrong argument type").c_str());
     list_.push_back({script.scriptId(), std::string(opName), std::move(arg), false});
 }
@@ -80,7 +80,7 @@ void Bindings::bindValue(Script& script, std::string_view opName) {
     const Operation* o = script.operations().find(opName);
     LUMI_ASSERT(o != nullptr,
                 (script.className() + " has no operation " + std::string(opName)).c_str());
-    LUMI_ASSERT(o->type == ArgType::Float || o->type == ArgType::Bool || o->type == ArgType::None,
+    LUMI_ASSERT(o->takes(ArgType::Float) || o->takes(ArgType::Bool) || o->takes(ArgType::None),
                 "a value binding takes a float, a bool or nothing");
     list_.push_back({script.scriptId(), std::string(opName), {}, true});
 }
@@ -98,11 +98,11 @@ void Bindings::invoke(Engine& engine, const Arg& value) const {
         }
         const Operation* o = s->operations().find(b.op);
         if (!o) continue;
-        if (o->type == ArgType::None) {
+        if (o->takes(ArgType::None)) {
             s->invoke(b.op);
-        } else if (o->type == ArgType::Float && std::holds_alternative<float>(value)) {
+        } else if (o->takes(ArgType::Float) && std::holds_alternative<float>(value)) {
             s->invoke(b.op, value);
-        } else if (o->type == ArgType::Bool && std::holds_alternative<bool>(value)) {
+        } else if (o->takes(ArgType::Bool) && std::holds_alternative<bool>(value)) {
             s->invoke(b.op, value);
         }
     }

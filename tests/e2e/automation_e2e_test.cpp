@@ -54,6 +54,8 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
         {"call PlaceholderCounter fly\n", 1,
          "script line 1: call: PlaceholderCounter has no operation 'fly'"},
         {"call PlaceholderCounter add lots\n", 1, "'lots' is not a int"},
+        {"call PlaceholderCounter add 1 2\n", 1, "PlaceholderCounter.add takes a int"},
+        {"call PlaceholderCounter press 1\n", 1, "PlaceholderCounter.press takes no argument"},
         {"wait-until-scene Elsewhere 0.5\n", 1, "timed out after 0.5 s"},
     };
     for (const auto& c : cases) {
@@ -64,6 +66,27 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
         if (c.exitCode == 2) {
             EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << c.script;
         }
+    }
+}
+
+TEST_F(AutomationE2e, CallReadsEachArgumentAsItsParameterDeclares) {
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* said;  // empty: nothing to look for
+    };
+    const Case cases[] = {
+        {"\"\" false", 0, ""},
+        {"MainMenu maybe", 1, "'maybe' is not a bool"},  // the second one is a bool
+        {"MainMenu", 1, "Fading.StartFade takes string, bool"},
+    };
+    for (const auto& c : cases) {
+        const auto path = writeScript(
+            "fade.txt", std::string("wait-frames 2\ncall Fading StartFade ") + c.args + "\n");
+        const auto r = runGame("--headless --quiet --scene Splash " + dataArgs() + " --script '" +
+                               path.string() + "'");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << c.args << r.output;
     }
 }
 

@@ -90,6 +90,7 @@ TEST_F(DelayedCallTest, CallThatCannotRunIsLoggedAtTheCallAndNothingHappens) {
     const Case cases[] = {
         {"levelfailed", "no such operation"},  // not an operation of this script
         {"setInt", "takes int"},               // a delayed call passes no argument
+        {"setPair", "takes string, bool"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +144,20 @@ TEST_F(DelayedCallTest, CancelByNameOrAll) {
     p->cancelCalls();
     frames(12);
     EXPECT_EQ(calls().size(), 2u);
+}
+
+TEST_F(DelayedCallTest, ByMemberPointerOrByNameIsOneAndTheSameCall) {
+    p->callLater(&Probe::ping, 0.1f);
+    p->callLater("alpha", 0.1f);
+    EXPECT_TRUE(p->hasPendingCall(&Probe::ping));
+    EXPECT_TRUE(p->hasPendingCall("ping"));
+    EXPECT_TRUE(p->hasPendingCall(&Probe::alpha));
+    EXPECT_FALSE(p->hasPendingCall(&Probe::beta));
+    p->cancelCalls(&Probe::alpha);
+    EXPECT_FALSE(p->hasPendingCall("alpha"));
+    frames(12);
+    EXPECT_EQ(calls(), (Events{"p:ping"}));
+    EXPECT_FALSE(p->hasPendingCall(&Probe::ping));
 }
 
 }  // namespace

@@ -55,12 +55,81 @@ TEST_F(OperationTest, BadCallsAreLoggedAndIgnored) {
     EXPECT_TRUE(journal.empty());
 }
 
-TEST(OpTableTest, FindsByNameAndKeepsTheArgumentType) {
+TEST_F(OperationTest, SeveralArgumentsByNameOrFromCpp) {
+    const Arg pair[] = {Arg{std::string("GamePlay")}, Arg{true}};
+    EXPECT_TRUE(p->invoke("setPair", pair));
+    EXPECT_EQ(p->lastText, "GamePlay");
+    EXPECT_TRUE(p->lastFlag);
+    p->invoke(&Probe::setPair, "MainMenu", false);
+    EXPECT_EQ(p->lastText, "MainMenu");
+    EXPECT_FALSE(p->lastFlag);
+    p->invoke(&Probe::setInt, 7);
+    EXPECT_EQ(p->lastInt, 7);
+    EXPECT_EQ(journal, (Events{"p:pair", "p:pair", "p:int"}));
+}
+
+TEST_F(OperationTest, ArgumentsThatDoNotFitTheParametersAreLoggedAndIgnored) {
+    struct Case {
+        const char* what;
+        std::vector<Arg> args;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"one of two", {Arg{std::string("x")}}, "takes string, bool, was given string"},
+        {"swapped", {Arg{true}, Arg{std::string("x")}}, "was given bool, string"},
+        {"one too many", {Arg{std::string("x")}, Arg{true}, Arg{1}}, "given string, bool, int"},
+        {"none", {}, "was given none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clearRecent();
+        EXPECT_FALSE(p->invoke("setPair", c.args));
+        EXPECT_TRUE(log.contains(c.logged));
+    }
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(OperationTest, ARoutineOperationStartsATimedRoutine) {
+    EXPECT_TRUE(p->invoke("tick"));
+    EXPECT_EQ(p->count("tick"), 1);  // at once, up to its first wait
+    frames(5);
+    EXPECT_EQ(p->count("tick"), 3);
+    // From C++ and as a delayed call alike; and it stops with its object like any routine.
+    p->invoke(&Probe::tick);
+    p->callLater(&Probe::tick, 0.f);
+    frames(1);
+    EXPECT_EQ(p->count("tick"), 6);
+    p->object().setShown(false);
+    frames(5);
+    EXPECT_EQ(p->count("tick"), 6);
+}
+
+TEST(OpTableTest, FindsByNameOrMemberAndKeepsTheParameterTypes) {
     const OpTable& t = Probe().operations();
     ASSERT_NE(t.find("setFloat"), nullptr);
-    EXPECT_EQ(t.find("setFloat")->type, ArgType::Float);
-    EXPECT_EQ(t.find("setText")->type, ArgType::String);
+    EXPECT_EQ(t.find("setFloat")->params, std::vector{ArgType::Float});
+    EXPECT_EQ(t.find("setText")->params, std::vector{ArgType::String});
+    EXPECT_EQ(t.find("setPair")->params, (std::vector{ArgType::String, ArgType::Bool}));
+    EXPECT_TRUE(t.find("ping")->params.empty());
+    EXPECT_TRUE(t.find("tick")->routine);
+    EXPECT_FALSE(t.find("ping")->routine);
     EXPECT_EQ(t.find("missing"), nullptr);
+
+    EXPECT_EQ(t.find(&Probe::setPair), t.find("setPair"));
+    EXPECT_EQ(t.find(&Probe::tick), t.find("tick"));
+    EXPECT_EQ(t.find(&Probe::alpha)->name, "alpha");
+    EXPECT_EQ(t.find(&Probe::unlisted), nullptr);
+}
+
+using OperationDeathTest = OperationTest;
+
+TEST_F(OperationDeathTest, AMemberTheTableDoesNotListStopsTheProgramAtTheCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* said = "Probe: a member its table does not list";
+    EXPECT_DEATH(p->callLater(&Probe::unlisted, 1.f), said);
+    EXPECT_DEATH(p->invoke(&Probe::unlisted), said);
+    EXPECT_DEATH(p->cancelCalls(&Probe::unlisted), said);
+    EXPECT_DEATH((void)p->hasPendingCall(&Probe::unlisted), said);
 }
 
 TEST(OpTableDeathTest, DuplicateNamesStopTheProgram) {

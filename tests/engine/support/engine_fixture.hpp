@@ -33,6 +33,8 @@ public:
                                                 op("setFloat", &Probe::setFloat),
                                                 op("setText", &Probe::setText),
                                                 op("setFlag", &Probe::setFlag),
+                                                op("setPair", &Probe::setPair),
+                                                op("tick", &Probe::tick),
                                             });
         return table;
     }
@@ -58,6 +60,20 @@ public:
         lastFlag = v;
         note("flag");
     }
+    void setPair(const std::string& text, bool flag) {
+        lastText = text;
+        lastFlag = flag;
+        note("pair");
+    }
+    // A routine: one "tick" now and one more on each of the next two frames.
+    Routine tick() {
+        for (int i = 0; i < 3; ++i) {
+            note("tick");
+            co_await nextFrame();
+        }
+    }
+    // Not in the table.
+    void unlisted() { note("unlisted"); }
 
     // Copies of a template point these into the copy.
     void remap(const ObjectRemap& r) override {
