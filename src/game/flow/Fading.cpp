@@ -6,6 +6,7 @@ namespace lumi {
 
 const OpTable& Fading::table() {
     static const OpTable t("Fading", {
+                                         op("StartFade", &Fading::StartFade),
                                          op("DoFade", &Fading::DoFade),
                                          op("InstantiateFade", &Fading::InstantiateFade),
                                      });

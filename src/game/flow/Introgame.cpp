@@ -13,7 +13,7 @@ const OpTable& Introgame::table() {
 void Introgame::created() {
     level::setChaseCamera(&object(), false);
     object().setPosition(object().position() + Vec3(0.f, 40.f, 0.f));
-    callLater("bbb", 1.f);
+    callLater(&Introgame::bbb, 1.f);
 }
 
 void Introgame::bbb() {

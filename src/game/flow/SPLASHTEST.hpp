@@ -13,7 +13,7 @@ public:
     void splashsc();
 
 protected:
-    void started() override { callLater("splashsc", 3.f); }
+    void started() override { callLater(&SPLASHTEST::splashsc, 3.f); }
 };
 
 }  // namespace lumi

@@ -11,7 +11,10 @@ void paint(Image* img, float alpha) {
 }  // namespace
 
 const OpTable& black::table() {
-    static const OpTable t("black", {op("blackstartfade", &black::blackstartfade)});
+    static const OpTable t("black", {
+                                        op("blackstartfade", &black::blackstartfade),
+                                        op("fadeOut", &black::fadeOut),
+                                    });
     return t;
 }
 
@@ -21,7 +24,7 @@ void black::started() {
     if (Engine::sameSceneName(engine().activeSceneName(), "gameplay")) {
         paint(img, 1.f);
         startcam = false;
-        callLater("blackstartfade", levelDelay());
+        scheduleFirstFade();
     } else {
         startcam = true;
     }
@@ -53,13 +56,14 @@ const OpTable& blackdemo::table() {
     static const OpTable t("blackdemo", {
                                             op("blackstartfade", &blackdemo::blackstartfade),
                                             op("blackstartfadez", &blackdemo::blackstartfadez),
+                                            op("fadeOut", &black::fadeOut),
                                         });
     return t;
 }
 
 void blackdemo::blackstartfade() {
     startcam = true;
-    callLater("blackstartfadez", 1.5f);
+    callLater(&blackdemo::blackstartfadez, 1.5f);
 }
 
 }  // namespace lumi

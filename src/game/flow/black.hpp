@@ -28,8 +28,8 @@ protected:
     void started() override;
     void frame() override;
     void shown() override;
-    // The delay before the first fade in the level scene.
-    virtual float levelDelay() const { return 0.f; }
+    // In the level scene: schedules the call that allows the first fade.
+    virtual void scheduleFirstFade() { callLater(&black::blackstartfade, 0.f); }
 };
 
 // The level's intro overlay: as `black`, but in the level scene the fade waits 2 s, and
@@ -43,7 +43,7 @@ public:
     void blackstartfadez() { object().setShown(false); }
 
 protected:
-    float levelDelay() const override { return 2.f; }
+    void scheduleFirstFade() override { callLater(&blackdemo::blackstartfade, 2.f); }
 };
 
 }  // namespace lumi

@@ -13,7 +13,7 @@ public:
     void destroo();
 
 protected:
-    void started() override { callLater("destroo", 2.f); }
+    void started() override { callLater(&dis_destroyed::destroo, 2.f); }
 };
 
 }  // namespace lumi

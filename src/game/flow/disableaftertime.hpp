@@ -13,7 +13,7 @@ public:
     void diss() { object().setShown(false); }
 
 protected:
-    void shown() override { callLater("diss", 1.5f); }
+    void shown() override { callLater(&disableaftertime::diss, 1.5f); }
 };
 
 }  // namespace lumi

@@ -13,7 +13,7 @@ public:
     void loadingnew();
 
 protected:
-    void started() override { callLater("loadingnew", 3.f); }
+    void started() override { callLater(&nextcalling::loadingnew, 3.f); }
 };
 
 }  // namespace lumi

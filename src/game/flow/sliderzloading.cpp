@@ -36,7 +36,7 @@ void sliderzloading::frame() {
     }
     tyrebar::show(bar, 1.f);
     if (!onetime) {
-        callLater("loadscenenow", 0.f);
+        callLater(&sliderzloading::loadscenenow, 0.f);
         onetime = true;
     }
 }

@@ -41,7 +41,7 @@ void splashscene::frame() {
     }
     tyrebar::show(bar, 1.f);
     if (loadingScene && !onetime) {
-        callLater("loadscenenow", 0.f);
+        callLater(&splashscene::loadscenenow, 0.f);
         onetime = true;
     }
 }

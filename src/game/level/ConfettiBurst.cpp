@@ -25,7 +25,7 @@ void ConfettiBurst::created() {
         // Up on screen is -y; turning it anticlockwise by a.
         pieces_.push_back({Vec2(-std::sin(a), -std::cos(a)) * v, random().range(-540.f, 540.f)});
     }
-    callLater("finish", life);
+    callLater(&ConfettiBurst::finish, life);
 }
 
 void ConfettiBurst::frame() {

@@ -120,8 +120,8 @@ void Failecomplete_check::triggerEntered(Object& other) {
         num_bool = true;
         ++num;
         p.setInt(keys::starCount(level::mode(p), level::filedLevel(p)), num);
-        callLater("boolfalsedd", 0.1f);
-        callLater("sounofff", 0.2f);
+        callLater(&Failecomplete_check::boolfalsedd, 0.1f);
+        callLater(&Failecomplete_check::sounofff, 0.2f);
     } else if (other.tag == "atstop") {
         onstop = true;
     }
@@ -144,7 +144,7 @@ void Failecomplete_check::boolfalsedd() {
 
 void Failecomplete_check::sounofff() {
     level::sound(&Bgsoundscript::coin_played);
-    callLater("sounofffz", 0.2f);
+    callLater(&Failecomplete_check::sounofffz, 0.2f);
 }
 
 void Failecomplete_check::sounofffz() {
@@ -155,7 +155,7 @@ void Failecomplete_check::startCompletionEffects() {
     onetime = true;
     prefs().setString(keys::kOutcome, "completed");
     burst();
-    callLater("confettinagain", kConfettiInterval);
+    callLater(&Failecomplete_check::confettinagain, kConfettiInterval);
 }
 
 void Failecomplete_check::burst() {
@@ -169,7 +169,7 @@ void Failecomplete_check::burst() {
 
 void Failecomplete_check::confettinagain() {
     burst();
-    callLater("confettinagainz", kConfettiInterval);
+    callLater(&Failecomplete_check::confettinagainz, kConfettiInterval);
 }
 
 void Failecomplete_check::confettinagainz() {

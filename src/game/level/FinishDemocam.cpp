@@ -37,7 +37,7 @@ void FinishDemocam::frame() {
             object().setRotation(endcam->rotation());
         }
         if (auto* cam = object().get<Camera>()) cam->enabled = true;
-        callLater("onoff", 1.f);
+        callLater(&FinishDemocam::onoff, 1.f);
         level::setBodyColor(point, kRed);
         return;
     }
@@ -56,12 +56,12 @@ void FinishDemocam::frame() {
 
 void FinishDemocam::onoff() {
     level::setBodyColor(Failecomplete_check::pointofcontact, kGreen);
-    callLater("offonn", 1.f);
+    callLater(&FinishDemocam::offonn, 1.f);
 }
 
 void FinishDemocam::offonn() {
     level::setBodyColor(Failecomplete_check::pointofcontact, kRed);
-    callLater("onoff", 0.5f);
+    callLater(&FinishDemocam::onoff, 0.5f);
 }
 
 }  // namespace lumi

@@ -148,7 +148,7 @@ void GameManager::created() {
     decissionbool = true;
     p.setString(keys::kOutcome, keys::kNo);
     clock().setTimeScale(1.f);
-    callLater("canvucc", 3.f);
+    callLater(&GameManager::canvucc, 3.f);
 
     if (Levels) {
         const int k =
@@ -162,17 +162,17 @@ void GameManager::created() {
 
     for (Object* b : {brake1, brake2})
         if (b && b->shown()) level::setHeld(b, false);
-    callLater("seatbeltoff", 15.f);
-    callLater("handbrakeoff", 4.f);
+    callLater(&GameManager::seatbeltoff, 15.f);
+    callLater(&GameManager::handbrakeoff, 4.f);
 }
 
 void GameManager::started() {
-    callLater("latesstart", 5.f);
+    callLater(&GameManager::latesstart, 5.f);
     latee_time = true;
     prefs().setInt(keys::kCurrentCash, 0);
     sunroof = false;
     showGearLevers(false);
-    callLater("bannershownz", 4.f);
+    callLater(&GameManager::bannershownz, 4.f);
     level::ads(engine(), &AdsManager::hideBannerMedium);
     level::ads(engine(), &AdsManager::hideBannertopLeft);
 }
@@ -224,7 +224,7 @@ void GameManager::frame() {
             p.setString(keys::kFailedDueToTime, hurdle ? "hurdle" : "yes");
             decissionbool = false;
             level::show(failedimg, true);
-            callLater("levelfailed", 3.f);
+            callLater(&GameManager::levelfailed, 3.f);
             p.setString(keys::kPausedGame, keys::kDone);
         } else if (outcome == "completed") {
             level::sound(&Bgsoundscript::completedsound_initialplayed);
@@ -234,7 +234,7 @@ void GameManager::frame() {
             level::show(Canvas2, false);
             level::show(completeimg, true);
             decissionbool = false;
-            callLater("levelcomplete", 3.f);
+            callLater(&GameManager::levelcomplete, 3.f);
         }
     }
     if (outcome == "failed" || outcome == "completed") holdBrakes(true);
@@ -277,12 +277,12 @@ void GameManager::seatbelt_fun_off() {
     cashonkro_seatbelt = true;
     level::show(seatbel, false);
     level::sound(&Bgsoundscript::coin_played);
-    callLater("sounofff", 0.2f);
+    callLater(&GameManager::sounofff, 0.2f);
 }
 
 void GameManager::sounofff() {
     level::sound(&Bgsoundscript::coin_played);
-    callLater("sounofffz", 0.2f);
+    callLater(&GameManager::sounofffz, 0.2f);
 }
 
 void GameManager::sounofffz() {
@@ -386,7 +386,7 @@ void GameManager::GameManagerButtons(const std::string& name) {
         clock().setTimeScale(1.f);
         level::show(loadingGO, true);
         level::sound(&Bgsoundscript::clicksoundplay);
-        callLater("menusscene", kSceneChangeDelay);
+        callLater(&GameManager::menusscene, kSceneChangeDelay);
         level::ads(engine(), &AdsManager::ShowPrimarySecondary);
     }
     if (name == "horn") level::sound(&Bgsoundscript::carhornplayed);
@@ -417,14 +417,14 @@ void GameManager::GameManagerButtons(const std::string& name) {
         level::show(loadingGO, true);
         GuiManagers::lvlNumber += 1;
         p.setInt(keys::kTimerCheck, GuiManagers::lvlNumber);
-        callLater("resetthisscene", kSceneChangeDelay);
+        callLater(&GameManager::resetthisscene, kSceneChangeDelay);
         level::ads(engine(), &AdsManager::ShowPrimarySecondary);
     }
     if (name == "Restart") {
         clock().setTimeScale(1.f);
         level::sound(&Bgsoundscript::clicksoundplay);
         level::show(loadingGO, true);
-        callLater("resetthisscene", kSceneChangeDelay);
+        callLater(&GameManager::resetthisscene, kSceneChangeDelay);
         level::ads(engine(), &AdsManager::ShowPrimarySecondary);
     }
 }

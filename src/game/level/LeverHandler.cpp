@@ -32,12 +32,12 @@ void LeverHandler::frame() {
     if (!GameManager::keypressedonce) return;
     GameManager::keypressedonce = false;
     position = 1;
-    callLater("toReverse", 0.1f);
+    callLater(&LeverHandler::toReverse, 0.1f);
 }
 
 void LeverHandler::toReverse() {
     position = 2;
-    callLater("toNeutral", 0.1f);
+    callLater(&LeverHandler::toNeutral, 0.1f);
 }
 
 void LeverHandler::toNeutral() {

@@ -34,7 +34,7 @@ void PlayerVehicleSpawner::remap(const ObjectRemap& r) {
 void PlayerVehicleSpawner::started() {
     onetimemore = false;
     prefs().setInt(keys::kVoff, keys::kRaised);
-    callLater("SetPlayer", 0.5f);
+    callLater(&PlayerVehicleSpawner::SetPlayer, 0.5f);
 }
 
 void PlayerVehicleSpawner::frame() {
@@ -55,7 +55,7 @@ void PlayerVehicleSpawner::frame() {
                           playerVehicle, controllable, engineRunning);
             if (currentVehicle) vc->registerPlayerVehicle(*currentVehicle);
             onetimemore = true;
-            callLater("bbb", 1.f);
+            callLater(&PlayerVehicleSpawner::bbb, 1.f);
         }
     }
     if (onetime) {

@@ -23,7 +23,7 @@ public:
     static constexpr std::size_t kShown = 5;
 
 protected:
-    void started() override { callLater("showelements", kDelay); }
+    void started() override { callLater(&controlleronoff::showelements, kDelay); }
 };
 
 }  // namespace lumi

@@ -24,7 +24,7 @@ void currentcashgameplay::frame() {
     Prefs& p = prefs();
     const int cash = p.getInt(keys::kCurrentCash);
     if (!onetime && Counterz < cash) {
-        callLater("callbackd", 1.f);
+        callLater(&currentcashgameplay::callbackd, 1.f);
         onetime = true;
         Counterz = cash;
     }

@@ -39,7 +39,7 @@ void finaltotalcash::created() {
     onetimestart = true;
     Counterz = 0;
     Counz = 0;
-    callLater("LATEokk", kWait);
+    callLater(&finaltotalcash::LATEokk, kWait);
 }
 
 void finaltotalcash::shown() {

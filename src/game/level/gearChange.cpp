@@ -37,12 +37,12 @@ void gearChange::setLever(float value) {
 
 void gearChange::midd() {
     setLever(0.5f);
-    callLater("downn", 0.5f);
+    callLater(&gearChange::downn, 0.5f);
 }
 
 void gearChange::downn() {
     setLever(0.9f);
-    callLater("midd2", 0.5f);
+    callLater(&gearChange::midd2, 0.5f);
 }
 
 void gearChange::midd2() {
@@ -59,7 +59,7 @@ void gearChange::frame() {
         GameManager::keypressed_start = false;
         sweeping_ = true;
         setLever(0.f);
-        callLater("midd", 1.f);
+        callLater(&gearChange::midd, 1.f);
     }
 
     const float v = lever();

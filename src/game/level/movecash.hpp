@@ -16,7 +16,7 @@ public:
     void destroyit();
 
 protected:
-    void created() override { callLater("destroyit", kLife); }
+    void created() override { callLater(&movecash::destroyit, kLife); }
     void frame() override;
 };
 

@@ -32,7 +32,7 @@ void speedcheck::speedset(int speed) {
         }
         level::sound(&Bgsoundscript::clicksoundplay);
     }
-    callLater("speedsignal", kSignalDelay);
+    callLater(&speedcheck::speedsignal, kSignalDelay);
 }
 
 void speedcheck::speedsignal() {

@@ -167,7 +167,7 @@ void GuiManagers::modes(int modeselectz) {
     showPanel(1);
     show(modeselected, false);
     prefs().setInt(keys::kModeSelection, modeselectz);
-    callLater("callinglevelmethod", 0.f);
+    callLater(&GuiManagers::callinglevelmethod, 0.f);
 }
 
 void GuiManagers::backfrm_modes() {

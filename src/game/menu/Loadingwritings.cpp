@@ -48,7 +48,7 @@ void Loadingwritings::started() {
     } else if (const auto name = modeName(mode()); !name.empty()) {
         say(fmt::format("Complete The {} Of {} Mode", GuiManagers::lvlNumber, name));
     }
-    callLater("one", kStep);
+    callLater(&Loadingwritings::one, kStep);
 }
 
 void Loadingwritings::one() {
@@ -57,26 +57,26 @@ void Loadingwritings::one() {
     } else if (const auto name = modeName(mode()); !name.empty()) {
         say(fmt::format("Avoids The Hurdles Of {} Mode", name));
     }
-    callLater("two", kStep);
+    callLater(&Loadingwritings::two, kStep);
 }
 
 void Loadingwritings::two() {
     if (!inMainMenu() || !modeName(mode()).empty()) say(kCashTip);
-    callLater("three", kStep);
+    callLater(&Loadingwritings::three, kStep);
 }
 
 void Loadingwritings::three() {
     if (!inMainMenu()) {
         say(kStarsTip);
-        callLater("four", kStep);
+        callLater(&Loadingwritings::four, kStep);
         return;
     }
     if (modeName(mode()).empty()) return;  // no mode chosen: the tips end here
     say(kStarsTip);
     if (mode() == kTimeMode) {
-        callLater("four", kTimeTipStep);
+        callLater(&Loadingwritings::four, kTimeTipStep);
     } else {
-        callLater("one", kStep);
+        callLater(&Loadingwritings::one, kStep);
     }
 }
 
@@ -86,7 +86,7 @@ void Loadingwritings::four() {
     } else if (!modeName(mode()).empty()) {
         say(mode() == kTimeMode ? kTimeTip : kStarsTip);
     }
-    callLater("one", kStep);
+    callLater(&Loadingwritings::one, kStep);
 }
 
 }  // namespace lumi

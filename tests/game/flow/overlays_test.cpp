@@ -117,6 +117,38 @@ TEST_F(Overlays, LevelBlackWaitsAFrameThenFades) {
     EXPECT_FALSE(overlay->shown());
 }
 
+TEST_F(Overlays, FadesAreReachableByName) {
+    // As a scene binding or the automation runner reaches them.
+    Fading* fader = nullptr;
+    Object* overlay = nullptr;
+    load("GamePlay", [&](Scene& s) {
+        Object& templates = s.create("Templates");
+        templates.setShown(false);
+        Object& fade = s.create("Overlay", &templates);
+        fade.add<Image>(Color(0.f, 0.f, 0.f, 1.f));
+        fader = &s.create("Fader").add<Fading>();
+        fader->FadeTemplate = &fade;
+        fader->f_Speed = 4.f;
+        overlay = &s.create("Intro");
+        overlay->add<Image>(Color(0.3f));
+        overlay->add<blackdemo>().FadeOutSpeed = 2.f;
+    });
+    seconds(0.5);
+    ASSERT_FALSE(fader->b_DoFade);
+    const Arg fadeOut[] = {Arg{std::string("MainMenu")}, Arg{false}};
+    EXPECT_TRUE(fader->invoke("StartFade", fadeOut));
+    EXPECT_TRUE(fader->b_DoFade);
+    EXPECT_EQ(fader->Type, Fading::E_FadeType::FADE_OUT);
+    EXPECT_EQ(fader->SceneName, "MainMenu");
+
+    // The level's intro overlay holds for 2 s unless its fade is started at once.
+    EXPECT_TRUE(overlay->get<blackdemo>()->invoke("fadeOut"));
+    seconds(0.25);
+    EXPECT_NEAR(overlay->get<Image>()->color.a, 0.5f, 0.06f);
+    seconds(0.4);
+    EXPECT_FALSE(overlay->shown());
+}
+
 TEST_F(Overlays, PulseDarkensClearsAndHides) {
     Object* pulse = nullptr;
     load("Menu", [&](Scene& s) {
