@@ -1,9 +1,7 @@
 #include "scenes/cars.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -17,11 +15,14 @@
 namespace lumi {
 namespace {
 
+using vehicle::kFlagCount;
+using vehicle::kTyreModelCount;
+namespace parts = vehicle::parts;
+
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBumperOut = 0.05f;  // how far the bumpers stand proud of the body's ends
 constexpr float kBodyBevel = 0.06f;
 constexpr float kCabinBevel = 0.06f;
-constexpr std::string_view kPlateLettering = "Quellory";
 
 enum class Drive { Front, Rear, All };
 enum class Style { Hatchback, Saloon, Pickup, Sports, Suv };
@@ -524,76 +525,6 @@ std::shared_ptr<Texture> flagTexture(int index) {
     return t;
 }
 
-// A 5 x 7 pixel font for plate lettering: A-Z, then 0-9; each row's bit 4 is the left column.
-constexpr std::uint8_t kPlateGlyphs[36][7] = {
-    {0b01110, 0b10001, 0b10001, 0b11111, 0b10001, 0b10001, 0b10001},  // A
-    {0b11110, 0b10001, 0b10001, 0b11110, 0b10001, 0b10001, 0b11110},  // B
-    {0b01110, 0b10001, 0b10000, 0b10000, 0b10000, 0b10001, 0b01110},  // C
-    {0b11110, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b11110},  // D
-    {0b11111, 0b10000, 0b10000, 0b11110, 0b10000, 0b10000, 0b11111},  // E
-    {0b11111, 0b10000, 0b10000, 0b11110, 0b10000, 0b10000, 0b10000},  // F
-    {0b01110, 0b10001, 0b10000, 0b10111, 0b10001, 0b10001, 0b01111},  // G
-    {0b10001, 0b10001, 0b10001, 0b11111, 0b10001, 0b10001, 0b10001},  // H
-    {0b01110, 0b00100, 0b00100, 0b00100, 0b00100, 0b00100, 0b01110},  // I
-    {0b00111, 0b00010, 0b00010, 0b00010, 0b00010, 0b10010, 0b01100},  // J
-    {0b10001, 0b10010, 0b10100, 0b11000, 0b10100, 0b10010, 0b10001},  // K
-    {0b10000, 0b10000, 0b10000, 0b10000, 0b10000, 0b10000, 0b11111},  // L
-    {0b10001, 0b11011, 0b10101, 0b10101, 0b10001, 0b10001, 0b10001},  // M
-    {0b10001, 0b10001, 0b11001, 0b10101, 0b10011, 0b10001, 0b10001},  // N
-    {0b01110, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b01110},  // O
-    {0b11110, 0b10001, 0b10001, 0b11110, 0b10000, 0b10000, 0b10000},  // P
-    {0b01110, 0b10001, 0b10001, 0b10001, 0b10101, 0b10010, 0b01101},  // Q
-    {0b11110, 0b10001, 0b10001, 0b11110, 0b10100, 0b10010, 0b10001},  // R
-    {0b01111, 0b10000, 0b10000, 0b01110, 0b00001, 0b00001, 0b11110},  // S
-    {0b11111, 0b00100, 0b00100, 0b00100, 0b00100, 0b00100, 0b00100},  // T
-    {0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b01110},  // U
-    {0b10001, 0b10001, 0b10001, 0b10001, 0b10001, 0b01010, 0b00100},  // V
-    {0b10001, 0b10001, 0b10001, 0b10101, 0b10101, 0b10101, 0b01010},  // W
-    {0b10001, 0b10001, 0b01010, 0b00100, 0b01010, 0b10001, 0b10001},  // X
-    {0b10001, 0b10001, 0b01010, 0b00100, 0b00100, 0b00100, 0b00100},  // Y
-    {0b11111, 0b00001, 0b00010, 0b00100, 0b01000, 0b10000, 0b11111},  // Z
-    {0b01110, 0b10001, 0b10011, 0b10101, 0b11001, 0b10001, 0b01110},  // 0
-    {0b00100, 0b01100, 0b00100, 0b00100, 0b00100, 0b00100, 0b01110},  // 1
-    {0b01110, 0b10001, 0b00001, 0b00010, 0b00100, 0b01000, 0b11111},  // 2
-    {0b11110, 0b00001, 0b00001, 0b01110, 0b00001, 0b00001, 0b11110},  // 3
-    {0b00010, 0b00110, 0b01010, 0b10010, 0b11111, 0b00010, 0b00010},  // 4
-    {0b11111, 0b10000, 0b11110, 0b00001, 0b00001, 0b10001, 0b01110},  // 5
-    {0b00110, 0b01000, 0b10000, 0b11110, 0b10001, 0b10001, 0b01110},  // 6
-    {0b11111, 0b00001, 0b00010, 0b00100, 0b01000, 0b01000, 0b01000},  // 7
-    {0b01110, 0b10001, 0b10001, 0b01110, 0b10001, 0b10001, 0b01110},  // 8
-    {0b01110, 0b10001, 0b10001, 0b01111, 0b00001, 0b00010, 0b01100},  // 9
-};
-
-// The plate's face: dark letters on the plate's colour inside a thin border. Characters
-// outside the font are left as gaps.
-std::shared_ptr<Texture> plateTexture(std::string_view text, Color background) {
-    constexpr int kW = 128, kH = 32;
-    const Color ink{0.08f, 0.08f, 0.1f, 1.f};
-    auto t = std::make_shared<Texture>(kW, kH, background);
-    t->name = "number plate";
-    t->repeat = false;
-    for (int x = 0; x < kW; ++x) t->setPixel(x, 0, ink), t->setPixel(x, kH - 1, ink);
-    for (int y = 0; y < kH; ++y) t->setPixel(0, y, ink), t->setPixel(kW - 1, y, ink);
-    const int n = std::max(static_cast<int>(text.size()), 1);
-    const int scale = std::max(1, std::min((kW - 8) / (n * 6), (kH - 8) / 7));
-    const int x0 = (kW - (n * 6 - 1) * scale) / 2, y0 = (kH - 7 * scale) / 2;
-    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-        int glyph = -1;
-        if (c >= 'A' && c <= 'Z') glyph = c - 'A';
-        if (c >= '0' && c <= '9') glyph = 26 + (c - '0');
-        if (glyph < 0) continue;
-        for (int row = 0; row < 7; ++row)
-            for (int col = 0; col < 5; ++col) {
-                if (!(kPlateGlyphs[glyph][row] >> (4 - col) & 1)) continue;
-                for (int sy = 0; sy < scale; ++sy)
-                    for (int sx = 0; sx < scale; ++sx)
-                        t->setPixel(x0 + (i * 6 + col) * scale + sx, y0 + row * scale + sy, ink);
-            }
-    }
-    return t;
-}
-
 struct CarMaterials {
     std::shared_ptr<Material> paint, paintSecondary, decal, glass, black, bumpers, headlight,
         taillight, rim, plate, antenna, sunroofOpening;
@@ -617,8 +548,8 @@ CarMaterials carMaterials(const Design& d) {
         material("TailLight", {0.85f, 0.05f, 0.05f, 1.f}, 0.8f, {0.7f, 0.02f, 0.02f, 1.f});
     // The rim's colour is its tint; its texture carries the metal's grey.
     m.rim = textured("Rim", std::make_shared<Texture>(4, 4, Color{0.74f, 0.75f, 0.77f, 1.f}), 0.8f);
-    m.plate =
-        textured("NumberPlate", plateTexture(kPlateLettering, {0.96f, 0.96f, 0.92f, 1.f}), 0.5f);
+    // The plate's face is drawn by the livery when the car is dressed.
+    m.plate = textured("NumberPlate", nullptr, 0.5f);
     m.antenna = material("Antenna", {0.05f, 0.05f, 0.05f, 1.f}, 0.5f);
     m.sunroofOpening = material("SunroofOpening", {0.02f, 0.02f, 0.02f, 1.f}, 0.1f);
     return m;
@@ -673,9 +604,9 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
                                                    12),
                                     kAxleFromY);
     for (std::size_t w = 0; w < 4; ++w) {
-        Object& wheel = scene.create(std::string(carparts::kWheels[w]), &root);
+        Object& wheel = scene.create(std::string(parts::kWheels[w]), &root);
         wheel.localPosition = design.wheels[w].hub;
-        Object& holder = scene.create(std::string(carparts::kTyreHolder), &wheel);
+        Object& holder = scene.create(std::string(parts::kTyreHolder), &wheel);
         for (int i = 0; i < kTyreModelCount; ++i) {
             const TyreModel& t = kTyreModels[i];
             Object& tyre =
@@ -687,9 +618,8 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
                 part(scene, tyre, "SidewallRing", ringMeshes[i], rings[i])
                     .get<MeshRenderer>()
                     ->castShadows = false;
-            tyre.setShown(i == 0);
         }
-        Object& rimObject = part(scene, wheel, std::string(carparts::kRim), rim, mats.rim);
+        Object& rimObject = part(scene, wheel, std::string(parts::kRim), rim, mats.rim);
         rimObject.get<MeshRenderer>()->castShadows = false;
         // Left wheels show the rim's face to the left.
         if (design.wheels[w].hub.x < 0.f) rimObject.localRotation = glm::angleAxis(kPi, kUp);
@@ -712,7 +642,7 @@ void buildFlags(Scene& scene, Object& root, const Design& d, const CarMaterials&
     auto mast =
         meshes::transformed(*meshes::cylinder(0.008f, kMast, 6), at({0.f, kMast * 0.5f, 0.f}));
     Object& antenna = inSilhouette(part(scene, root, "Antenna", mast, mats.antenna, base));
-    Object& flags = scene.create(std::string(carparts::kFlags), &antenna);
+    Object& flags = scene.create(std::string(parts::kFlags), &antenna);
     flags.localPosition = {0.f, kMast, 0.f};
     auto cloth = meshes::box({0.006f, 0.16f, 0.24f});
     for (int i = 0; i < kFlagCount; ++i) {
@@ -720,7 +650,6 @@ void buildFlags(Scene& scene, Object& root, const Design& d, const CarMaterials&
         Object& flag =
             part(scene, flags, fmt::format("Flag{}", i), cloth, mat, {0.f, -0.08f, -0.125f});
         flag.get<MeshRenderer>()->castShadows = false;
-        flag.setShown(i == 0);
     }
 }
 
@@ -738,22 +667,22 @@ void buildSunroof(Scene& scene, Object& root, const Design& d, const CarMaterial
                       meshes::box({wc * 0.46f, 0.004f, panelLen * 0.92f}), mats.sunroofOpening,
                       {0.f, 0.003f, 0.f}));
     const Vec3 closed{0.f, 0.012f, 0.f}, open{0.f, 0.034f, slide};
-    inSilhouette(part(scene, frame, std::string(carparts::kSunroof),
+    inSilhouette(part(scene, frame, std::string(parts::kSunroof),
                       meshes::box({wc * 0.5f, 0.018f, panelLen}), mats.glass, closed));
-    scene.create(std::string(carparts::kSunroofClosed), &frame).localPosition = closed;
-    scene.create(std::string(carparts::kSunroofOpen), &frame).localPosition = open;
+    scene.create(std::string(parts::kSunroofClosed), &frame).localPosition = closed;
+    scene.create(std::string(parts::kSunroofOpen), &frame).localPosition = open;
 }
 
 void buildPlate(Scene& scene, Object& root, const Design& d, const CarMaterials& mats) {
     const float zr = -(d.length * 0.5f - kBumperOut);
     const float bumperTop = d.sill + 0.11f + (d.style == Style::Sports ? 0.08f : 0.11f);
-    Object& plate = inSilhouette(part(scene, root, std::string(carparts::kNumberPlate),
+    Object& plate = inSilhouette(part(scene, root, std::string(parts::kNumberPlate),
                                       meshes::box({0.52f, 0.12f, 0.02f}), mats.plate,
                                       {0.f, bumperTop + 0.09f, zr - 0.012f}));
     plate.localRotation = glm::angleAxis(kPi, kUp);  // its front (+z) faces the tail
-    Object& text = scene.create(std::string(carparts::kPlateText), &plate);
+    Object& text = scene.create(std::string(parts::kPlateText), &plate);
     text.localPosition = {0.f, 0.f, 0.011f};
-    text.add<Text>(std::string(kPlateLettering), 0.08f, Color{0.08f, 0.08f, 0.1f, 1.f});
+    text.add<Text>(std::string(), 0.08f, Color{0.08f, 0.08f, 0.1f, 1.f});
 }
 
 }  // namespace
@@ -809,14 +738,6 @@ vehicle::CarDesign carDesign(int garageIndex) {
     return s;
 }
 
-Object* carPart(const Object& car, std::string_view name) {
-    for (const auto& c : car.children()) {
-        if (c->name == name) return c.get();
-        if (Object* found = carPart(*c, name)) return found;
-    }
-    return nullptr;
-}
-
 Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
     const int index = checkedIndex(garageIndex);
     if (index != garageIndex)
@@ -830,13 +751,11 @@ Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
 
     auto lower = lowerBodyMesh(d);
     auto cabin = cabinMesh(d);
-    part(scene, root, std::string(carparts::kPaintBodies[0]), lower, mats.paint);
-    part(scene, root, std::string(carparts::kPaintBodies[1]), cabin, mats.paint);
-    inSilhouette(part(scene, root, std::string(carparts::kDecalBodies[0]), lower, mats.decal))
-        .setShown(false);
-    inSilhouette(part(scene, root, std::string(carparts::kDecalBodies[1]), cabin, mats.decal))
-        .setShown(false);
-    part(scene, root, std::string(carparts::kSecondaryBody), secondaryMesh(d), mats.paintSecondary);
+    part(scene, root, std::string(parts::kPaintBodies[0]), lower, mats.paint);
+    part(scene, root, std::string(parts::kPaintBodies[1]), cabin, mats.paint);
+    inSilhouette(part(scene, root, std::string(parts::kDecalBodies[0]), lower, mats.decal));
+    inSilhouette(part(scene, root, std::string(parts::kDecalBodies[1]), cabin, mats.decal));
+    part(scene, root, std::string(parts::kSecondaryBody), secondaryMesh(d), mats.paintSecondary);
     inSilhouette(part(scene, root, "Windows", glassMesh(d), mats.glass));
     part(scene, root, "Bumpers", bumpersMesh(d), mats.bumpers);
     part(scene, root, "BlackTrim", blackTrimMesh(d), mats.black);
@@ -849,11 +768,18 @@ Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
 
     // Camera mounts look along the car's +z.
     const float hoodZ = d.wsBase + 0.3f;
-    scene.create(std::string(carparts::kHoodCam), &root).localPosition = {
+    scene.create(std::string(parts::kHoodCam), &root).localPosition = {
         0.f, hoodHeightAt(d, hoodZ) + 0.18f, hoodZ};
     const Vec3 fl = design.wheels[0].hub;
-    scene.create(std::string(carparts::kWheelCam), &root).localPosition = {
+    scene.create(std::string(parts::kWheelCam), &root).localPosition = {
         fl.x - d.tyreWidth * 0.5f - 0.16f, d.wheelRadius * 0.9f, fl.z - d.wheelRadius - 0.3f};
+
+    // A new car: its own paint, no decal, the first tyre and flag, the game's plate.
+    vehicle::Livery look(root);
+    look.showBody(vehicle::BodyLook::Paint);
+    look.showTyre(0);
+    look.showFlag(0);
+    look.setPlateText(vehicle::kPlateLettering);
     return root;
 }
 

@@ -343,9 +343,8 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
                 painted[paint] =
                     textures::carPaint(paints[paint], 64, static_cast<std::uint32_t>(paint + 7));
             const auto& tex = painted[paint];
-            for (auto body : carparts::kPaintBodies)
-                if (Object* b = carPart(car, body))
-                    if (auto* r = b->get<MeshRenderer>()) r->material().setTexture("_MainTex", tex);
+            // Copies of one model park side by side in different paints.
+            vehicle::Livery(car).paint(tex, vehicle::Reach::ThisCar);
             break;
         }
         case ObstacleKind::Kerb: {

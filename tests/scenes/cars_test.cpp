@@ -46,7 +46,7 @@ void forEachObject(const Object& o, const std::function<void(const Object&)>& f)
 }
 
 Object* part(const Object& car, std::string_view name) {
-    Object* p = carPart(car, name);
+    Object* p = vehicle::findPart(car, name);
     EXPECT_NE(p, nullptr) << car.name << " has no " << name;
     return p;
 }
@@ -64,50 +64,53 @@ void expectAllParts(const Object& car, int index) {
     EXPECT_EQ(def->garageIndex, index);
     EXPECT_EQ(def->design.name, carDesign(index).name);
 
-    for (auto wheelName : carparts::kWheels) {
+    for (auto wheelName : vehicle::parts::kWheels) {
         Object* wheel = car.findChild(wheelName);
         ASSERT_NE(wheel, nullptr) << wheelName << " must be a child of the root";
-        Object* holder = wheel->findChild(carparts::kTyreHolder);
+        Object* holder = wheel->findChild(vehicle::parts::kTyreHolder);
         ASSERT_NE(holder, nullptr);
-        ASSERT_EQ(holder->childCount(), static_cast<std::size_t>(kTyreModelCount));
+        ASSERT_EQ(holder->childCount(), static_cast<std::size_t>(vehicle::kTyreModelCount));
         for (std::size_t i = 0; i < holder->childCount(); ++i) {
             EXPECT_EQ(holder->child(i)->activeSelf(), i == 0) << "tyre " << i;
             EXPECT_NE(meshOf(holder->child(i)), nullptr);
         }
         EXPECT_TRUE(holder->child(0)->shown());
-        EXPECT_NE(meshOf(wheel->findChild(carparts::kRim)), nullptr);
+        EXPECT_NE(meshOf(wheel->findChild(vehicle::parts::kRim)), nullptr);
     }
-    for (auto n : carparts::kPaintBodies) {
+    for (auto n : vehicle::parts::kPaintBodies) {
         Object* body = part(car, n);
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->shown());
         EXPECT_NE(body->get<MeshRenderer>()->sharedMaterial()->texture("_MainTex"), nullptr);
     }
     for (std::size_t k = 0; k < 2; ++k) {
-        Object* decal = part(car, carparts::kDecalBodies[k]);
+        Object* decal = part(car, vehicle::parts::kDecalBodies[k]);
         ASSERT_NE(decal, nullptr);
         EXPECT_FALSE(decal->activeSelf());
-        EXPECT_EQ(meshOf(decal), meshOf(part(car, carparts::kPaintBodies[k])));
+        EXPECT_EQ(meshOf(decal), meshOf(part(car, vehicle::parts::kPaintBodies[k])));
         EXPECT_NE(decal->get<MeshRenderer>()->sharedMaterial()->texture("_MainTex"), nullptr);
     }
-    EXPECT_NE(meshOf(part(car, carparts::kSecondaryBody)), nullptr);
-    Object* plate = part(car, carparts::kNumberPlate);
+    EXPECT_NE(meshOf(part(car, vehicle::parts::kSecondaryBody)), nullptr);
+    Object* plate = part(car, vehicle::parts::kNumberPlate);
     ASSERT_NE(plate, nullptr);
     EXPECT_NE(meshOf(plate), nullptr);
     EXPECT_NE(plate->get<MeshRenderer>()->sharedMaterial()->texture("_MainTex"), nullptr);
-    ASSERT_NE(plate->findChild(carparts::kPlateText), nullptr);
-    EXPECT_NE(plate->findChild(carparts::kPlateText)->get<Text>(), nullptr);
+    ASSERT_NE(plate->findChild(vehicle::parts::kPlateText), nullptr);
+    const auto* plateText = plate->findChild(vehicle::parts::kPlateText)->get<Text>();
+    ASSERT_NE(plateText, nullptr);
+    EXPECT_EQ(plateText->text, vehicle::kPlateLettering);
 
-    Object* flags = part(car, carparts::kFlags);
+    Object* flags = part(car, vehicle::parts::kFlags);
     ASSERT_NE(flags, nullptr);
-    ASSERT_EQ(flags->childCount(), static_cast<std::size_t>(kFlagCount));
-    for (int i = 0; i < kFlagCount; ++i) {
+    ASSERT_EQ(flags->childCount(), static_cast<std::size_t>(vehicle::kFlagCount));
+    for (int i = 0; i < vehicle::kFlagCount; ++i) {
         Object* flag = flags->child(static_cast<std::size_t>(i));
         EXPECT_EQ(flag->name, "Flag" + std::to_string(i));
         EXPECT_EQ(flag->activeSelf(), i == 0);
     }
-    for (auto n : {carparts::kSunroof, carparts::kSunroofClosed, carparts::kSunroofOpen,
-                   carparts::kHoodCam, carparts::kWheelCam})
+    for (auto n :
+         {vehicle::parts::kSunroof, vehicle::parts::kSunroofClosed, vehicle::parts::kSunroofOpen,
+          vehicle::parts::kHoodCam, vehicle::parts::kWheelCam})
         EXPECT_NE(part(car, n), nullptr);
 
     // Templates carry no physics: only drawing, text and the car's description.
@@ -133,7 +136,7 @@ TEST_F(CarsTest, ACopyOfATemplateKeepsItsParts) {
 }
 
 TEST_F(CarsTest, FlagsHaveTheirOwnPatterns) {
-    Object* flags = carPart(car(0), carparts::kFlags);
+    Object* flags = vehicle::findPart(car(0), vehicle::parts::kFlags);
     ASSERT_NE(flags, nullptr);
     std::set<std::vector<std::uint8_t>> seen;
     for (const auto& flag : flags->children()) {
@@ -146,7 +149,7 @@ TEST_F(CarsTest, FlagsHaveTheirOwnPatterns) {
         EXPECT_GE(colours.size(), 2u) << flag->name;
         seen.insert(tex->rgba);
     }
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kFlagCount));
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(vehicle::kFlagCount));
 }
 
 TEST_F(CarsTest, WheelsSitAtTheHubsInsideTheFootprint) {
@@ -156,7 +159,7 @@ TEST_F(CarsTest, WheelsSitAtTheHubsInsideTheFootprint) {
         const float halfLength = design.bodySize.z * 0.5f, halfWidth = design.bodySize.x * 0.5f;
         for (std::size_t w = 0; w < 4; ++w) {
             const auto& ws = design.wheels[w];
-            Object* wheel = car(i).findChild(carparts::kWheels[w]);
+            Object* wheel = car(i).findChild(vehicle::parts::kWheels[w]);
             ASSERT_NE(wheel, nullptr);
             EXPECT_EQ(wheel->localPosition, ws.hub);
             EXPECT_LT(std::abs(ws.hub.z) + ws.radius, halfLength);
@@ -165,11 +168,11 @@ TEST_F(CarsTest, WheelsSitAtTheHubsInsideTheFootprint) {
             EXPECT_EQ(ws.steered, w < 2);
             EXPECT_EQ(ws.hub.x < 0.f, w % 2 == 0);  // left wheels on -x
             // The tyre turns about x: round in y/z, as wide as the wheel along x.
-            auto tyre = meshOf(carPart(*wheel, carparts::kTyreHolder)->child(0));
+            auto tyre = meshOf(vehicle::findPart(*wheel, vehicle::parts::kTyreHolder)->child(0));
             EXPECT_NEAR(tyre->boundsMax.y, ws.radius, 0.01f);
             EXPECT_NEAR(tyre->boundsMax.z, ws.radius, 0.01f);
             EXPECT_NEAR(tyre->boundsMax.x - tyre->boundsMin.x, ws.width, 0.03f);
-            EXPECT_LT(meshOf(wheel->findChild(carparts::kRim))->boundsMax.y, ws.radius);
+            EXPECT_LT(meshOf(wheel->findChild(vehicle::parts::kRim))->boundsMax.y, ws.radius);
         }
         EXPECT_GT(design.wheels[0].hub.z, 0.f);
         EXPECT_LT(design.wheels[2].hub.z, 0.f);
@@ -182,9 +185,9 @@ TEST_F(CarsTest, BodiesMatchTheirCollisionBox) {
     for (int i = 0; i < kCarCount; ++i) {
         SCOPED_TRACE(i);
         const CarDesign design = carDesign(i);
-        auto body = meshOf(carPart(car(i), carparts::kPaintBodies[0]));
-        auto cabin = meshOf(carPart(car(i), carparts::kPaintBodies[1]));
-        auto bumpers = meshOf(carPart(car(i), "Bumpers"));
+        auto body = meshOf(vehicle::findPart(car(i), vehicle::parts::kPaintBodies[0]));
+        auto cabin = meshOf(vehicle::findPart(car(i), vehicle::parts::kPaintBodies[1]));
+        auto bumpers = meshOf(vehicle::findPart(car(i), "Bumpers"));
         ASSERT_TRUE(body && cabin && bumpers);
         EXPECT_NEAR(bumpers->boundsMax.z - bumpers->boundsMin.z, design.bodySize.z, 0.02f);
         EXPECT_NEAR(body->boundsMax.x - body->boundsMin.x, design.bodySize.x, 0.02f);
@@ -192,8 +195,8 @@ TEST_F(CarsTest, BodiesMatchTheirCollisionBox) {
         EXPECT_NEAR(body->boundsMin.y, design.bodyCentre.y - design.bodySize.y * 0.5f, 0.02f);
         EXPECT_LT(cabin->boundsMax.x, body->boundsMax.x);
         // Camera mounts: the hood camera over the bonnet, the wheel camera by the front-left.
-        Object* hood = carPart(car(i), carparts::kHoodCam);
-        Object* low = carPart(car(i), carparts::kWheelCam);
+        Object* hood = vehicle::findPart(car(i), vehicle::parts::kHoodCam);
+        Object* low = vehicle::findPart(car(i), vehicle::parts::kWheelCam);
         EXPECT_GT(hood->localPosition.z, 0.f);
         EXPECT_GT(hood->localPosition.y, design.bodyCentre.y);
         EXPECT_LT(hood->localPosition.y, design.bodyCentre.y + design.bodySize.y * 0.5f);
@@ -201,13 +204,14 @@ TEST_F(CarsTest, BodiesMatchTheirCollisionBox) {
         EXPECT_LT(low->localPosition.x, design.wheels[0].hub.x);
         EXPECT_EQ(hood->localRotation, Quat(1.f, 0.f, 0.f, 0.f));
         // The sunroof opens towards the tail and a little up, staying on the roof.
-        Object* closed = carPart(car(i), carparts::kSunroofClosed);
-        Object* open = carPart(car(i), carparts::kSunroofOpen);
+        Object* closed = vehicle::findPart(car(i), vehicle::parts::kSunroofClosed);
+        Object* open = vehicle::findPart(car(i), vehicle::parts::kSunroofOpen);
         const Vec3 c = car(i).inverseTransformPoint(closed->position());
         const Vec3 o = car(i).inverseTransformPoint(open->position());
         EXPECT_LT(o.z, c.z - 0.1f);
         EXPECT_GT(o.y, c.y);
-        EXPECT_EQ(carPart(car(i), carparts::kSunroof)->localPosition, closed->localPosition);
+        EXPECT_EQ(vehicle::findPart(car(i), vehicle::parts::kSunroof)->localPosition,
+                  closed->localPosition);
     }
 }
 
