@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/db_pages.hpp"
 #include "engine/log.hpp"
 
 namespace lumi {
@@ -97,57 +99,80 @@ struct ReadResult {
     int version = 0;
     int skipped = 0;
     std::string firstSkipped;
+    std::string note;  // what of the file could not be read, though it is not damaged
 };
 
-// Turns one (key, type, value) row into a value; nullopt for a row the game cannot use.
-std::optional<std::pair<std::string, Prefs::Value>> decodeRow(sqlite3_stmt* s, int col) {
-    if (sqlite3_column_type(s, col) != SQLITE_TEXT) return std::nullopt;
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
-    if (sqlite3_column_type(s, col + 1) != SQLITE_INTEGER) return std::nullopt;
-    const auto type = sqlite3_column_int64(s, col + 1);
-    const int valueType = sqlite3_column_type(s, col + 2);
-    switch (type) {
-        case kTypeInt: {
-            if (valueType != SQLITE_INTEGER) return std::nullopt;
-            const auto v = sqlite3_column_int64(s, col + 2);
-            if (v < std::numeric_limits<std::int32_t>::min() ||
-                v > std::numeric_limits<std::int32_t>::max())
-                return std::nullopt;
-            return std::pair{std::move(key), Prefs::Value(static_cast<std::int32_t>(v))};
+using db_pages::Field;
+
+Field column(sqlite3_stmt* s, int col) {
+    Field f;
+    switch (sqlite3_column_type(s, col)) {
+        case SQLITE_INTEGER:
+            f.type = Field::Type::Integer;
+            f.integer = sqlite3_column_int64(s, col);
+            break;
+        case SQLITE_FLOAT:
+            f.type = Field::Type::Real;
+            f.real = sqlite3_column_double(s, col);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            f.type =
+                sqlite3_column_type(s, col) == SQLITE_TEXT ? Field::Type::Text : Field::Type::Blob;
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, col));
+            if (bytes)
+                f.bytes.assign(bytes, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+            break;
         }
+        default:
+            break;
+    }
+    return f;
+}
+
+// Turns one (key, type, value) row into a value; nullopt for a row the game cannot use.
+std::optional<std::pair<std::string, Prefs::Value>> decodeRow(Field& key, const Field& type,
+                                                              Field& value) {
+    using Type = Field::Type;
+    if (key.type != Type::Text || type.type != Type::Integer) return std::nullopt;
+    switch (type.integer) {
+        case kTypeInt:
+            if (value.type != Type::Integer ||
+                value.integer < std::numeric_limits<std::int32_t>::min() ||
+                value.integer > std::numeric_limits<std::int32_t>::max())
+                return std::nullopt;
+            return std::pair{std::move(key.bytes),
+                             Prefs::Value(static_cast<std::int32_t>(value.integer))};
         case kTypeFloat: {
             // SQLite keeps NaN as NULL.
-            if (valueType == SQLITE_NULL)
-                return std::pair{std::move(key),
+            if (value.type == Type::Null)
+                return std::pair{std::move(key.bytes),
                                  Prefs::Value(std::numeric_limits<float>::quiet_NaN())};
-            if (valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) return std::nullopt;
-            const double v = sqlite3_column_double(s, col + 2);
+            if (value.type != Type::Real && value.type != Type::Integer) return std::nullopt;
+            const double v =
+                value.type == Type::Real ? value.real : static_cast<double>(value.integer);
             if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::nullopt;
-            return std::pair{std::move(key), Prefs::Value(static_cast<float>(v))};
+            return std::pair{std::move(key.bytes), Prefs::Value(static_cast<float>(v))};
         }
-        case kTypeString: {
-            if (valueType != SQLITE_TEXT) return std::nullopt;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col + 2));
-            return std::pair{
-                std::move(key),
-                Prefs::Value(
-                    std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col + 2))))};
-        }
+        case kTypeString:
+            if (value.type != Type::Text) return std::nullopt;
+            return std::pair{std::move(key.bytes), Prefs::Value(std::move(value.bytes))};
         default:
             return std::nullopt;
     }
 }
 
-void addRow(sqlite3_stmt* s, int col, ReadResult& r) {
-    if (auto row = decodeRow(s, col)) {
+void addRow(Field key, const Field& type, Field value, ReadResult& r) {
+    if (auto row = decodeRow(key, type, value)) {
         r.values.insert_or_assign(std::move(row->first), std::move(row->second));
-        return;
+    } else if (r.skipped++ == 0) {
+        // A failed decode leaves the key as it was.
+        r.firstSkipped = key.type == Field::Type::Text ? key.bytes : "(no key)";
     }
-    if (r.skipped++ == 0) {
-        const auto* key = sqlite3_column_text(s, col);
-        r.firstSkipped = key ? reinterpret_cast<const char*>(key) : "(no key)";
-    }
+}
+
+void addRow(sqlite3_stmt* s, int col, ReadResult& r) {
+    addRow(column(s, col), column(s, col + 1), column(s, col + 2), r);
 }
 
 // "ok", or the first problem quick_check finds (on one line), or the error that stopped it.
@@ -188,12 +213,26 @@ int loadAll(sqlite3* db, ReadResult& r) {
     return rc;
 }
 
-// Reads what is left of a damaged table: scans by rowid and, where a page fails, probes the
-// rowids after it one by one until rows read again. Rows keep their rowid when updated, so
-// they sit densely from 1.
-void salvage(sqlite3* db, ReadResult& r) {
-    r.values.clear();
-    r.skipped = 0;
+// True when the prefs table has our columns and key is its primary key, which saving needs.
+bool prefsTableIsOurs(sqlite3* db) {
+    Stmt s = prepare(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid");
+    if (!s) return false;
+    static constexpr std::array<std::pair<std::string_view, int>, 3> kColumns = {
+        {{"key", 1}, {"type", 0}, {"value", 0}}};
+    std::size_t n = 0;
+    for (; sqlite3_step(s.get()) == SQLITE_ROW; ++n) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+        if (n >= kColumns.size() || !name || name != kColumns[n].first ||
+            sqlite3_column_int(s.get(), 1) != kColumns[n].second)
+            return false;
+    }
+    return n == kColumns.size();
+}
+
+// Reads what is left of a damaged table through its b-tree: scans by rowid and, where a page
+// fails, probes the rowids after it one by one until rows read again. Rows keep their rowid
+// when updated, so they sit densely from 1.
+void salvageThroughTree(sqlite3* db, ReadResult& r) {
     Stmt range = prepare(db, "SELECT rowid, key, type, value FROM prefs WHERE rowid>=?");
     Stmt point = prepare(db, "SELECT rowid, key, type, value FROM prefs WHERE rowid=?");
     if (!range || !point) return;
@@ -226,6 +265,40 @@ void salvage(sqlite3* db, ReadResult& r) {
     }
 }
 
+// Adds the rows of the file's table leaf pages that the tree walk could not reach (a damaged
+// root or interior page hides whole subtrees). A row on a page in use beats one on a free
+// page, which may be an older copy.
+void salvageLeafPages(const fs::path& file, ReadResult& r) {
+    constexpr std::uintmax_t kLargest = std::uintmax_t{1} << 30;
+    std::error_code ec;
+    if (fs::file_size(file, ec) > kLargest || ec) return;
+    std::ifstream in(file, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, std::pair<Prefs::Value, bool>, std::less<>> found;
+    for (auto& row : db_pages::tableLeafRows(image, 3)) {
+        if (row.fields.size() != 3) continue;
+        auto& f = row.fields;
+        if (f[0].type != Field::Type::Text || r.values.count(f[0].bytes)) continue;
+        auto decoded = decodeRow(f[0], f[1], f[2]);
+        if (!decoded) continue;
+        const auto it = found.find(decoded->first);
+        if (it == found.end()) {
+            found.emplace(std::move(decoded->first),
+                          std::pair{std::move(decoded->second), row.onFreePage});
+        } else if (it->second.second && !row.onFreePage) {
+            it->second = {std::move(decoded->second), false};
+        }
+    }
+    for (auto& [key, value] : found) r.values.emplace(key, std::move(value.first));
+}
+
+void salvage(sqlite3* db, const fs::path& file, ReadResult& r) {
+    r.values.clear();
+    r.skipped = 0;
+    salvageThroughTree(db, r);
+    salvageLeafPages(file, r);
+}
+
 // SQLite URI for `path` with `query`, for the fallback read of a file in a read-only folder.
 std::string fileUri(const std::string& path, const char* query) {
     std::string uri = "file:";
@@ -241,6 +314,40 @@ std::string fileUri(const std::string& path, const char* query) {
     }
     return uri + "?" + query;
 }
+
+// A copy of a save and its WAL in a private temporary folder, removed with this object.
+class PrivateCopy {
+public:
+    PrivateCopy() = default;
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    // The copy's path, or "" and `error`.
+    std::string make(const std::string& file, std::string& error) {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "lumiroad-read-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) {
+            error = ec ? ec.message() : errnoText(errno);
+            return "";
+        }
+        dir_ = pattern;
+        const fs::path copy = dir_ / "save";
+        fs::copy_file(file, copy, ec);
+        if (!ec) fs::copy_file(file + "-wal", copy.string() + "-wal", ec);
+        if (ec) {
+            error = ec.message();
+            return "";
+        }
+        return copy.string();
+    }
+
+private:
+    fs::path dir_;
+};
 
 Db openReadOnly(const std::string& target, bool uri) {
     sqlite3* raw = nullptr;
@@ -289,9 +396,24 @@ ReadResult readStore(const fs::path& file) {
     Db db = openReadOnly(name, false);
     int rc = SQLITE_CANTOPEN;
     std::string check = db ? quickCheck(db.get(), rc) : "cannot open";
-    if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) {
-        // A WAL file in a folder we may not write: read the main file as it stands.
-        db = openReadOnly(fileUri(name, "immutable=1"), true);
+    PrivateCopy copy;
+    if (const int primary = rc & 0xff; primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
+                                       primary == SQLITE_IOERR || primary == SQLITE_FULL) {
+        // Reading a save in WAL mode needs its -shm index beside it, which a read-only folder
+        // or a full disk denies. Without a WAL the main file is the whole save; with one, a
+        // private copy of both reads right, and failing that the player is told what is old.
+        std::error_code walError;
+        const bool wal = fs::file_size(name + "-wal", walError) > 0 && !walError;
+        std::string copyError;
+        const std::string copied = wal ? copy.make(name, copyError) : "";
+        if (!copied.empty()) {
+            db = openReadOnly(copied, false);
+        } else {
+            if (wal)
+                r.note = fmt::format("its latest changes (in its -wal file) cannot be read ({})",
+                                     copyError);
+            db = openReadOnly(fileUri(name, "immutable=1"), true);
+        }
         check = db ? quickCheck(db.get(), rc) : "cannot open";
     }
     // Only proof of damage moves a file aside; any other failure (locked, out of memory)
@@ -317,6 +439,13 @@ ReadResult readStore(const fs::path& file) {
             }
             return r;
         }
+        // A table of an old or foreign build that we could read but never write to.
+        if (!newer && !prefsTableIsOurs(db.get())) {
+            r.state = ReadResult::State::Damaged;
+            r.detail = "its preferences table is not this game's";
+            salvage(db.get(), file, r);
+            return r;
+        }
         rc = loadAll(db.get(), r);
         if (newer) r.state = ReadResult::State::Newer;  // keeps whatever it could read
         if (rc == SQLITE_DONE || newer) return r;
@@ -330,7 +459,7 @@ ReadResult readStore(const fs::path& file) {
     }
     r.state = ReadResult::State::Damaged;
     r.detail = check;
-    salvage(db.get(), r);
+    salvage(db.get(), file, r);
     return r;
 }
 
@@ -346,29 +475,62 @@ std::array<bool, 2> companionsPresent(const std::string& file) {
     return {exists(file + kCompanions[0]), exists(file + kCompanions[1])};
 }
 
-// Moves `file`, and those of its -wal/-shm that were `present` before we read it, to the
-// first free "<file>.damaged-N"; the empty ones our read made are dropped. Returns the new
-// name, or "" (and `error`) when the move failed. Nothing of the player's is ever deleted
-// or overwritten.
-std::string moveAside(const std::string& file, std::array<bool, 2> present, std::string& error) {
+// A read-only connection leaves an empty -wal and a -shm index behind; drops those that were
+// not there before the read (the caller holds the lock, so no one else made them).
+void dropCompanionsOfTheRead(const std::string& file, std::array<bool, 2> present) {
+    std::error_code ec;
+    const std::string wal = file + kCompanions[0];
+    if (!present[0] && fs::file_size(wal, ec) == 0 && !ec) fs::remove(wal, ec);
+    if (!present[1] && !exists(wal)) fs::remove(file + kCompanions[1], ec);
+}
+
+// Makes the file's renames and new names survive a power loss.
+void syncFolder(const std::string& file) {
+    const fs::path dir = fs::path(file).has_parent_path() ? fs::path(file).parent_path() : ".";
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool syncFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Gives a damaged `file` a second name, the first free "<file>.damaged-N", and moves its
+// -wal and -shm there; the file itself stays in place until its replacement is renamed over
+// it, so at every moment the save folder holds either the damaged file or the new one.
+// Returns the new name, or "" (and `error`). Nothing of the player's is ever deleted or
+// overwritten.
+std::string keepAside(const std::string& file, std::string& error) {
     for (int n = 1; n < 10000; ++n) {
         const std::string aside = file + ".damaged-" + std::to_string(n);
         if (exists(aside) || exists(aside + kCompanions[0]) || exists(aside + kCompanions[1]))
             continue;
         std::error_code ec;
-        fs::rename(file, aside, ec);
-        if (ec) {
-            error = ec.message();
-            return "";
-        }
-        for (std::size_t i = 0; i < kCompanions.size(); ++i) {
-            const std::string companion = file + kCompanions[i];
-            if (present[i]) {
-                fs::rename(companion, aside + kCompanions[i], ec);
+        if (::link(file.c_str(), aside.c_str()) != 0) {
+            // No hard links here (or not a regular file): a copy of a file does as well, and
+            // anything else cannot be replaced in place anyway, so it moves.
+            if (fs::is_regular_file(file, ec)) {
+                fs::copy_file(file, aside, ec);
+                if (!ec && !syncFile(aside)) ec = std::error_code(errno, std::generic_category());
             } else {
-                fs::remove(companion, ec);
+                fs::rename(file, aside, ec);
+            }
+            if (ec) {
+                error = ec.message();
+                fs::remove(aside, ec);
+                return "";
             }
         }
+        // The WAL must go before the new file takes the name, or SQLite would replay it there.
+        for (const char* companion : kCompanions)
+            if (exists(file + companion)) fs::rename(file + companion, aside + companion, ec);
+        syncFolder(file);
         return aside;
     }
     error = "no free name";
@@ -409,6 +571,7 @@ std::string describeRead(const ReadResult& r) {
             break;
     }
     if (r.skipped > 0) text += "; " + describeSkipped(r);
+    if (!r.note.empty()) text += "; " + r.note;
     return text;
 }
 
@@ -418,103 +581,159 @@ std::string writeProblem(const fs::path& file, const std::string& fallback) {
     if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0) return "the folder is read-only";
     if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return "the file is read-only";
+    struct statvfs disk {};
+    if (::statvfs(dir.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
     return fallback;
+}
+
+// One read-write connection to a save file, with its statements.
+struct Connection {
+    Db db;
+    Stmt begin, upsert, commitTx, rollback;
+
+    enum class Journal {
+        // WAL with synchronous=NORMAL: a crash or power loss never corrupts the file and
+        // leaves the state of some finished commit; commits do not wait for the disk, so
+        // a power loss can cost the last ones.
+        Wal,
+        // A file built whole before it is renamed into place, synced at its one commit.
+        Rollback,
+    };
+
+    // Opens `name` for writing (creating it) and prepares the statements; "" on success.
+    std::string open(const std::string& name, Journal journal) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        db.reset(raw);
+        if (rc != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : "out of memory";
+        if (sqlite3_db_readonly(raw, "main") == 1) return "read-only";
+        sqlite3_busy_timeout(raw, 100);
+        rc = sqlite3_exec(raw,
+                          journal == Journal::Wal
+                              ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                              : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
+                          nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(raw,
+                              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type "
+                              "INTEGER NOT NULL, value);",
+                              nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && userVersion(raw) == 0)
+            rc = sqlite3_exec(raw, fmt::format("PRAGMA user_version={}", kSchemaVersion).c_str(),
+                              nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqlite3_errmsg(raw);
+        begin = prepare(raw, "BEGIN");
+        upsert = prepare(raw,
+                         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                         "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value");
+        commitTx = prepare(raw, "COMMIT");
+        rollback = prepare(raw, "ROLLBACK");
+        if (!begin || !upsert || !commitTx || !rollback) return sqlite3_errmsg(raw);
+        return "";
+    }
+
+    // Writes the `keys` of `values` (all of them when null) in one transaction; "" on
+    // success, else the reason.
+    std::string write(const Values& values, const std::set<std::string, std::less<>>* keys) {
+        sqlite3* raw = db.get();
+        auto run = [](sqlite3_stmt* s) {
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            return rc;
+        };
+        auto fail = [&]() {
+            std::string reason = sqlite3_errmsg(raw);
+            if (!sqlite3_get_autocommit(raw)) run(rollback.get());
+            return reason;
+        };
+        if (run(begin.get()) != SQLITE_DONE) return fail();
+        sqlite3_stmt* s = upsert.get();
+        auto put = [&](const std::string& key, const Prefs::Value& value) {
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(s, 2, static_cast<int>(value.index()));
+            if (const auto* i = std::get_if<std::int32_t>(&value)) {
+                sqlite3_bind_int(s, 3, *i);
+            } else if (const auto* f = std::get_if<float>(&value)) {
+                sqlite3_bind_double(s, 3, static_cast<double>(*f));
+            } else {
+                const auto& str = std::get<std::string>(value);
+                sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+            }
+            const int rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            return rc == SQLITE_DONE;
+        };
+        bool ok = true;
+        if (keys) {
+            for (const auto& key : *keys) {
+                const auto it = values.find(key);
+                if (it != values.end() && !(ok = put(key, it->second))) break;
+            }
+        } else {
+            for (const auto& [key, value] : values)
+                if (!(ok = put(key, value))) break;
+        }
+        sqlite3_clear_bindings(s);
+        if (!ok) return fail();
+        if (run(commitTx.get()) != SQLITE_DONE) return fail();
+        return "";
+    }
+};
+
+// The name of the file a salvage builds before it takes the save's place.
+std::string rebuildName(const std::string& file) {
+    return file + ".new";
+}
+
+void removeRebuild(const std::string& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(rebuildName(file) + suffix, ec);
+}
+
+// Writes `values` into a new file, syncs it and renames it over `file`; "" on success.
+// Killed at any moment before the rename, the old file is still in place.
+std::string replaceWith(const std::string& file, const Values& values) {
+    const std::string temp = rebuildName(file);
+    removeRebuild(file);
+    std::string error;
+    {
+        Connection c;
+        error = c.open(temp, Connection::Journal::Rollback);
+        if (error.empty()) error = c.write(values, nullptr);
+    }
+    if (error.empty() && !syncFile(temp)) error = errnoText(errno);
+    std::error_code ec;
+    if (error.empty()) fs::rename(temp, file, ec);
+    if (ec) error = ec.message();
+    if (!error.empty()) {
+        removeRebuild(file);
+        return error;
+    }
+    syncFolder(file);
+    return "";
 }
 
 }  // namespace
 
 struct Prefs::Backend {
     LockFile lock;  // declared first, so it is released only after the file is closed
-    Db db;
-    Stmt begin, upsert, commitTx, rollback;
+    Connection connection;
     std::string name;
     bool failing = false;
+    std::string failure;  // why commits fail, while they do
 
     static std::unique_ptr<Prefs> open(const fs::path& file, Log& log);
-    // Opens `name` for writing (creating it) and prepares the statements; "" on success.
-    std::string create();
-    // Writes the dirty keys in one transaction; "" on success, else the reason.
-    std::string write(const Values& values, const std::set<std::string, std::less<>>& dirty);
 };
-
-std::string Prefs::Backend::create() {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db.reset(raw);
-    if (rc != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : "out of memory";
-    if (sqlite3_db_readonly(raw, "main") == 1) return "read-only";
-    sqlite3_busy_timeout(raw, 100);
-    // WAL with synchronous=NORMAL: a crash loses at most the last commit and never
-    // corrupts the file; commits do not wait for the disk.
-    rc = sqlite3_exec(raw,
-                      "PRAGMA journal_mode=WAL;"
-                      "PRAGMA synchronous=NORMAL;"
-                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT "
-                      "NULL, value);",
-                      nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && userVersion(raw) == 0)
-        rc = sqlite3_exec(raw, fmt::format("PRAGMA user_version={}", kSchemaVersion).c_str(),
-                          nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqlite3_errmsg(raw);
-    begin = prepare(raw, "BEGIN");
-    upsert = prepare(raw,
-                     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value");
-    commitTx = prepare(raw, "COMMIT");
-    rollback = prepare(raw, "ROLLBACK");
-    if (!begin || !upsert || !commitTx || !rollback) return sqlite3_errmsg(raw);
-    return "";
-}
-
-std::string Prefs::Backend::write(const Values& values,
-                                  const std::set<std::string, std::less<>>& dirty) {
-    sqlite3* raw = db.get();
-    auto run = [](sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc;
-    };
-    auto fail = [&]() {
-        std::string reason = sqlite3_errmsg(raw);
-        if (!sqlite3_get_autocommit(raw)) run(rollback.get());
-        return reason;
-    };
-    if (run(begin.get()) != SQLITE_DONE) return fail();
-    sqlite3_stmt* s = upsert.get();
-    for (const auto& key : dirty) {
-        const auto it = values.find(key);
-        if (it == values.end()) continue;
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(s, 2, static_cast<int>(it->second.index()));
-        if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
-            sqlite3_bind_int(s, 3, *i);
-        } else if (const auto* f = std::get_if<float>(&it->second)) {
-            sqlite3_bind_double(s, 3, static_cast<double>(*f));
-        } else {
-            const auto& str = std::get<std::string>(it->second);
-            sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
-        }
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) {
-            std::string reason = fail();
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            return reason;
-        }
-        sqlite3_reset(s);
-    }
-    sqlite3_clear_bindings(s);
-    if (run(commitTx.get()) != SQLITE_DONE) return fail();
-    return "";
-}
 
 std::unique_ptr<Prefs> Prefs::Backend::open(const fs::path& file, Log& log) {
     using State = ReadResult::State;
     const std::string name = file.string();
-    auto memoryStore = [&](Values values) {
+    auto memoryStore = [&](Values values, std::string why) {
         auto prefs = std::make_unique<Prefs>(log);
         prefs->adopt(std::move(values));
+        prefs->notSaving_ = std::move(why);
         return prefs;
     };
 
@@ -523,7 +742,7 @@ std::unique_ptr<Prefs> Prefs::Backend::open(const fs::path& file, Log& log) {
     if (ec) {
         log.info("prefs: {}: cannot create its folder ({}); this session will not save", name,
                  ec.message());
-        return memoryStore({});
+        return memoryStore({}, "its folder cannot be created");
     }
 
     auto backend = std::make_unique<Backend>();
@@ -536,19 +755,22 @@ std::unique_ptr<Prefs> Prefs::Backend::open(const fs::path& file, Log& log) {
             "prefs: {}: another Lumiroad is running on this data folder; this one will not save "
             "({})",
             name, describeRead(r));
-        return memoryStore(std::move(r.values));
+        return memoryStore(std::move(r.values), "another Lumiroad is running on this data folder");
     }
     if (lockState == LockFile::State::Unavailable) {
         ReadResult r = readStore(file);
-        log.info("prefs: {}: {}; {}; this session will not save", name,
-                 writeProblem(file, "cannot open its lock file (" + lockError + ")"),
-                 describeRead(r));
-        return memoryStore(std::move(r.values));
+        const std::string problem =
+            writeProblem(file, "cannot open its lock file (" + lockError + ")");
+        log.info("prefs: {}: {}; {}; this session will not save", name, problem, describeRead(r));
+        return memoryStore(std::move(r.values), problem);
     }
 
-    // From here on the file is ours alone.
+    // From here on the file is ours alone. A salvage that was cut short left its unfinished
+    // new file; the damaged one is still in place and is salvaged again.
+    removeRebuild(name);
     const auto present = companionsPresent(name);
     ReadResult r = readStore(file);
+    dropCompanionsOfTheRead(name, present);
     std::string note;  // what became of the old file, for the one log line
     switch (r.state) {
         case State::Missing:
@@ -557,42 +779,50 @@ std::unique_ptr<Prefs> Prefs::Backend::open(const fs::path& file, Log& log) {
         case State::Unreadable:
         case State::Newer:
             log.info("prefs: {}: {}; this session will not save", name, describeRead(r));
-            return memoryStore(std::move(r.values));
+            return memoryStore(std::move(r.values), r.state == State::Newer
+                                                        ? "the save is from a newer Lumiroad"
+                                                        : "the save cannot be read");
         case State::NotADatabase:
         case State::Damaged: {
             std::string error;
-            const std::string aside = moveAside(name, present, error);
+            const std::string aside = keepAside(name, error);
             if (aside.empty()) {
                 log.info("prefs: {}: {}; cannot move it aside ({}); this session will not save",
                          name, describeRead(r), error);
-                return memoryStore(std::move(r.values));
+                return memoryStore(std::move(r.values), "the damaged save cannot be moved aside");
             }
             note = r.state == State::Damaged
                        ? fmt::format("{}; moved the damaged file to {}", describeRead(r), aside)
                        : fmt::format("not a save file{}; moved it to {} and starting fresh",
                                      r.detail.empty() ? "" : " (" + r.detail + ")", aside);
+            if (error = replaceWith(name, r.values); !error.empty()) {
+                const std::string problem = writeProblem(file, error);
+                log.info(
+                    "prefs: {}: {}; cannot write the new file ({}); this session will not save",
+                    name, note, problem);
+                return memoryStore(std::move(r.values), problem);
+            }
             break;
         }
     }
 
-    if (const std::string error = backend->create(); !error.empty()) {
-        log.info("prefs: {}: cannot write it ({}); {}; this session will not save", name,
-                 writeProblem(file, error), note.empty() ? describeRead(r) : note);
-        return memoryStore(std::move(r.values));
+    if (const std::string error = backend->connection.open(name, Connection::Journal::Wal);
+        !error.empty()) {
+        const std::string problem = writeProblem(file, error);
+        log.info("prefs: {}: cannot write it ({}); {}; this session will not save", name, problem,
+                 note.empty() ? describeRead(r) : note);
+        return memoryStore(std::move(r.values), problem);
     }
     if (!note.empty()) {
         log.info("prefs: {}: {}", name, note);
+    } else if (!r.note.empty()) {
+        log.info("prefs: {}: {}", name, describeRead(r));
     } else if (r.skipped > 0) {
         log.info("prefs: {}: {}", name, describeSkipped(r));
     }
 
     std::unique_ptr<Prefs> prefs(new Prefs(log, std::move(backend)));
     prefs->adopt(std::move(r.values));
-    if (r.state == State::Damaged) {
-        // The salvaged rows go into the new file; a failure here retries like any commit.
-        for (const auto& [key, value] : prefs->values_) prefs->dirty_.insert(key);
-        prefs->commit();
-    }
     return prefs;
 }
 
@@ -614,6 +844,10 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& file, Log& log) {
 
 bool Prefs::persistent() const {
     return backend_ != nullptr;
+}
+
+const std::string& Prefs::notSaving() const {
+    return backend_ ? backend_->failure : notSaving_;
 }
 
 const Prefs::Value* Prefs::find(std::string_view key) const {
@@ -735,13 +969,15 @@ void Prefs::commit() {
         return;
     }
     try {
-        const std::string error = backend_->write(values_, dirty_);
+        std::string error = backend_->connection.write(values_, &dirty_);
         if (error.empty()) {
             dirty_.clear();
             if (backend_->failing) log_.info("prefs: {}: saving works again", backend_->name);
             backend_->failing = false;
+            backend_->failure.clear();
         } else if (!backend_->failing) {
             backend_->failing = true;
+            backend_->failure = writeProblem(backend_->name, error);
             log_.info("prefs: {}: cannot save ({}); keeping changes in memory and retrying",
                       backend_->name, error);
         }

@@ -24,11 +24,12 @@ public:
 
     // An in-memory store (tests): commit() only clears the dirty set.
     explicit Prefs(Log& log);
-    // A store backed by `file` (created when missing). Never throws: an unreadable file is
-    // moved aside with one log line and the store starts fresh; a folder that cannot be
-    // written, or a file that another game process holds, gives a store that runs without
-    // saving (persistent() is false; its commit() only clears the dirty set), with one log
-    // line.
+    // A store backed by `file` (created when missing). Never throws. A damaged or foreign
+    // file is kept as "<file>.damaged-N" with one log line, and what could be read of it
+    // goes into a new file that replaces it in one rename. A file that can be read but not
+    // written (read-only folder, full disk, another game process holding it) gives a store
+    // with its values that runs without saving (persistent() is false, notSaving() says why;
+    // its commit() only clears the dirty set), with one log line.
     static std::unique_ptr<Prefs> open(const std::filesystem::path& file, Log& log);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -52,6 +53,9 @@ public:
     void commit();
 
     bool persistent() const;  // backed by a file and able to write it
+    // Why progress is not being saved, in the player's terms ("the disk is full"); empty
+    // while saving works, and for a store that was never meant to have a file.
+    const std::string& notSaving() const;
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
 private:
@@ -74,6 +78,7 @@ private:
 
     Log& log_;
     std::unique_ptr<Backend> backend_;
+    std::string notSaving_;
     std::map<std::string, Value, std::less<>> values_;
     // Open-addressing hash index into values_ for the many reads scripts make each frame
     // (the map alone costs a tree walk of string compares per read). Keys are never erased,

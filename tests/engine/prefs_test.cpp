@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -122,6 +123,39 @@ std::string rawQuickCheck(const fs::path& file) {
     return result;
 }
 
+// The prefs table's root page and the file's page size.
+std::pair<std::size_t, std::size_t> rootPageOf(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::pair<std::size_t, std::size_t> result{0, 0};
+    // Immutable, so the look leaves no -wal or -shm behind.
+    const std::string uri = "file:" + file.string() + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                           "sqlite_schema WHERE name='prefs'",
+                           -1, &s, nullptr);
+        if (s && sqlite3_step(s) == SQLITE_ROW)
+            result = {static_cast<std::size_t>(sqlite3_column_int(s, 0)),
+                      static_cast<std::size_t>(sqlite3_column_int(s, 1))};
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+Values overlay(Values base, const Values& top) {
+    for (const auto& [key, value] : top) base.insert_or_assign(key, value);
+    return base;
+}
+
+std::set<std::string> filesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
 class PrefsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -141,6 +175,10 @@ protected:
     }
 
     std::unique_ptr<Prefs> open() { return Prefs::open(file_, log_); }
+    void useFolder(const std::string& name) {
+        file_ = dir_ / name / "prefs.db";
+        fs::create_directories(file_.parent_path());
+    }
     void save(const Values& values) {
         auto prefs = open();
         for (const auto& [key, value] : values) put(*prefs, key, value);
@@ -324,8 +362,26 @@ TEST_F(PrefsTest, DamagedFilesAreMovedAsideAndWhatIsReadableIsKept) {
              rawExec(f, "CREATE TABLE prefs(name, data); INSERT INTO prefs VALUES('a', 1)");
          },
          0},
+        // An old or foreign build's table we could read but never write to.
+        {"a preferences table without its primary key", false,
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             rawExec(f,
+                     "CREATE TABLE prefs(key TEXT, type INTEGER NOT NULL, value);"
+                     "INSERT INTO prefs VALUES('level.0.stars', 0, 0), ('level.3.stars', 0, 3)");
+         },
+         2},
         {"truncated to half", true,
          [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, 1000},
+        // Every leaf page is intact, so every row comes back.
+        {"the table's root page overwritten", true,
+         [](const fs::path& f) {
+             const auto [root, pageSize] = rootPageOf(f);
+             std::string data = readBytes(f);
+             data.replace((root - 1) * pageSize, pageSize, randomBytes(pageSize, 5));
+             writeBytes(f, data);
+         },
+         3000},
         {"truncated inside the header", true, [](const fs::path& f) { fs::resize_file(f, 50); }, 0},
         {"garbage in the middle", true, damageAt(0.5, 6000), 2500},
         {"garbage in the middle, with a WAL beside it", true, damageAt(0.4, 3000), 2500, true},
@@ -454,14 +510,40 @@ private:
     bool failed_ = false;
 };
 
+// A save whose last commits are still in its WAL, as a crash leaves it: `closed` was
+// checkpointed into the main file, `later` is only in the WAL.
+void leaveCrashedSave(const fs::path& file, const Values& closed, const Values& later,
+                      bool withIndex) {
+    const fs::path source = file.parent_path() / "source" / file.filename();
+    Log log;
+    log.setQuiet(true);
+    {
+        auto prefs = Prefs::open(source, log);
+        for (const auto& [key, value] : closed) put(*prefs, key, value);
+        prefs->commit();
+    }
+    auto prefs = Prefs::open(source, log);
+    for (const auto& [key, value] : later) put(*prefs, key, value);
+    prefs->commit();
+    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+    fs::copy_file(source.string() + "-wal", file.string() + "-wal");
+    if (withIndex) fs::copy_file(source.string() + "-shm", file.string() + "-shm");
+    prefs.reset();
+    fs::remove_all(source.parent_path());
+}
+
+// The WAL left cases read its latest values, not the older main file's.
 TEST_F(PrefsTest, ReadOnlyFolderOrFileGivesTheValuesWithoutSaving) {
     const Values original = {{"laps", 3}, {"name", "Ana"}};
+    const Values later = {{"laps", 5}, {"best", 7.5f}};
+    enum class Left { Closed, WalAndIndex, WalOnly };  // how the last run left the save
     const struct {
         const char* what;
         fs::perms folder;
         fs::perms file;
         bool keepLockFile;  // left from an earlier run, by another user
         const char* reason;
+        Left left = Left::Closed;
     } cases[] = {
         {"read-only folder", fs::perms(0555), fs::perms(0644), true, "the folder is read-only"},
         {"read-only folder, no lock file", fs::perms(0555), fs::perms(0644), false,
@@ -470,23 +552,34 @@ TEST_F(PrefsTest, ReadOnlyFolderOrFileGivesTheValuesWithoutSaving) {
         {"unreadable file", fs::perms(0777), fs::perms(0), true, "the file cannot be read"},
         {"unreadable file in a read-only folder", fs::perms(0555), fs::perms(0), false,
          "the file cannot be read"},
+        {"read-only folder with a WAL and its index", fs::perms(0555), fs::perms(0644), false,
+         "the folder is read-only", Left::WalAndIndex},
+        {"read-only folder with a WAL, no index", fs::perms(0555), fs::perms(0644), false,
+         "the folder is read-only", Left::WalOnly},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        file_ = dir_ / c.what / "prefs.db";
-        save(original);
+        useFolder(c.what);
+        if (c.left == Left::Closed) {
+            save(original);
+        } else {
+            leaveCrashedSave(file_, original, later, c.left == Left::WalAndIndex);
+        }
         if (!c.keepLockFile) fs::remove(file_.string() + ".lock");
         fs::permissions(file_, c.file);
         fs::permissions(file_.parent_path(), c.folder);
         const std::string before = readBytes(file_);
+        const auto filesBefore = filesIn(file_.parent_path());
         log_.clearRecent();
         {
             AsNobody nobody;
             if (nobody.failed()) GTEST_SKIP() << "running as root and cannot drop to nobody";
             auto prefs = open();
             EXPECT_FALSE(prefs->persistent());
+            EXPECT_FALSE(prefs->notSaving().empty());
             const bool readable = (c.file & fs::perms::others_read) != fs::perms::none;
-            EXPECT_TRUE(equal(prefs->values(), readable ? original : Values{}));
+            const Values latest = c.left == Left::Closed ? original : overlay(original, later);
+            EXPECT_TRUE(equal(prefs->values(), readable ? latest : Values{}));
             prefs->setInt("laps", 4);
             prefs->commit();
             EXPECT_FALSE(prefs->dirty());
@@ -496,6 +589,7 @@ TEST_F(PrefsTest, ReadOnlyFolderOrFileGivesTheValuesWithoutSaving) {
         EXPECT_EQ(linesWith(file_.string()), 1);
         EXPECT_EQ(linesWith(c.reason), 1);
         EXPECT_EQ(readBytes(file_), before);
+        EXPECT_EQ(filesIn(file_.parent_path()), filesBefore) << "the read left files behind";
         fs::permissions(file_.parent_path(), fs::perms::owner_all);
     }
 }
@@ -521,6 +615,47 @@ private:
     rlimit old_{};
     sighandler_t oldHandler_{};
 };
+
+// A full disk at start: the intact save is played from (never taken for missing), the player
+// can be told that nothing is saved, and the file is left as it was.
+TEST_F(PrefsTest, SaveThatCannotBeWrittenIsPlayedFromWithoutLosingIt) {
+    const Values closed = {{"cash", 1500}, {"car", "red"}};
+    const Values later = {{"cash", 900}, {"level.4.stars", 3}};
+    const Values latest = overlay(closed, later);
+    const struct {
+        const char* what;
+        bool crashed;  // the last commits are still in the WAL
+    } cases[] = {{"closed cleanly", false}, {"left by a crash", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useFolder(c.what);
+        if (c.crashed) {
+            leaveCrashedSave(file_, closed, later, true);
+        } else {
+            save(latest);
+        }
+        const auto filesBefore = filesIn(file_.parent_path());
+        log_.clearRecent();
+        {
+            FileSizeLimit full(0);
+            auto prefs = open();
+            // With no room for a private copy of the WAL, the main file is read and the log
+            // says what is missing; the file keeps it for the next start.
+            EXPECT_TRUE(equal(prefs->values(), c.crashed ? closed : latest));
+            EXPECT_EQ(linesWith("latest changes (in its -wal file) cannot be read"), c.crashed);
+            prefs->setInt("cash", 50);
+            prefs->commit();
+            EXPECT_FALSE(prefs->notSaving().empty());
+            EXPECT_EQ(prefs->getInt("cash"), 50);
+        }
+        EXPECT_EQ(log_.recent().size(), 1u);
+        EXPECT_EQ(linesWith(file_.string()), 1);
+        EXPECT_FALSE(fs::exists(aside(1)));
+        auto prefs = open();
+        EXPECT_TRUE(equal(prefs->values(), latest));
+        EXPECT_TRUE(prefs->notSaving().empty());
+    }
+}
 
 TEST_F(PrefsTest, FailingCommitKeepsChangesLogsOnceAndRetries) {
     auto prefs = open();
