@@ -132,6 +132,9 @@ float positive(const json& j, const std::string& path, float max) {
 
 int integer(const json& j, const std::string& path) {
     if (!j.is_number_integer()) throw Refusal{path, "not a whole number"};
+    // Read unsigned first: past INT64_MAX a signed read would wrap to a small number.
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > 1000000)
+        throw Refusal{path, fmt::format("{} is out of range", j.get<std::uint64_t>())};
     const std::int64_t v = j.get<std::int64_t>();
     if (v < -1000000 || v > 1000000) throw Refusal{path, fmt::format("{} is out of range", v)};
     return static_cast<int>(v);
@@ -335,20 +338,25 @@ std::string courseFileName(int index) {
 std::optional<CourseLayout> parseCourse(std::string_view text, std::string_view fileName, int index,
                                         std::string& error) {
     const std::string prefix = fmt::format("{}: layout {}: ", fileName, index);
-    json j;
-    try {
-        j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (const auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
-        error = prefix + "not valid JSON: " + what;
+    if (text.size() > kCourseMaxBytes) {
+        error = prefix + fmt::format("larger than {} bytes", kCourseMaxBytes);
         return std::nullopt;
     }
+    // Every way a file can fail ends here as one line: the library's own errors (a number
+    // too large for a double is one of its range errors, not a parse error) and ours.
     try {
+        json j;
+        try {
+            j = json::parse(text.begin(), text.end());
+        } catch (const json::exception& e) {
+            std::string what = e.what();
+            if (const auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+            throw Refusal{"", "not valid JSON: " + what};
+        }
         return readCourse(j, index);
     } catch (const Refusal& r) {
         error = prefix + (r.field.empty() ? r.why : r.field + ": " + r.why);
-    } catch (const json::exception& e) {  // a value out of an int's range, and the like
+    } catch (const std::exception& e) {  // a value out of an int's range, and the like
         error = prefix + e.what();
     }
     return std::nullopt;
@@ -356,14 +364,16 @@ std::optional<CourseLayout> parseCourse(std::string_view text, std::string_view 
 
 std::optional<CourseLayout> loadCourseFile(const fs::path& file, int index, std::string& error) {
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
+    // One byte past the limit is enough to refuse a file as too large, whatever its size.
+    std::string text(kCourseMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad() || (!in && !in.eof())) {
         error = fmt::format("{}: layout {}: cannot be read from {}", file.filename().string(),
                             index, file.parent_path().string());
         return std::nullopt;
     }
-    return parseCourse(text.str(), file.filename().string(), index, error);
+    return parseCourse(text, file.filename().string(), index, error);
 }
 
 std::string courseJson(const CourseLayout& l, int index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ inline constexpr int kCourseCount = 104;
 // Largest ground, in metres along each side, and farthest coordinate from the origin.
 inline constexpr float kCourseMaxGround = 400.f;
 inline constexpr float kCourseMaxCoordinate = 500.f;
+// Largest course file; the game's own are a few kilobytes.
+inline constexpr std::size_t kCourseMaxBytes = 1 << 20;
 
 std::string courseFileName(int index);
 

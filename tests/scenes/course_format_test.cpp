@@ -173,6 +173,41 @@ TEST(CourseFormat, RefusesWhatIsNotACourseObject) {
     }
 }
 
+// Failures the JSON library reports in ways of its own: each is still the one refusal line.
+TEST(CourseFormat, RefusesEveryKindOfBrokenText) {
+    const std::string good = courseJson(sample(), 17);
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string t = good;
+        const auto at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return t.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // a part of the line after "course_017.json: layout 17: "
+    };
+    const Case cases[] = {
+        {"beyond a double", replaced("\"heading\":45", "\"heading\":1e400"),
+         "not valid JSON: number overflow"},
+        {"below a double", replaced("\"heading\":45", "\"heading\":-1e400"),
+         "not valid JSON: number overflow"},
+        {"integer past 64 bits", replaced("\"layout\": 17", "\"layout\": 123456789012345678901"),
+         "layout: not a whole number"},
+        {"largest unsigned", replaced("\"layout\": 17", "\"layout\": 18446744073709551615"),
+         "layout: 18446744073709551615 is out of range"},
+        {"not UTF-8", replaced("Sample Lane", "Sample \xff Lane"), "not valid JSON"},
+        {"too large", good + std::string(kCourseMaxBytes, ' '), "larger than 1048576 bytes"},
+        {"deeply nested", std::string(100000, '[') + std::string(100000, ']'), "not an object"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.text, error)) << c.what;
+        EXPECT_EQ(error.rfind("course_017.json: layout 17: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 class CourseFolder : public ::testing::Test {
 protected:
     void SetUp() override {
