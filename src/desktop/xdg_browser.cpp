@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/log.hpp"
+#include "platform/settings.hpp"
 
 extern char** environ;
 
@@ -20,14 +21,8 @@ XdgBrowser::~XdgBrowser() {
 }
 
 bool XdgBrowser::acceptable(std::string_view url) {
-    const bool http = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (!http || url.size() > 4096) return false;
-    const std::size_t host = url.find("://") + 3;
-    if (host >= url.size()) return false;
-    // No blanks or control bytes: one address, nothing an opener could read as more.
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
-    return true;
+    // An accepted address starts with "http", so the opener never reads it as an option.
+    return isWebAddress(url);
 }
 
 bool XdgBrowser::open(std::string_view url) {

@@ -1,5 +1,9 @@
 #include "platform/settings.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,17 +49,68 @@ std::string& WebAddresses::of(WebPage page) {
     return const_cast<std::string&>(std::as_const(*this).of(page));
 }
 
-bool isWebAddress(std::string_view url) {
-    for (std::string_view scheme : {"http://", "https://"}) {
-        if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) {
-            // No blanks or control characters: one address, nothing a shell or a
-            // launcher could read as more.
-            for (char c : url)
-                if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-            return true;
-        }
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isAlnum(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Dotted labels of letters, digits and inner hyphens; all digits only as an IPv4 address.
+bool isHostName(std::string_view host) {
+    if (host.empty() || host.size() > 253) return false;
+    std::string_view last;
+    for (std::size_t start = 0; start <= host.size();) {
+        const std::size_t end = std::min(host.find('.', start), host.size());
+        const std::string_view label = host.substr(start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!isAlnum(c) && c != '-') return false;
+        last = label;
+        start = end + 1;
     }
-    return false;
+    if (!std::all_of(last.begin(), last.end(), isDigit)) return true;
+    in_addr v4{};
+    return inet_pton(AF_INET, std::string(host).c_str(), &v4) == 1;
+}
+
+bool isHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        in6_addr v6{};
+        return inet_pton(AF_INET6, std::string(host.substr(1, host.size() - 2)).c_str(), &v6) == 1;
+    }
+    return isHostName(host);
+}
+
+bool isPort(std::string_view port) {
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), isDigit))
+        return false;
+    const int n = std::stoi(std::string(port));
+    return n >= 1 && n <= 65535;
+}
+
+}  // namespace
+
+bool isWebAddress(std::string_view url) {
+    if (url.size() > kMaxWebAddress) return false;
+    // Printable ASCII only: no blanks, control bytes or invisible and direction-changing
+    // characters, so the address shown is the address opened, and it is one argument.
+    for (char c : url)
+        if (const auto u = static_cast<unsigned char>(c); u <= ' ' || u >= 0x7f) return false;
+    std::string_view rest;
+    for (std::string_view scheme : {"http://", "https://"})
+        if (url.substr(0, scheme.size()) == scheme) rest = url.substr(scheme.size());
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    // No "user@" part: it would put a name that looks like a host before the real one.
+    if (authority.find('@') != std::string_view::npos) return false;
+    const std::size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos)
+        return isHost(authority.substr(0, colon)) && isPort(authority.substr(colon + 1));
+    return isHost(authority);
 }
 
 Settings Settings::load(const std::filesystem::path& shipped, const std::filesystem::path& override,
@@ -72,12 +127,22 @@ void Settings::merge(const std::filesystem::path& file, bool required, Log& log)
         if (required) log.info("settings: {} is missing; the web links do nothing", file.string());
         return;
     }
-    std::ifstream in(file);
-    const auto j = nlohmann::json::parse(in, nullptr, false);
+    std::ifstream in(file, std::ios::binary);
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    mergeText(text, file.string(), log);
+}
+
+void Settings::mergeText(std::string_view text, std::string_view source, Log& log) {
     std::string problem;
     WebAddresses next = web_;
+    const auto j = text.size() > kMaxBytes
+                       ? nlohmann::json(nlohmann::json::value_t::discarded)
+                       : nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        problem = "it is not a JSON object";
+        problem = text.size() > kMaxBytes ? fmt::format("it is larger than {} bytes", kMaxBytes)
+                                          : "it is not a JSON object";
     } else if (auto web = j.find("web"); web != j.end()) {
         if (!web->is_object()) {
             problem = "\"web\" is not an object";
@@ -94,7 +159,7 @@ void Settings::merge(const std::filesystem::path& file, bool required, Log& log)
         }
     }
     if (!problem.empty()) {
-        log.info("settings: {} is ignored: {}", file.string(), problem);
+        log.info("settings: {} is ignored: {}", source, problem);
         return;
     }
     web_ = std::move(next);

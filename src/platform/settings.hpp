@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,13 +39,21 @@ public:
     const WebAddresses& web() const { return web_; }
     WebAddresses& web() { return web_; }
 
+    // Takes the addresses `text` sets, or none of them (one log line naming `source`).
+    void mergeText(std::string_view text, std::string_view source, Log& log);
+
+    // Largest settings file read; the shipped one is a few hundred bytes.
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+
 private:
     void merge(const std::filesystem::path& file, bool required, Log& log);
     WebAddresses web_;
 };
 
-// An http or https address with something after the scheme.
+// An http or https address of printable ASCII whose host is a host name, an IPv4 address
+// or a bracketed IPv6 address, with an optional port and no user part.
 bool isWebAddress(std::string_view url);
+inline constexpr std::size_t kMaxWebAddress = 4096;
 
 // Opens a page in the system browser, through the Settings and Browser services of
 // `engine`. False (with a log line) when either is missing or the browser refuses.

@@ -37,6 +37,9 @@ constexpr const char* kShipped = R"({"web": {"privacyPolicy": "https://a.example
     "store": "https://a.example/store", "maker": "https://a.example/maker", "otherGame": "https://a.example/other"}})";
 
 TEST_F(SettingsFiles, TheDataFolderOverridesWhatItNamesAndABrokenFileChangesNothing) {
+    // Valid, but past the size a settings file may have.
+    const std::string padded =
+        R"({"web": {"store": "https://b.example/s"}})" + std::string(Settings::kMaxBytes, ' ');
     struct Case {
         const char* override;  // nullptr: no file
         const char* store;
@@ -59,6 +62,9 @@ TEST_F(SettingsFiles, TheDataFolderOverridesWhatItNamesAndABrokenFileChangesNoth
          "https://a.example/store", "https://a.example/privacy", 1},
         {R"({"web": {"store": 42}})", "https://a.example/store", "https://a.example/privacy", 1},
         {"\xff\xfe garbage", "https://a.example/store", "https://a.example/privacy", 1},
+        {R"({"web": {"store": "https://b.example/s"}, "n": 1e400})", "https://a.example/store",
+         "https://a.example/privacy", 1},
+        {padded.c_str(), "https://a.example/store", "https://a.example/privacy", 1},
     };
     const auto shipped = write("shipped.json", kShipped);
     for (const Case& c : cases) {
@@ -107,8 +113,40 @@ TEST(WebAddress, OnlyHttpAndHttpsWithNothingHidden) {
         {"https://a.com/\n--x", false},
         {"HTTPS://example.com", false},
         {"", false},
+        // the host must be a host name or an address
+        {"http://-x", false},
+        {"http://x-", false},
+        {"http://a..b/", false},
+        {"http://.a.com", false},
+        {"http://a.com./", false},
+        {"http://under_score.com", false},
+        {"http://xn--bcher-kva.example/", true},
+        {"http://localhost:8080/x", true},
+        {"http://a.com:0/", false},
+        {"http://a.com:65536/", false},
+        {"http://a.com:/", false},
+        {"http://a.com:8x/", false},
+        {"http://192.168.1.20/x", true},
+        {"http://999.1.1.1/", false},
+        {"http://1.2.3/", false},
+        {"http://[::1]:8080/x", true},
+        {"http://[2001:db8::1]", true},
+        {"http://[::g]/", false},
+        {"http://[::1/", false},
+        {"http://a.com#x", true},
+        {"http://?q=1", false},
+        // nothing that hides where the address goes
+        {"http://bank.com@evil.example/", false},
+        {"https://a.com/\xe2\x80\xaetxt.exe", false},  // right-to-left override
+        {"https://a.com/\xe2\x80\x8b", false},         // zero-width space
+        {"https://a.com/caf\xc3\xa9", false},          // raw UTF-8: only encoded bytes pass
+        {"https://a.com/caf%C3%A9", true},
+        {"https://a.com/\x7f", false},
+        {"https://a.com/\t", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isWebAddress(c.url), c.ok) << c.url;
+    EXPECT_TRUE(isWebAddress("https://a.com/" + std::string(kMaxWebAddress - 14, 'x')));
+    EXPECT_FALSE(isWebAddress("https://a.com/" + std::string(kMaxWebAddress - 13, 'x')));
 }
 
 TEST(WebPages, OpenThroughTheBrowserService) {
