@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
+#include "engine/prefs_json.hpp"
 
 namespace lumi {
 
@@ -433,20 +434,20 @@ bool AutomationRunner::execute(const ScriptLine& line) {
         return fail(line, fmt::format("expected {}, actual {}", want, o->shown()));
     }
     if (c == "dump-scene" || c == "dump-prefs") {
-        nlohmann::json j;
+        std::string text;
         if (c == "dump-scene") {
+            nlohmann::json j;
             j["scene"] = engine_.activeSceneName();
             j["objects"] = nlohmann::json::array();
             for (Scene* s : engine_.loadedScenes())
                 for (const auto& r : s->roots()) j["objects"].push_back(dumpObject(*r));
+            // Names and texts are for reading: a stray byte in one need not be kept.
+            text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
         } else {
-            j = nlohmann::json::object();
-            for (const auto& [k, v] : engine_.prefs().values()) {
-                std::visit([&, key = k](const auto& x) { j[key] = x; }, v);
-            }
+            text = prefsJson(engine_.prefs());
         }
         std::ofstream out(a[0]);
-        out << j.dump(2) << '\n';
+        out << text << '\n';
         if (!out) return fail(line, fmt::format("cannot write '{}'", a[0]));
         return true;
     }
