@@ -31,6 +31,7 @@
 #include "game/level/PlayerVehicleSpawner.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/cars.hpp"
@@ -118,8 +119,7 @@ void buildGamePlayScene(Scene& scene) {
     Engine& engine = scene.engine();
     const Prefs& prefs = engine.prefs();
     // Started straight into the level (no level picked in this run): the stored one.
-    if (GuiManagers::lvlNumber < 1)
-        GuiManagers::lvlNumber = std::max(1, prefs.getInt(keys::kTimerCheck));
+    if (GuiManagers::lvlNumber < 1) GuiManagers::lvlNumber = std::max(1, saved::filedLevel(prefs));
 
     buildLevelLights(scene);
     // One child per layout; only the one this level plays is furnished, the others stay

@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -98,7 +99,7 @@ void planeselection::buy_PERMANENT() {
     // Car 0 is free, and a car already owned is never paid for twice.
     if (index >= 1 && !owned(index)) {
         const int price = kPrices[index];
-        const int balance = prefs().getInt(keys::kTotalCash);
+        const int balance = saved::cash(prefs(), keys::kTotalCash);
         if (balance < price) {
             show(BuyPanel, true);
         } else {

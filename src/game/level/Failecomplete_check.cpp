@@ -5,6 +5,7 @@
 #include "game/level/level_support.hpp"
 #include "game/level/speedcheck.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -116,7 +117,7 @@ void Failecomplete_check::triggerEntered(Object& other) {
         if (num_bool) return;  // two colliders of the car in one pass count once
         level::sound(&Bgsoundscript::coin_played);
         cashonkro = true;
-        p.setInt(keys::kCurrentCash, p.getInt(keys::kCurrentCash) + kStarCash);
+        saved::addCash(p, keys::kCurrentCash, kStarCash);
         num_bool = true;
         ++num;
         p.setInt(keys::starCount(level::mode(p), level::filedLevel(p)), num);

@@ -9,6 +9,7 @@
 #include "game/level/level_support.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -271,7 +272,7 @@ void GameManager::Key_Car_start_fun() {
 
 void GameManager::seatbelt_fun_off() {
     if (keystarton) {
-        prefs().setInt(keys::kCurrentCash, prefs().getInt(keys::kCurrentCash) + kSeatbeltReward);
+        saved::addCash(prefs(), keys::kCurrentCash, kSeatbeltReward);
         keystarton = false;
     }
     cashonkro_seatbelt = true;
@@ -465,9 +466,9 @@ void GameManager::levelcomplete() {
     const int m = level::mode(p);
     p.setFloat(keys::best(m, level::filedLevel(p)), totalTime_count);
     startRoutine(completedads());
-    p.setInt(keys::kTotalCash, p.getInt(keys::kTotalCash) + kCompletionBonus);
-    const std::string progress = keys::levels(m);
-    if (GuiManagers::lvlNumber > p.getInt(progress)) p.setInt(progress, GuiManagers::lvlNumber);
+    saved::addCash(p, keys::kTotalCash, kCompletionBonus);
+    if (GuiManagers::lvlNumber > saved::progress(p, m))
+        p.setInt(keys::levels(m), GuiManagers::lvlNumber);
     level::show(completeimg, false);
     level::show(completed, true);
 }

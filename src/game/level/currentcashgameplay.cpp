@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -22,7 +23,7 @@ void currentcashgameplay::shown() {
 
 void currentcashgameplay::frame() {
     Prefs& p = prefs();
-    const int cash = p.getInt(keys::kCurrentCash);
+    const int cash = saved::cash(p, keys::kCurrentCash);
     if (!onetime && Counterz < cash) {
         callLater(&currentcashgameplay::callbackd, 1.f);
         onetime = true;

@@ -7,6 +7,7 @@
 #include "engine/engine.hpp"
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -57,8 +58,9 @@ void finaltotalcash::frame() {
     Prefs& p = prefs();
     if (!onetime) {
         onetime = true;
-        const int total = p.getInt(keys::kTotalCash) + p.getInt(keys::kCurrentCash) + kBonus;
-        p.setInt(keys::kTotalCash, total);
+        const int total =
+            saved::addCash(p, keys::kTotalCash,
+                           static_cast<long long>(saved::cash(p, keys::kCurrentCash)) + kBonus);
         Counterz = total;
     }
     if (Counz < Counterz) {

@@ -1,6 +1,7 @@
 #include "game/level/level_support.hpp"
 
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/drive_controls.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
@@ -12,7 +13,7 @@ int mode(const Prefs& prefs) {
 }
 
 int filedLevel(const Prefs& prefs) {
-    return prefs.getInt(keys::kTimerCheck);
+    return saved::filedLevel(prefs);
 }
 
 void setImageColor(Object* object, Color color) {

@@ -7,6 +7,7 @@
 #include "game/level/GameManager.hpp"
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 #include "platform/analytics.hpp"
 #include "platform/settings.hpp"
 
@@ -262,7 +263,7 @@ void GuiManagers::openButton(int k, int i, int mode) {
 void GuiManagers::callinglevelmethod() {
     const int mode = prefs().getInt(keys::kModeSelection);
     // Progress below 0 (a damaged save) counts as none: level 1 is always open.
-    const int progress = std::max(0, prefs().getInt(keys::levels(mode)));
+    const int progress = saved::progress(prefs(), mode);
 
     // Every button closed, every page cleared (locks back on), every page hidden; then
     // what the progress opens is drawn again.

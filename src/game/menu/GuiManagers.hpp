@@ -5,6 +5,7 @@
 
 #include "engine/math.hpp"
 #include "engine/script.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -18,6 +19,7 @@ public:
     static constexpr int kPages = 13;
     static constexpr int kButtonsPerPage = 8;
     static constexpr int kLevels = kPages * kButtonsPerPage;  // per mode
+    static_assert(kLevels == saved::kLevelCount);
     static constexpr Color kStarLit{1.f, 0.9215686f, 0.01568628f, 1.f};
     static constexpr Color kStarUnlit{0.5f, 0.5f, 0.5f, 1.f};
     // Children of a level button, by position.

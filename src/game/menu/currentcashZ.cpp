@@ -4,6 +4,7 @@
 
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -13,7 +14,8 @@ const OpTable& currentcashZ::table() {
 }
 
 void currentcashZ::frame() {
-    level::setText(object().get<Text>(), fmt::format("{}", prefs().getInt(keys::kCurrentCash)));
+    level::setText(object().get<Text>(),
+                   fmt::format("{}", saved::cash(prefs(), keys::kCurrentCash)));
 }
 
 }  // namespace lumi

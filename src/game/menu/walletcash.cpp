@@ -4,6 +4,7 @@
 
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 
@@ -23,7 +24,7 @@ std::string walletcash::grouped(int amount) {
 }
 
 void walletcash::frame() {
-    level::setText(object().get<Text>(), grouped(prefs().getInt(keys::kTotalCash)));
+    level::setText(object().get<Text>(), grouped(saved::cash(prefs(), keys::kTotalCash)));
 }
 
 }  // namespace lumi

@@ -1,5 +1,8 @@
+#include <limits>
+
 #include "game/garage/planeselection.hpp"
 #include "game/menu/menu_fixture.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 namespace {
@@ -97,6 +100,9 @@ TEST_F(Garage, BuyingPaysTheExactPriceOrShowsTheCashPanel) {
         {4, 100000, 0, 20000, true, false},
         {2, 50000, 2, 50000, true, false},  // already owned: never paid twice
         {0, 500, 0, 500, true, false},      // the free car
+        // an edited save: a negative wallet buys nothing, a huge one reads as the most cash
+        {1, std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::min(), false, true},
+        {1, std::numeric_limits<int>::max(), 0, saved::kMaxCash - 20000, true, false},
     };
     enterMenu();
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "game/level/Failecomplete_check.hpp"
@@ -11,6 +13,7 @@
 #include "game/level/finaltotalcash.hpp"
 #include "game/level/level_rig.hpp"
 #include "game/level/movecash.hpp"
+#include "game/state/saved.hpp"
 
 namespace lumi {
 namespace {
@@ -164,6 +167,17 @@ TEST_F(ResultsAndCash, CompletionTotalCreditsOnceAfterItsWaitAndCountsTheWallet)
     at("Completed").setShown(true);
     seconds(3.0);
     EXPECT_EQ(prefs().getInt(keys::kTotalCash), 5600);
+}
+
+// A wallet at the edge of an int (an edited save) fills up to the most cash; nothing wraps.
+TEST_F(ResultsAndCash, CompletionTotalSaturatesAtTheMostCash) {
+    prefs().setInt(keys::kTotalCash, std::numeric_limits<int>::max());
+    prefs().setInt(keys::kCurrentCash, std::numeric_limits<int>::max());
+    at("Completed").setShown(true);
+    seconds(3.0);
+    EXPECT_EQ(prefs().getInt(keys::kTotalCash), saved::kMaxCash);
+    seconds(20.0);  // the counter steps a million a frame
+    EXPECT_EQ(text("Completed/Total"), std::to_string(saved::kMaxCash));
 }
 
 TEST(FinalTotalSteps, StepGrowsWithTheTarget) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,8 +24,15 @@ TEST_F(LevelGrid, ProgressOpensLevelsUpToTheNextOneAndShowsItsPage) {
         int page;       // the one page shown; -1 none
         int fullPages;  // looppenl_check
     };
-    const Case cases[] = {{0, 0, 0},    {7, 0, 1},     {8, 1, 1},
-                          {95, 11, 12}, {103, 12, 13}, {104, -1, 13}};
+    const Case cases[] = {{0, 0, 0},
+                          {7, 0, 1},
+                          {8, 1, 1},
+                          {95, 11, 12},
+                          {103, 12, 13},
+                          {104, -1, 13},
+                          // an edited save: past the last level reads as every level done
+                          {105, -1, 13},
+                          {std::numeric_limits<int>::max(), -1, 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
         makeEngine();
@@ -39,7 +47,7 @@ TEST_F(LevelGrid, ProgressOpensLevelsUpToTheNextOneAndShowsItsPage) {
         // With every level done no page is current and the page on record stays.
         EXPECT_EQ(prefs().getInt(keys::kNextPanel), c.page >= 0 ? c.page : 5);
         for (int level = 1; level <= GuiManagers::kLevels; ++level) {
-            const bool expected = level <= c.progress + 1;
+            const bool expected = level <= std::min(c.progress, GuiManagers::kLevels) + 1;
             ASSERT_EQ(open(level), expected) << "level " << level;
             ASSERT_EQ(levelButton(level).child(0)->activeSelf(), !expected)
                 << "lock of level " << level;
