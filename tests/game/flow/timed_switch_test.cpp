@@ -5,6 +5,7 @@
 #include "game/flow/loading.hpp"
 #include "game/flow/nextcalling.hpp"
 #include "game/support/game_fixture.hpp"
+#include "platform/vehicle/chase_camera.hpp"
 
 namespace lumi {
 namespace {
@@ -67,17 +68,23 @@ TEST_F(TimedSwitch, HelpersHideOrDestroyTheirObjects) {
     EXPECT_EQ(engine->find("Doomed"), nullptr) << "destroyed 2 s after it started";
 }
 
-TEST_F(TimedSwitch, IntroCameraStartsFortyUnitsUp) {
+// The camera starts forty units up with the chase camera held off, so that it swoops down
+// onto the car once the chase camera takes over a second later.
+TEST_F(TimedSwitch, IntroCameraStartsFortyUnitsUpAndChasesAfterOneSecond) {
     Object* cam = nullptr;
     load("gameplay", [&](Scene& s) {
         cam = &s.create("FollowCamera");
         cam->localPosition = Vec3(1.f, 3.f, -6.f);
+        cam->add<vehicle::ChaseCamera>();
         cam->add<Introgame>();
     });
+    const auto* chase = cam->get<vehicle::ChaseCamera>();
     EXPECT_EQ(cam->position(), Vec3(1.f, 43.f, -6.f));
-    EXPECT_TRUE(cam->get<Introgame>()->hasPendingCall("bbb"));
-    seconds(1.1);
-    EXPECT_FALSE(cam->get<Introgame>()->hasPendingCall("bbb"));
+    EXPECT_FALSE(chase->enabled());
+    seconds(0.9);
+    EXPECT_FALSE(chase->enabled());
+    seconds(0.2);
+    EXPECT_TRUE(chase->enabled());
 }
 
 }  // namespace

@@ -54,15 +54,22 @@ TEST_F(Persistence, ResultsAndPendingRewardsSurviveARestart) {
 }
 
 TEST_F(Persistence, PauseAndFocusLossCommitAtOnce) {
+    // What another process would find in the save file right now; this one is still
+    // running, so it is read without saving, as a crash would leave it.
+    const auto onDisk = [&] {
+        auto reader = Prefs::open(dir / "prefs.sqlite3", log);
+        EXPECT_FALSE(reader->persistent());
+        return reader->getInt(keys::kTotalCash);
+    };
     prefs().setInt(keys::kTotalCash, 700);
+    EXPECT_EQ(onDisk(), 0);  // nothing commits before a frame ends
     engine->notifyPause(true);
     EXPECT_FALSE(prefs().dirty());
+    EXPECT_EQ(onDisk(), 700);
     prefs().setInt(keys::kTotalCash, 900);
     engine->notifyFocus(false);
     EXPECT_FALSE(prefs().dirty());
-    // A crash right here (no frame end, no shutdown) keeps what was committed.
-    auto reopened = Prefs::open(dir / "other-view.sqlite3", log);
-    EXPECT_TRUE(reopened->persistent());
+    EXPECT_EQ(onDisk(), 900);
 }
 
 }  // namespace

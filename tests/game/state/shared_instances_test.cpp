@@ -76,14 +76,21 @@ TEST_F(SharedInstances, SoundIsOnForANewPlayerAndStaysAsThePlayerLeftIt) {
     EXPECT_EQ(prefs().getString(keys::kSoundToggle), "off");
 }
 
-TEST_F(SharedInstances, CurrentLevelIsClassWideAndStartsAtZero) {
-    EXPECT_EQ(GuiManagers::lvlNumber, 0);
-    GuiManagers::lvlNumber = 12;
-    ++GuiManagers::lvlNumber;  // the level's next button
-    EXPECT_EQ(GuiManagers::lvlNumber, 13);
-    makeEngine();  // a new run of the game
+// A new run of the game (a new engine) starts every class-wide value afresh: the level
+// picked, and the shared managers the last run recorded.
+TEST_F(SharedInstances, ANewRunStartsClassWideValuesAfresh) {
+    load("Menu", sceneWithManagers);
+    ASSERT_NE(Bgsoundscript::Instance(), nullptr);
+    ASSERT_NE(AdsManager::Instance(*engine), nullptr);
+    GuiManagers::lvlNumber = 13;
+    load("Other", [](Scene& s) { s.create("Marker"); });
+    EXPECT_EQ(GuiManagers::lvlNumber, 13) << "kept across scenes";
+    EXPECT_NE(Bgsoundscript::Instance(), nullptr) << "kept across scenes";
+
+    makeEngine();
     EXPECT_EQ(GuiManagers::lvlNumber, 0);
     EXPECT_EQ(Bgsoundscript::Instance(), nullptr);
+    EXPECT_EQ(AdsManager::Instance(*engine), nullptr);
 }
 
 TEST(PreferenceKeys, CompositeKeysAppendNumbersWithoutSeparators) {
