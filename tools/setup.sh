@@ -10,7 +10,7 @@ packages=(
   libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
-  clang-format
+  clang-format clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Fuzzes one input format for real: `tools/fuzz.sh [target] [seconds]` (default: every target,
+# 60 s each). Builds the clang `fuzz` preset, runs libFuzzer over a scratch copy of the
+# target's corpus and stops at the first crash; a crash is saved in tests/fuzz/crashes/TARGET/
+# where the replay tests pick it up once it is committed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${2:-60}"
+targets=()
+for src in tests/fuzz/*_fuzz.cpp; do
+  name="$(basename "$src" _fuzz.cpp)"
+  if [ -z "${1:-}" ] || [ "$1" = "$name" ]; then targets+=("$name"); fi
+done
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no target '$1' (see tests/fuzz/*_fuzz.cpp)"; exit 2; }
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-4}" | tail -1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+for name in "${targets[@]}"; do
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  crashes="tests/fuzz/crashes/$name"
+  mkdir -p "$crashes"
+  echo "fuzz: $name for ${seconds}s"
+  # New inputs go to a scratch folder, so the checked-in seeds stay few and chosen.
+  build/fuzz/tests/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=1 \
+    -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" \
+    "$work" "tests/fuzz/corpus/$name" "$crashes" 2>&1 | tail -n 12
+  rm -rf "$work"
+done
