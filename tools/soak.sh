@@ -65,8 +65,10 @@ echo "soak: $((SECONDS - start)) s, $ended"
 echo "soak: levels started: $levels"
 echo "soak: resident memory: after 1 min ${first:-?} kB, peak $peak kB, final $final kB"
 echo "soak: log: lumiroad.log $logsize bytes, lumiroad.log.1 $older bytes"
+# The autopilot giving up is its planner's limit on a course, not a fault: counted apart.
+echo "soak: autopilot gave up on $(grep -c '^autopilot: gave up' "$work/stderr.txt" || true) levels"
 # What the game says when something is wrong, counted; the level's own chatter is not.
-warnings="$(grep -viE '^script: soak: level|^autopilot: (on|off)$' "$work/stderr.txt" |
+warnings="$(grep -viE '^script: soak: level|^autopilot: ' "$work/stderr.txt" |
   grep -iE 'warn|error|cannot|fail|refus|damag|gave up|runtime|leak|script line' |
   sed -E 's/[0-9]+/N/g' | sort | uniq -c | sort -rn | head -20 || true)"
 if [ -n "$warnings" ]; then
