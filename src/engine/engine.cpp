@@ -1,7 +1,6 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/assert.hpp"
 #include "engine/physics/world.hpp"
@@ -13,10 +12,10 @@ Engine::Engine(Log& log, std::unique_ptr<Prefs> prefs, EngineConfig config)
       prefs_(prefs ? std::move(prefs) : std::make_unique<Prefs>(log)),
       random_(config.seed),
       ui_(*this),
-      screenSize_(config.screenSize) {
+      screenSize_(config.screenSize),
+      scheduler_(clock_, [this](ScriptId id) { return findScript(id); }),
+      scenes_(*this) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
-    persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
-    persistent_->setLive(true);
 }
 
 Engine::~Engine() {
@@ -33,10 +32,8 @@ void Engine::shutdown() {
         scene->collect(dying);
         for (Script* s : dying) s->detaching();
     }
-    calls_.clear();
-    routines_.clear();
-    active_.reset();
-    persistent_.reset();
+    scheduler_.clear();
+    scenes_.closeAll();
     physics_.reset();
 }
 
@@ -44,7 +41,13 @@ void Engine::shutdown() {
 
 void Engine::frame(float realDt) {
     if (shutDown_) return;
-    inFrame_ = true;
+    LUMI_ASSERT(!inFrame_, "a frame was asked for while a frame runs");
+    // Cleared on the way out too: a throwing assert handler may leave a frame half run.
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     const int steps = clock_.beginFrame(realDt);
     input_.beginFrame();
     ui_.dispatch(input_.pointerEvents());
@@ -52,13 +55,13 @@ void Engine::frame(float realDt) {
     for (int i = 0; i < steps; ++i) physics_->step(Clock::kFixedStep);
 
     runScripts(false);
-    runDelayedCalls();
-    runRoutines();
+    scheduler_.runDueCalls();
+    scheduler_.runRoutines();
     runScripts(true);
 
     mixer_.advance(clock_.unscaledDeltaTime());
     endOfFrame();
-    inFrame_ = false;
+    inFrame.flag = false;
     if (renderer_) renderer_->render(*this);
 }
 
@@ -95,130 +98,6 @@ void Engine::runScripts(bool late) {
     }
 }
 
-void Engine::runDelayedCalls() {
-    const double now = clock_.time();
-    const long frameNo = clock_.frameCount();
-    std::vector<DelayedCall> due;
-    auto it = std::stable_partition(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
-        return !(c.due <= now + 1e-9 && c.scheduledFrame < frameNo);
-    });
-    due.assign(std::make_move_iterator(it), std::make_move_iterator(calls_.end()));
-    calls_.erase(it, calls_.end());
-    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (const auto& c : due) {
-        Script* s = findScript(c.script);
-        if (!s || s->object().destroyPending()) continue;
-        c.op->invoke(*s, {});
-    }
-}
-
-void Engine::arm(RoutineSlot& slot) {
-    Wait& w = slot.routine.wait();
-    slot.kind = w.kind;
-    slot.armedFrame = clock_.frameCount();
-    switch (w.kind) {
-        case Wait::Kind::Seconds:
-            slot.due = clock_.time() + w.amount;
-            break;
-        case Wait::Kind::RealSeconds:
-            slot.due = clock_.unscaledTime() + w.amount;
-            break;
-        case Wait::Kind::Frames:
-            slot.due = static_cast<double>(slot.armedFrame) + w.amount;
-            break;
-        default:
-            slot.due = 0.0;
-            break;
-    }
-}
-
-bool Engine::ready(const RoutineSlot& slot) const {
-    const long frameNo = clock_.frameCount();
-    if (frameNo <= slot.armedFrame) return false;  // never twice in the frame it was armed
-    switch (slot.kind) {
-        case Wait::Kind::None:
-        case Wait::Kind::NextFrame:
-            return true;
-        case Wait::Kind::Frames:
-            return static_cast<double>(frameNo) >= slot.due;
-        case Wait::Kind::Seconds:
-            return clock_.time() + 1e-9 >= slot.due;
-        case Wait::Kind::RealSeconds:
-            return clock_.unscaledTime() + 1e-9 >= slot.due;
-        case Wait::Kind::Until: {
-            auto& pred = const_cast<RoutineSlot&>(slot).routine.wait().predicate;
-            return !pred || pred();
-        }
-    }
-    return true;
-}
-
-void Engine::startRoutine(Script& script, Routine routine) {
-    if (!routine.valid() || routine.done()) return;
-    const Object& o = script.object();
-    // A hidden object runs no routine, not even up to its first wait.
-    if (!o.shown() || o.destroyPending()) return;
-    if (!resumeRoutine(routine, script.scriptId()) || !o.shown() || o.destroyPending()) return;
-    RoutineSlot slot{script.scriptId(), std::move(routine)};
-    arm(slot);
-    routines_.push_back(std::move(slot));
-}
-
-bool Engine::resumeRoutine(Routine& routine, ScriptId script) {
-    auto stops = [&] {
-        auto it = routineStops_.find(script);
-        return it == routineStops_.end() ? 0 : it->second;
-    };
-    const std::uint64_t before = stops();
-    routine.resume();
-    return !routine.done() && stops() == before;
-}
-
-void Engine::stopRoutines(const Script& script) {
-    ++routineStops_[script.scriptId()];
-    for (auto& r : routines_)
-        if (r.script == script.scriptId()) r.routine.reset();
-}
-
-void Engine::runRoutines() {
-    const std::size_t count = routines_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (routines_[i].routine.done()) continue;
-        Script* s = findScript(routines_[i].script);
-        if (!s || !s->object().shown() || s->object().destroyPending()) {
-            routines_[i].routine.reset();
-            continue;
-        }
-        if (!ready(routines_[i])) continue;
-        // Resuming may start routines and grow the vector: move the slot's routine out.
-        Routine r = std::move(routines_[i].routine);
-        if (resumeRoutine(r, s->scriptId())) {
-            routines_[i].routine = std::move(r);
-            arm(routines_[i]);
-        }
-    }
-    std::erase_if(routines_, [](const RoutineSlot& s) { return s.routine.done(); });
-}
-
-void Engine::scheduleCall(Script& script, const Operation& op, float seconds) {
-    calls_.push_back({script.scriptId(), &op, clock_.time() + std::max(0.f, seconds),
-                      clock_.frameCount(), ++callOrder_});
-}
-
-void Engine::cancelCalls(const Script& script, const Operation* op) {
-    std::erase_if(calls_, [&](const DelayedCall& c) {
-        return c.script == script.scriptId() && (!op || c.op == op);
-    });
-}
-
-bool Engine::hasPendingCall(const Script& script, const Operation* op) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
-        return c.script == script.scriptId() && (!op || c.op == op);
-    });
-}
-
 void Engine::endOfFrame() {
     // Destroys first: they may be the very objects a scene switch would tear down anyway.
     while (!pendingDestroy_.empty()) {
@@ -228,134 +107,25 @@ void Engine::endOfFrame() {
             if (Object* o = findById(id)) destroyNow(*o);
     }
     compactScripts();
-
-    if (asyncLoad_) {
-        if (!asyncLoad_->staged) {
-            asyncLoad_->staged = build(asyncIndex_);
-            asyncLoad_->progress_ = 0.9f;
-        } else if (!pendingScene_) {
-            auto load = std::move(asyncLoad_);
-            switchTo(std::move(load->staged));
-            load->progress_ = 1.f;
-            load->done_ = true;
-        }
-    }
-    if (pendingScene_) {
-        const int index = *pendingScene_;
-        pendingScene_.reset();
-        asyncLoad_.reset();  // an immediate load wins over a background one
-        switchTo(build(index));
-    }
+    scenes_.endOfFrame();
     for (AudioSource* source : sources_) source->sync();
     if (prefs_->dirty()) prefs_->commit();
 }
 
 void Engine::compactScripts() {
+    if (scriptHoles_ == 0) return;
+    scriptHoles_ = 0;
     std::erase(scripts_, nullptr);
+    for (std::size_t i = 0; i < scripts_.size(); ++i) scripts_[i]->slot_ = i;
 }
 
-std::unique_ptr<Scene> Engine::build(int index) {
-    auto scene = std::make_unique<Scene>(*this, sceneDefs_[index].name, index);
-    building_ = scene.get();
-    sceneDefs_[index].builder(*scene);
-    building_ = nullptr;
-    return scene;
-}
-
-void Engine::switchTo(std::unique_ptr<Scene> scene) {
-    if (active_) {
-        // Everything of the old scene is told it is going, then freed.
-        auto old = std::move(active_);
-        ui_.cancelAll();
-        for (auto& root : old->roots()) root->destroyPending_ = true;
-        std::vector<Script*> dying;
-        old->collect(dying);
-        for (Script* s : dying) s->detaching();
-        std::erase_if(calls_, [&](const DelayedCall& c) {
-            Script* s = findScript(c.script);
-            return !s || s->object().scene() == old.get();
-        });
-        for (auto& r : routines_) {
-            Script* s = findScript(r.script);
-            if (!s || s->object().scene() == old.get()) r.routine.reset();
-        }
-        std::erase_if(routines_, [](const RoutineSlot& s) { return s.routine.done(); });
-        old.reset();
-        compactScripts();
-    }
-    active_ = std::move(scene);
-    active_->setLive(true);
-}
-
-// --- scenes ---
-
-void Engine::registerScene(std::string name, SceneBuilder builder) {
-    sceneDefs_.push_back({std::move(name), std::move(builder)});
-}
-
-std::optional<int> Engine::sceneIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < sceneDefs_.size(); ++i)
-        if (sameSceneName(sceneDefs_[i].name, name)) return static_cast<int>(i);
-    return std::nullopt;
-}
-
-void Engine::loadScene(std::string_view name) {
-    auto index = sceneIndex(name);
-    if (!index) {
-        log_.info("no scene named '{}' to load", name);
-        return;
-    }
-    pendingScene_ = *index;
-}
-
-void Engine::loadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        log_.info("no scene with build index {} to load", buildIndex);
-        return;
-    }
-    pendingScene_ = buildIndex;
-}
-
-std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
-    auto index = sceneIndex(name);
-    auto load = std::make_shared<SceneLoad>();
-    load->name_ = std::string(name);
-    if (!index) {
-        log_.info("no scene named '{}' to load", name);
-        load->done_ = true;  // nothing will come: callers waiting on it move on
-        return load;
-    }
-    if (asyncLoad_) return asyncLoad_;  // one background load at a time
-    load->name_ = sceneDefs_[*index].name;
-    asyncLoad_ = load;
-    asyncIndex_ = *index;
-    return load;
-}
-
-void Engine::keepAcrossScenes(Object& object) {
-    Object* root = &object;
-    while (root->parent()) root = root->parent();
-    if (root->scene() == persistent_.get()) return;
-    auto owned = root->scene()->release(*root);
-    if (!owned) return;
-    persistent_->adopt(std::move(owned));
-    // From a scene still being built it wakes now; from a live one it is awake already (and
-    // may be in the middle of its own notices).
-    if (!root->shown()) root->refreshShown(true);
-}
-
-bool Engine::sameSceneName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::vector<Scene*> Engine::loadedScenes() const {
-    std::vector<Scene*> out;
-    if (active_) out.push_back(active_.get());
-    if (persistent_) out.push_back(persistent_.get());
-    return out;
+void Engine::retire(Scene& old) {
+    ui_.cancelAll();
+    for (auto& root : old.roots()) root->destroyPending_ = true;
+    std::vector<Script*> dying;
+    old.collect(dying);
+    for (Script* s : dying) s->detaching();
+    scheduler_.dropScene(old);
 }
 
 // --- objects ---
@@ -397,10 +167,7 @@ void copyInto(const Object& from, Object& to, ObjectRemap& remap) {
 
 Object& Engine::instantiate(const Object& original, Object* parent) {
     // Without a parent: the scene being built, if a builder asks, else the active one.
-    Scene& scene = parent      ? *parent->scene()
-                   : building_ ? *building_
-                   : active_   ? *active_
-                               : *persistent_;
+    Scene& scene = parent ? *parent->scene() : scenes_.sceneForNewObjects();
     ObjectRemap remap;
     // Build the copy hidden, so that no script wakes before every reference is remapped.
     Object& root = scene.create(original.name, parent);
@@ -448,8 +215,8 @@ void Engine::destroyNow(Object& object) {
     object.collectInChildren(dying);
     for (Script* s : dying) s->detaching();
     for (Script* s : dying) {
-        stopRoutines(*s);
-        cancelCalls(*s, nullptr);
+        scheduler_.stop(s->scriptId());
+        scheduler_.cancel(s->scriptId(), nullptr);
     }
     object.refreshShown(true);  // colliders and sources leave the world
     if (Object* p = object.parent()) {
@@ -476,12 +243,16 @@ void Engine::registerScript(Script& script) {
 
 void Engine::unregisterScript(Script& script) {
     scriptsById_.erase(script.id_);
-    routineStops_.erase(script.id_);
-    auto it = std::find(scripts_.begin(), scripts_.end(), &script);
-    if (it != scripts_.end()) *it = nullptr;
+    scheduler_.forget(script.id_);
+    // Its slot empties now and is squeezed out at the end of the frame: no search.
+    if (script.slot_ < scripts_.size() && scripts_[script.slot_] == &script) {
+        scripts_[script.slot_] = nullptr;
+        ++scriptHoles_;
+    }
 }
 
 void Engine::scriptCreated(Script& script) {
+    script.slot_ = scripts_.size();
     scripts_.push_back(&script);
 }
 

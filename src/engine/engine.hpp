@@ -19,6 +19,8 @@
 #include "engine/random.hpp"
 #include "engine/render.hpp"
 #include "engine/scene.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/scheduler.hpp"
 #include "engine/script.hpp"
 #include "engine/ui.hpp"
 
@@ -56,31 +58,33 @@ public:
 
     // --- the frame ---
     // Input snapshot, fixed steps, per-frame steps, due calls and routines, late per-frame
-    // steps, end of frame (destroys, scene switch, store commit), render.
+    // steps, end of frame (destroys, scene switch, store commit), render. A frame asked for
+    // from inside a frame (a script running frames) is a programmer error.
     void frame(float realDt);
     void runFrames(int count, float dt);
     void runSeconds(double seconds, float dt);
 
-    // --- scenes ---
-    // The build index of a scene is its order of registration.
-    void registerScene(std::string name, SceneBuilder builder);
-    int sceneCount() const { return static_cast<int>(sceneDefs_.size()); }
-    const std::string& sceneName(int buildIndex) const { return sceneDefs_.at(buildIndex).name; }
-    std::optional<int> sceneIndex(std::string_view name) const;
-    // Replaces the loaded scene at the end of this frame. Unknown names are logged.
-    void loadScene(std::string_view name);
-    void loadScene(int buildIndex);
-    // Builds the scene while the current one keeps running; it takes over once ready.
-    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
-    Scene* activeScene() const { return active_.get(); }
-    std::string activeSceneName() const { return active_ ? active_->name() : std::string(); }
-    bool sceneChangePending() const { return pendingScene_.has_value() || asyncLoad_ != nullptr; }
-    // The scene of objects that survive scene changes.
-    Scene& persistentScene() { return *persistent_; }
-    // Moves the root of `object` to the persistent scene.
-    void keepAcrossScenes(Object& object);
-    // Scene names are compared without regard to case ("GamePlay" is "gameplay").
-    static bool sameSceneName(std::string_view a, std::string_view b);
+    // --- scenes (the scene manager's; kept here for the scripts) ---
+    SceneManager& scenes() { return scenes_; }
+    void registerScene(std::string name, SceneBuilder builder) {
+        scenes_.registerScene(std::move(name), std::move(builder));
+    }
+    int sceneCount() const { return scenes_.sceneCount(); }
+    const std::string& sceneName(int buildIndex) const { return scenes_.sceneName(buildIndex); }
+    std::optional<int> sceneIndex(std::string_view name) const { return scenes_.sceneIndex(name); }
+    void loadScene(std::string_view name) { scenes_.loadScene(name); }
+    void loadScene(int buildIndex) { scenes_.loadScene(buildIndex); }
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name) {
+        return scenes_.loadSceneAsync(name);
+    }
+    Scene* activeScene() const { return scenes_.activeScene(); }
+    std::string activeSceneName() const { return scenes_.activeSceneName(); }
+    bool sceneChangePending() const { return scenes_.changePending(); }
+    Scene& persistentScene() { return scenes_.persistentScene(); }
+    void keepAcrossScenes(Object& object) { scenes_.keepAcrossScenes(object); }
+    static bool sameSceneName(std::string_view a, std::string_view b) {
+        return SceneManager::sameSceneName(a, b);
+    }
 
     // --- objects ---
     // "Root/child" in the active scene, then in the persistent one.
@@ -104,7 +108,7 @@ public:
         return all.empty() ? nullptr : all.front();
     }
     std::vector<Script*> scriptsOfClass(std::string_view className) const;
-    std::vector<Scene*> loadedScenes() const;
+    std::vector<Scene*> loadedScenes() const { return scenes_.loadedScenes(); }
 
     // --- application ---
     void notifyPause(bool paused);
@@ -137,49 +141,27 @@ public:
     void addReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
     void resetClassWide();
 
-    // Called by the system as objects come and go.
+private:
+    // The engine's own hooks, for the parts that come and go as the game runs.
+    friend class Object;
+    friend class Script;
+    friend class AudioSource;
+    friend class SceneManager;
     void registerObject(Object& object);
     void unregisterObject(Object& object);
     void registerScript(Script& script);
     void unregisterScript(Script& script);
     void scriptCreated(Script& script);
-    void scheduleCall(Script& script, const Operation& op, float seconds);
-    // Null `op`: every call of the script.
-    void cancelCalls(const Script& script, const Operation* op);
-    bool hasPendingCall(const Script& script, const Operation* op) const;
-    void startRoutine(Script& script, Routine routine);
-    void stopRoutines(const Script& script);
     std::uint64_t nextSourceId() { return ++sourceIds_; }
     void registerSource(AudioSource& source) { sources_.push_back(&source); }
     void unregisterSource(AudioSource& source) { std::erase(sources_, &source); }
+    Scheduler& scheduler() { return scheduler_; }
+    // Everything of `old`, a scene about to be freed, is told it goes and loses its schedule.
+    void retire(Scene& old);
 
-private:
-    struct DelayedCall {
-        ScriptId script;
-        const Operation* op;  // tables are static: it outlives the call
-        double due;
-        long scheduledFrame;
-        std::uint64_t order;
-    };
-    struct RoutineSlot {
-        ScriptId script;
-        Routine routine;
-        Wait::Kind kind = Wait::Kind::None;
-        double due = 0.0;
-        long armedFrame = 0;
-    };
-
-    void arm(RoutineSlot& slot);
-    // Resumes `routine` of `script`; false when it finished or was stopped meanwhile.
-    bool resumeRoutine(Routine& routine, ScriptId script);
-    bool ready(const RoutineSlot& slot) const;
     void runScripts(bool late);
-    void runDelayedCalls();
-    void runRoutines();
     void endOfFrame();
     void destroyNow(Object& object);
-    void switchTo(std::unique_ptr<Scene> scene);
-    std::unique_ptr<Scene> build(int index);
     void compactScripts();
 
     Log& log_;
@@ -193,34 +175,19 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     Vec2 screenSize_;
 
-    struct SceneDef {
-        std::string name;
-        SceneBuilder builder;
-    };
-    std::vector<SceneDef> sceneDefs_;
-    std::unique_ptr<Scene> active_;
-    std::unique_ptr<Scene> persistent_;
-    std::optional<int> pendingScene_;
-    std::shared_ptr<SceneLoad> asyncLoad_;
-    int asyncIndex_ = -1;
-    Scene* building_ = nullptr;  // the scene whose builder runs now
-
     std::unordered_map<ObjectId, Object*> objects_;
     std::unordered_map<ScriptId, Script*> scriptsById_;
     std::vector<Script*> scripts_;  // in creation order; null where destroyed
+    std::size_t scriptHoles_ = 0;   // nulls in `scripts_`, squeezed out at the end of a frame
     // Ids, not pointers: an object may go with its scene before its turn comes.
     std::vector<ObjectId> pendingDestroy_;
-    std::vector<DelayedCall> calls_;
-    std::vector<RoutineSlot> routines_;
-    // Per script, how often its routines were stopped: a routine that stops its own script's
-    // routines (or hides its object) while it runs sees the count move and ends too.
-    std::unordered_map<ScriptId, std::uint64_t> routineStops_;
     std::vector<AudioSource*> sources_;
     std::vector<std::function<void()>> resets_;
     std::unordered_map<std::type_index, void*> services_;
+    Scheduler scheduler_;
+    SceneManager scenes_;  // last: its scenes go before anything they reach
     ObjectId nextObjectId_ = 0;
     ScriptId nextScriptId_ = 0;
-    std::uint64_t callOrder_ = 0;
     std::uint64_t sourceIds_ = 0;
     RenderBackend* renderer_ = nullptr;
     bool quitRequested_ = false;

@@ -180,6 +180,7 @@ public:
 private:
     friend class Scene;
     friend class Engine;
+    friend class SceneManager;
     Object(Scene& scene, std::string name);
 
     void attach(std::unique_ptr<Component> component);

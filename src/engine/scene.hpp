@@ -43,6 +43,7 @@ public:
 private:
     friend class Engine;
     friend class Object;
+    friend class SceneManager;
     void adopt(std::unique_ptr<Object> root);
     std::unique_ptr<Object> release(Object& root);
     void setLive(bool live);
@@ -64,7 +65,7 @@ public:
     bool done() const { return done_; }
 
 private:
-    friend class Engine;
+    friend class SceneManager;
     std::string name_;
     float progress_ = 0.f;
     bool done_ = false;

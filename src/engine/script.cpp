@@ -112,7 +112,7 @@ void Script::shownChanged(bool nowShown) {
         }
     } else {
         // Routines stop with their object; delayed calls go on.
-        engine().stopRoutines(*this);
+        engine().scheduler().stop(id_);
         if (notifiedShown_) {
             notifiedShown_ = false;
             hidden();
@@ -190,19 +190,19 @@ bool Script::hasPendingCall(std::string_view name) const {
     return o && hasPendingCall(o);
 }
 void Script::scheduleCall(const Operation& o, float seconds) {
-    engine().scheduleCall(*this, o, seconds);
+    engine().scheduler().schedule(*this, o, seconds);
 }
 void Script::cancelCalls(const Operation* o) {
-    engine().cancelCalls(*this, o);
+    engine().scheduler().cancel(id_, o);
 }
 bool Script::hasPendingCall(const Operation* o) const {
-    return engine().hasPendingCall(*this, o);
+    return engine().scheduler().pending(id_, o);
 }
 void Script::startRoutine(Routine routine) {
-    engine().startRoutine(*this, std::move(routine));
+    engine().scheduler().start(*this, std::move(routine));
 }
 void Script::stopRoutines() {
-    engine().stopRoutines(*this);
+    engine().scheduler().stop(id_);
 }
 
 Prefs& Script::prefs() const {

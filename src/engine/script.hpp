@@ -222,6 +222,7 @@ private:
     void detaching() override;
 
     ScriptId id_ = 0;
+    std::size_t slot_ = SIZE_MAX;  // its place in the engine's list of created scripts
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

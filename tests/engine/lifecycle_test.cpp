@@ -207,6 +207,36 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
     EXPECT_EQ(events("v").size(), 2u);
 }
 
+TEST_F(LifecycleTest, ScriptsGoingOneByOneLeaveTheOthersStepping) {
+    std::vector<Object*> hosts;
+    load("Level", [&](Scene& s) {
+        for (const char* label : {"a", "b", "c", "d"}) {
+            hosts.push_back(&s.create(label));
+            probe(*hosts.back(), label);
+        }
+    });
+    frames(1);
+    // Each destroy moves the later scripts up the engine's list; the next must still find
+    // its own place there.
+    for (int gone : {1, 3, 0}) {
+        engine.destroy(*hosts[gone]);
+        frames(1);
+    }
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (Events{"c:frame", "c:late"}));
+}
+
+using FrameDeathTest = LifecycleTest;
+
+TEST_F(FrameDeathTest, AFrameAskedForInsideAFrameStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Probe* p = nullptr;
+    load("Level", [&](Scene& s) { p = &probe(s.create("O"), "p"); });
+    p->onFrame = [&](Probe&) { engine.frame(kDt); };
+    EXPECT_DEATH(frames(1), "a frame was asked for while a frame runs");
+}
+
 TEST_F(LifecycleTest, DestroyingTwiceOrParentAndChildIsOneDestroy) {
     Object* parent = nullptr;
     load("Level", [&](Scene& s) {
