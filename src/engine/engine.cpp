@@ -38,6 +38,7 @@ void Engine::shutdown() {
     active_.reset();
     persistent_.reset();
     physics_.reset();
+    assets_.clear();
 }
 
 // --- the frame ---
