@@ -51,7 +51,7 @@ void BM_BuildGamePlay(benchmark::State& state) {
     auto controller = std::make_unique<vehicle::VehicleController>(*engine);
     registerGameScenes(*engine);
 
-    const CourseLibrary& courses = gameCourses(log);
+    const CourseLibrary courses = gameCourses(*engine);
     const std::size_t heaviest = state.range(0) ? largestCourse(*engine, courses) : 0;
     engine->prefs().setInt(keys::kModeSelection, 1);  // Easy: level n plays layout n - 1
     const int level = static_cast<int>(heaviest) + 1;

@@ -35,6 +35,7 @@ void Engine::shutdown() {
     scheduler_.clear();
     scenes_.closeAll();
     physics_.reset();
+    assets_.clear();
 }
 
 // --- the frame ---

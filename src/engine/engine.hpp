@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/asset_cache.hpp"
 #include "engine/audio.hpp"
 #include "engine/clock.hpp"
 #include "engine/input.hpp"
@@ -52,6 +53,8 @@ public:
     UiSystem& ui() { return ui_; }
     PhysicsWorld& physics() { return *physics_; }
     RenderSettings& renderSettings() { return renderSettings_; }
+    // Meshes, textures and data built once for this engine's scenes; dropped at shutdown.
+    AssetCache& assets() { return assets_; }
 
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
@@ -172,6 +175,7 @@ private:
     Mixer mixer_;
     UiSystem ui_;
     RenderSettings renderSettings_;
+    AssetCache assets_;
     std::unique_ptr<PhysicsWorld> physics_;
     Vec2 screenSize_;
 

@@ -111,7 +111,11 @@ std::shared_ptr<Material> textured(std::string name, std::shared_ptr<Texture> te
     return m;
 }
 
+// A course's materials, made afresh for each course it builds, so that what one scene does
+// to them stays in that scene; the textures and meshes behind them are the engine's and
+// shared.
 struct Palette {
+    AssetCache* assets = nullptr;
     std::shared_ptr<Material> asphalt, concrete, grass, water, quay, garageFloor;
     std::shared_ptr<Material> streetAsphalt, pavement, nightAsphalt, nightGrass, deck, deckEdge;
     std::shared_ptr<Material> lineMark, hatchMark;
@@ -122,103 +126,128 @@ struct Palette {
     std::vector<std::shared_ptr<Material>> buildings, containers;
 };
 
-const Palette& palette() {
-    static const Palette p = [] {
-        Palette q;
-        q.asphalt = textured("Asphalt", textures::asphalt(256, 11));
-        q.concrete = textured("Concrete", textures::concrete(256, 12));
-        q.grass = textured("Grass", textures::grass(256, 13));
-        q.water = solid("Water", {0.13f, 0.36f, 0.55f, 1.f}, 0.9f);
-        q.quay = textured("Quay", textures::concrete(256, 14));
-        q.garageFloor = textured("GarageFloor", textures::concrete(256, 15));
-        // The other settings tint the same textures: no more to draw at start-up.
-        auto tinted = [](std::string name, const std::shared_ptr<Material>& from, Color tint) {
-            auto m = textured(std::move(name), from->texture());
-            m->setColor("_Color", tint);
-            return m;
-        };
-        q.streetAsphalt = tinted("StreetAsphalt", q.asphalt, {0.82f, 0.82f, 0.86f, 1.f});
-        q.pavement = tinted("Pavement", q.concrete, {1.f, 0.98f, 0.95f, 1.f});
-        q.nightAsphalt = tinted("NightAsphalt", q.asphalt, {0.66f, 0.66f, 0.74f, 1.f});
-        q.nightGrass = solid("NightGrass", {0.08f, 0.2f, 0.1f, 1.f}, 0.1f);
-        q.deck = tinted("Deck", q.asphalt, {1.05f, 1.3f, 1.22f, 1.f});
-        q.deckEdge = solid("DeckEdge", {0.3f, 0.31f, 0.34f, 1.f}, 0.2f);
-        q.lineMark =
-            textured("LineMark", textures::paintLine(16, 128, colors::kWhite, 21), 0.3f, true);
-        q.hatchMark =
-            textured("HatchMark",
-                     textures::diagonalStripes(128, {1.f, 0.82f, 0.1f, 0.9f}, colors::kClear, 4),
-                     0.3f, true);
-        q.coneOrange = solid("ConeOrange", {1.f, 0.42f, 0.05f, 1.f}, 0.5f);
-        q.coneWhite = solid("ConeWhite", {0.96f, 0.96f, 0.96f, 1.f}, 0.5f);
-        q.rubber = solid("Rubber", {0.08f, 0.08f, 0.09f, 1.f}, 0.1f);
-        q.stripes = textured(
-            "RedWhite", textures::diagonalStripes(128, {0.88f, 0.1f, 0.1f, 1.f}, colors::kWhite, 3),
-            0.4f);
-        q.hazard = textured(
-            "YellowBlack",
-            textures::diagonalStripes(128, {1.f, 0.8f, 0.05f, 1.f}, {0.1f, 0.1f, 0.1f, 1.f}, 3),
-            0.3f);
-        q.wall = textured("Wall", textures::concrete(256, 16));
-        q.wallCap = solid("WallCap", {0.62f, 0.63f, 0.66f, 1.f});
-        q.planterBox = solid("Planter", {0.55f, 0.5f, 0.45f, 1.f});
-        q.foliage = solid("Foliage", {0.22f, 0.55f, 0.2f, 1.f}, 0.15f);
-        q.foliageDark = solid("FoliageDark", {0.13f, 0.4f, 0.16f, 1.f}, 0.15f);
-        q.trunk = solid("Trunk", {0.42f, 0.28f, 0.16f, 1.f}, 0.1f);
-        q.metal = solid("Metal", {0.62f, 0.65f, 0.7f, 1.f}, 0.7f);
-        q.fenceGreen = solid("Fence", {0.16f, 0.42f, 0.3f, 1.f}, 0.5f);
-        q.bayLines =
-            textured("BayLines", textures::bayMarking(128, 224, colors::kWhite, 0.07f), 0.3f, true);
-        q.bayGlow = solid("BayGlow", {1.f, 1.f, 1.f, 0.16f}, 0.2f);
-        q.bayGlow->transparent = true;
-        q.bayTarget =
-            textured("BayTarget", textures::targetDecal(128, {1.f, 1.f, 1.f, 0.85f}), 0.3f, true);
-        q.laneArrow =
-            textured("LaneArrow", textures::arrowDecal(128, {1.f, 1.f, 1.f, 0.8f}), 0.3f, true);
-        q.stopPaint = solid("StopPaint", {0.95f, 0.95f, 0.95f, 1.f}, 0.3f);
-        q.star = solid("Star", {1.f, 0.78f, 0.1f, 1.f}, 0.8f, {0.55f, 0.38f, 0.f, 1.f});
-        q.lampHead = solid("LampHead", {1.f, 0.97f, 0.85f, 1.f}, 0.5f, {0.9f, 0.85f, 0.6f, 1.f});
-        q.window = solid("Window", {0.35f, 0.5f, 0.62f, 1.f}, 0.9f);
-        q.bench = solid("Bench", {0.55f, 0.34f, 0.18f, 1.f}, 0.2f);
-        for (Color c : {Color{0.82f, 0.74f, 0.62f, 1.f}, Color{0.66f, 0.7f, 0.76f, 1.f},
-                        Color{0.78f, 0.52f, 0.42f, 1.f}, Color{0.9f, 0.88f, 0.82f, 1.f}})
-            q.buildings.push_back(solid("Building", c, 0.2f));
-        for (Color c : {Color{0.75f, 0.2f, 0.15f, 1.f}, Color{0.15f, 0.38f, 0.7f, 1.f},
-                        Color{0.2f, 0.55f, 0.35f, 1.f}, Color{0.85f, 0.6f, 0.15f, 1.f}})
-            q.containers.push_back(solid("Container", c, 0.35f));
-        return q;
-    }();
-    return p;
+Palette makePalette(AssetCache& assets) {
+    Palette q;
+    q.assets = &assets;
+    // Textures are drawn once per engine.
+    auto drawn = [&](const char* key, auto draw) { return assets.get<Texture>(key, draw); };
+    q.asphalt =
+        textured("Asphalt", drawn("course asphalt", [] { return textures::asphalt(256, 11); }));
+    q.concrete =
+        textured("Concrete", drawn("course concrete", [] { return textures::concrete(256, 12); }));
+    q.grass = textured("Grass", drawn("course grass", [] { return textures::grass(256, 13); }));
+    q.water = solid("Water", {0.13f, 0.36f, 0.55f, 1.f}, 0.9f);
+    q.quay = textured("Quay", drawn("course quay", [] { return textures::concrete(256, 14); }));
+    q.garageFloor = textured(
+        "GarageFloor", drawn("course garage floor", [] { return textures::concrete(256, 15); }));
+    // The other settings tint the same textures: no more to draw at start-up.
+    auto tinted = [](std::string name, const std::shared_ptr<Material>& from, Color tint) {
+        auto m = textured(std::move(name), from->texture());
+        m->setColor("_Color", tint);
+        return m;
+    };
+    q.streetAsphalt = tinted("StreetAsphalt", q.asphalt, {0.82f, 0.82f, 0.86f, 1.f});
+    q.pavement = tinted("Pavement", q.concrete, {1.f, 0.98f, 0.95f, 1.f});
+    q.nightAsphalt = tinted("NightAsphalt", q.asphalt, {0.66f, 0.66f, 0.74f, 1.f});
+    q.nightGrass = solid("NightGrass", {0.08f, 0.2f, 0.1f, 1.f}, 0.1f);
+    q.deck = tinted("Deck", q.asphalt, {1.05f, 1.3f, 1.22f, 1.f});
+    q.deckEdge = solid("DeckEdge", {0.3f, 0.31f, 0.34f, 1.f}, 0.2f);
+    q.lineMark = textured(
+        "LineMark",
+        drawn("course line mark", [] { return textures::paintLine(16, 128, colors::kWhite, 21); }),
+        0.3f, true);
+    q.hatchMark = textured(
+        "HatchMark",
+        drawn(
+            "course hatch mark",
+            [] {
+                return textures::diagonalStripes(128, {1.f, 0.82f, 0.1f, 0.9f}, colors::kClear, 4);
+            }),
+        0.3f, true);
+    q.coneOrange = solid("ConeOrange", {1.f, 0.42f, 0.05f, 1.f}, 0.5f);
+    q.coneWhite = solid("ConeWhite", {0.96f, 0.96f, 0.96f, 1.f}, 0.5f);
+    q.rubber = solid("Rubber", {0.08f, 0.08f, 0.09f, 1.f}, 0.1f);
+    q.stripes = textured(
+        "RedWhite",
+        drawn(
+            "course red white",
+            [] {
+                return textures::diagonalStripes(128, {0.88f, 0.1f, 0.1f, 1.f}, colors::kWhite, 3);
+            }),
+        0.4f);
+    q.hazard = textured("YellowBlack",
+                        drawn("course yellow black",
+                              [] {
+                                  return textures::diagonalStripes(128, {1.f, 0.8f, 0.05f, 1.f},
+                                                                   {0.1f, 0.1f, 0.1f, 1.f}, 3);
+                              }),
+                        0.3f);
+    q.wall = textured("Wall", drawn("course wall", [] { return textures::concrete(256, 16); }));
+    q.wallCap = solid("WallCap", {0.62f, 0.63f, 0.66f, 1.f});
+    q.planterBox = solid("Planter", {0.55f, 0.5f, 0.45f, 1.f});
+    q.foliage = solid("Foliage", {0.22f, 0.55f, 0.2f, 1.f}, 0.15f);
+    q.foliageDark = solid("FoliageDark", {0.13f, 0.4f, 0.16f, 1.f}, 0.15f);
+    q.trunk = solid("Trunk", {0.42f, 0.28f, 0.16f, 1.f}, 0.1f);
+    q.metal = solid("Metal", {0.62f, 0.65f, 0.7f, 1.f}, 0.7f);
+    q.fenceGreen = solid("Fence", {0.16f, 0.42f, 0.3f, 1.f}, 0.5f);
+    q.bayLines =
+        textured("BayLines",
+                 drawn("course bay lines",
+                       [] { return textures::bayMarking(128, 224, colors::kWhite, 0.07f); }),
+                 0.3f, true);
+    q.bayGlow = solid("BayGlow", {1.f, 1.f, 1.f, 0.16f}, 0.2f);
+    q.bayGlow->transparent = true;
+    q.bayTarget = textured("BayTarget",
+                           drawn("course bay target",
+                                 [] {
+                                     return textures::targetDecal(128, {1.f, 1.f, 1.f, 0.85f});
+                                 }),
+                           0.3f, true);
+    q.laneArrow = textured("LaneArrow",
+                           drawn("course lane arrow",
+                                 [] {
+                                     return textures::arrowDecal(128, {1.f, 1.f, 1.f, 0.8f});
+                                 }),
+                           0.3f, true);
+    q.stopPaint = solid("StopPaint", {0.95f, 0.95f, 0.95f, 1.f}, 0.3f);
+    q.star = solid("Star", {1.f, 0.78f, 0.1f, 1.f}, 0.8f, {0.55f, 0.38f, 0.f, 1.f});
+    q.lampHead = solid("LampHead", {1.f, 0.97f, 0.85f, 1.f}, 0.5f, {0.9f, 0.85f, 0.6f, 1.f});
+    q.window = solid("Window", {0.35f, 0.5f, 0.62f, 1.f}, 0.9f);
+    q.bench = solid("Bench", {0.55f, 0.34f, 0.18f, 1.f}, 0.2f);
+    for (Color c : {Color{0.82f, 0.74f, 0.62f, 1.f}, Color{0.66f, 0.7f, 0.76f, 1.f},
+                    Color{0.78f, 0.52f, 0.42f, 1.f}, Color{0.9f, 0.88f, 0.82f, 1.f}})
+        q.buildings.push_back(solid("Building", c, 0.2f));
+    for (Color c : {Color{0.75f, 0.2f, 0.15f, 1.f}, Color{0.15f, 0.38f, 0.7f, 1.f},
+                    Color{0.2f, 0.55f, 0.35f, 1.f}, Color{0.85f, 0.6f, 0.15f, 1.f}})
+        q.containers.push_back(solid("Container", c, 0.35f));
+    return q;
 }
 
-// Meshes made once and shared.
+// Meshes made once per engine and shared.
 template <typename Make>
-std::shared_ptr<Mesh> cached(const std::string& key, Make make) {
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto& slot = cache[key];
-    if (!slot) slot = make();
-    return slot;
+std::shared_ptr<Mesh> cached(const Palette& p, const std::string& key, Make make) {
+    return p.assets->get<Mesh>("course " + key, make);
 }
 
 std::string sizeKey(const char* what, Vec3 s) {
     return fmt::format("{}:{:.3f},{:.3f},{:.3f}", what, s.x, s.y, s.z);
 }
 
-std::shared_ptr<Mesh> boxMesh(Vec3 size) {
-    return cached(sizeKey("box", size), [&] { return meshes::box(size); });
+std::shared_ptr<Mesh> boxMesh(const Palette& p, Vec3 size) {
+    return cached(p, sizeKey("box", size), [&] { return meshes::box(size); });
 }
-std::shared_ptr<Mesh> roundedMesh(Vec3 size, float radius) {
-    return cached(sizeKey("rounded", size) + fmt::format("r{:.3f}", radius),
+std::shared_ptr<Mesh> roundedMesh(const Palette& p, Vec3 size, float radius) {
+    return cached(p, sizeKey("rounded", size) + fmt::format("r{:.3f}", radius),
                   [&] { return meshes::roundedBox(size, radius); });
 }
-std::shared_ptr<Mesh> planeMesh(Vec2 size, Vec2 repeat = {1.f, 1.f}) {
+std::shared_ptr<Mesh> planeMesh(const Palette& p, Vec2 size, Vec2 repeat = {1.f, 1.f}) {
     return cached(
-        fmt::format("plane:{:.2f},{:.2f},{:.2f},{:.2f}", size.x, size.y, repeat.x, repeat.y),
+        p, fmt::format("plane:{:.2f},{:.2f},{:.2f},{:.2f}", size.x, size.y, repeat.x, repeat.y),
         [&] { return meshes::plane(size, repeat); });
 }
 
-std::shared_ptr<Mesh> starMesh() {
-    return cached("star", [] {
+std::shared_ptr<Mesh> starMesh(const Palette& p) {
+    return cached(p, "star", [] {
         std::vector<Vec2> outline;
         for (int i = 0; i < 10; ++i) {
             const float r = i % 2 == 0 ? 0.55f : 0.24f;
@@ -231,8 +260,8 @@ std::shared_ptr<Mesh> starMesh() {
     });
 }
 
-std::shared_ptr<Mesh> coneMesh(Vec3 s) {
-    return cached(sizeKey("cone", s), [&] {
+std::shared_ptr<Mesh> coneMesh(const Palette& p, Vec3 s) {
+    return cached(p, sizeKey("cone", s), [&] {
         const float r = s.x * 0.42f;
         return meshes::lathe({{r, 0.06f}, {r * 0.22f, s.y}, {0.f, s.y}}, 20, true);
     });
@@ -263,10 +292,10 @@ void hurdleCollider(Object& o, Vec3 size) {
 }
 
 void buildCone(Object& o, Vec3 s, const Palette& p) {
-    part(o, "Base", boxMesh({s.x, 0.06f, s.z}), p.rubber, {0.f, 0.03f, 0.f});
-    part(o, "Cone", coneMesh(s), p.coneOrange);
+    part(o, "Base", boxMesh(p, {s.x, 0.06f, s.z}), p.rubber, {0.f, 0.03f, 0.f});
+    part(o, "Cone", coneMesh(p, s), p.coneOrange);
     part(o, "Band",
-         cached(sizeKey("coneband", s),
+         cached(p, sizeKey("coneband", s),
                 [&] {
                     const float r = s.x * 0.42f;
                     const float y0 = s.y * 0.45f, y1 = s.y * 0.62f;
@@ -295,31 +324,31 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Barrier: {
             Object& o = placed(parent, name("Barrier"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Board", roundedMesh({s.x, s.y * 0.45f, s.z * 0.5f}, 0.05f), p.stripes,
+            part(o, "Board", roundedMesh(p, {s.x, s.y * 0.45f, s.z * 0.5f}, 0.05f), p.stripes,
                  {0.f, s.y * 0.7f, 0.f});
             for (float x : {-s.x * 0.38f, s.x * 0.38f}) {
-                part(o, "Leg", boxMesh({0.12f, s.y * 0.5f, s.z * 0.3f}), p.metal,
+                part(o, "Leg", boxMesh(p, {0.12f, s.y * 0.5f, s.z * 0.3f}), p.metal,
                      {x, s.y * 0.25f, 0.f});
-                part(o, "Foot", boxMesh({0.22f, 0.08f, s.z}), p.rubber, {x, 0.04f, 0.f});
+                part(o, "Foot", boxMesh(p, {0.22f, 0.08f, s.z}), p.rubber, {x, 0.04f, 0.f});
             }
             break;
         }
         case ObstacleKind::Wall: {
             Object& o = placed(parent, name("Wall"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Blocks", boxMesh({s.x, s.y - 0.12f, s.z}), p.wall,
+            part(o, "Blocks", boxMesh(p, {s.x, s.y - 0.12f, s.z}), p.wall,
                  {0.f, (s.y - 0.12f) * 0.5f, 0.f});
-            part(o, "Cap", boxMesh({s.x + 0.06f, 0.12f, s.z + 0.08f}), p.wallCap,
+            part(o, "Cap", boxMesh(p, {s.x + 0.06f, 0.12f, s.z + 0.08f}), p.wallCap,
                  {0.f, s.y - 0.06f, 0.f});
             break;
         }
         case ObstacleKind::Planter: {
             Object& o = placed(parent, name("Planter"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Box", roundedMesh(s, 0.08f), p.planterBox, {0.f, s.y * 0.5f, 0.f});
+            part(o, "Box", roundedMesh(p, s, 0.08f), p.planterBox, {0.f, s.y * 0.5f, 0.f});
             const float r = std::min(s.x, s.z) * 0.42f;
             part(o, "Shrub",
-                 cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); }),
+                 cached(p, fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); }),
                  p.foliage, {0.f, s.y + r * 0.55f, 0.f});
             break;
         }
@@ -338,11 +367,9 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
                                            {0.2f, 0.55f, 0.3f, 1.f},  {0.85f, 0.65f, 0.1f, 1.f}};
             const std::size_t paint =
                 static_cast<std::size_t>(std::abs(ob.variant)) % std::size(paints);
-            static std::array<std::shared_ptr<Texture>, std::size(paints)> painted;
-            if (!painted[paint])
-                painted[paint] =
-                    textures::carPaint(paints[paint], 64, static_cast<std::uint32_t>(paint + 7));
-            const auto& tex = painted[paint];
+            const auto tex = p.assets->get<Texture>(fmt::format("parked car paint {}", paint), [&] {
+                return textures::carPaint(paints[paint], 64, static_cast<std::uint32_t>(paint + 7));
+            });
             // Copies of one model park side by side in different paints.
             vehicle::Livery(car).paint(tex, vehicle::Reach::ThisCar);
             break;
@@ -350,15 +377,16 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Kerb: {
             Object& o = placed(parent, name("Kerb"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Stone", roundedMesh(s, 0.04f), p.hazard, {0.f, s.y * 0.5f, 0.f});
+            part(o, "Stone", roundedMesh(p, s, 0.04f), p.hazard, {0.f, s.y * 0.5f, 0.f});
             break;
         }
         case ObstacleKind::Pillar: {
             Object& o = placed(parent, name("Pillar"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Column", boxMesh({s.x, s.y - 1.f, s.z}), p.wall,
+            part(o, "Column", boxMesh(p, {s.x, s.y - 1.f, s.z}), p.wall,
                  {0.f, (s.y - 1.f) * 0.5f + 1.f, 0.f});
-            part(o, "Guard", boxMesh({s.x + 0.04f, 1.f, s.z + 0.04f}), p.hazard, {0.f, 0.5f, 0.f});
+            part(o, "Guard", boxMesh(p, {s.x + 0.04f, 1.f, s.z + 0.04f}), p.hazard,
+                 {0.f, 0.5f, 0.f});
             break;
         }
         case ObstacleKind::Fence: {
@@ -368,11 +396,11 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
             for (int i = 0; i < posts; ++i) {
                 const float x =
                     -s.x * 0.5f + s.x * static_cast<float>(i) / static_cast<float>(posts - 1);
-                part(o, "Post", boxMesh({0.1f, s.y, 0.1f}), p.fenceGreen, {x, s.y * 0.5f, 0.f});
+                part(o, "Post", boxMesh(p, {0.1f, s.y, 0.1f}), p.fenceGreen, {x, s.y * 0.5f, 0.f});
             }
             for (float y : {s.y * 0.35f, s.y * 0.9f})
-                part(o, "Rail", boxMesh({s.x, 0.08f, 0.06f}), p.fenceGreen, {0.f, y, 0.f});
-            part(o, "Mesh", boxMesh({s.x, s.y * 0.5f, 0.02f}), p.metal, {0.f, s.y * 0.62f, 0.f});
+                part(o, "Rail", boxMesh(p, {s.x, 0.08f, 0.06f}), p.fenceGreen, {0.f, y, 0.f});
+            part(o, "Mesh", boxMesh(p, {s.x, s.y * 0.5f, 0.02f}), p.metal, {0.f, s.y * 0.62f, 0.f});
             break;
         }
     }
@@ -406,19 +434,20 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
         case DecorationKind::Tree: {
             const float trunkH = s.y * 0.4f;
             part(o, "Trunk",
-                 cached(fmt::format("trunk{:.2f}", trunkH),
+                 cached(p, fmt::format("trunk{:.2f}", trunkH),
                         [&] { return meshes::cylinder(0.16f, trunkH, 10); }),
                  p.trunk, {0.f, trunkH * 0.5f, 0.f});
             const float r = s.x * 0.5f;
             auto crown =
-                cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); });
+                cached(p, fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); });
             part(o, "Crown", crown, d.variant % 2 ? p.foliageDark : p.foliage,
                  {0.f, trunkH + r * 0.8f, 0.f});
             break;
         }
         case DecorationKind::Bush: {
             const float r = s.x * 0.5f;
-            auto m = cached(fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 14); });
+            auto m =
+                cached(p, fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 14); });
             Object& b =
                 part(o, "Bush", m, d.variant % 2 ? p.foliageDark : p.foliage, {0.f, r * 0.6f, 0.f});
             b.localScale = {1.f, s.y / s.x, 1.f};
@@ -426,11 +455,11 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
         }
         case DecorationKind::LampPost: {
             part(o, "Pole",
-                 cached(fmt::format("pole{:.2f}", s.y),
+                 cached(p, fmt::format("pole{:.2f}", s.y),
                         [&] { return meshes::cylinder(0.08f, s.y, 10); }),
                  p.metal, {0.f, s.y * 0.5f, 0.f});
-            part(o, "Arm", boxMesh({0.08f, 0.08f, 0.9f}), p.metal, {0.f, s.y - 0.05f, 0.4f});
-            Object& head = part(o, "Head", roundedMesh({0.34f, 0.12f, 0.6f}, 0.04f), p.lampHead,
+            part(o, "Arm", boxMesh(p, {0.08f, 0.08f, 0.9f}), p.metal, {0.f, s.y - 0.05f, 0.4f});
+            Object& head = part(o, "Head", roundedMesh(p, {0.34f, 0.12f, 0.6f}, 0.04f), p.lampHead,
                                 {0.f, s.y - 0.14f, 0.8f});
             if (night) {
                 auto& light = head.add<Light>();
@@ -444,36 +473,36 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
         case DecorationKind::Building: {
             const auto& mat =
                 p.buildings[static_cast<std::size_t>(std::abs(d.variant)) % p.buildings.size()];
-            part(o, "Block", boxMesh(s), mat, {0.f, s.y * 0.5f, 0.f});
+            part(o, "Block", boxMesh(p, s), mat, {0.f, s.y * 0.5f, 0.f});
             // Rows of windows on the side facing the lot (-z of the building).
             const int floors = std::max(1, static_cast<int>(s.y / 3.f));
             const int bays = std::max(1, static_cast<int>(s.x / 3.f));
-            auto pane = boxMesh({1.4f, 1.3f, 0.05f});
+            auto pane = boxMesh(p, {1.4f, 1.3f, 0.05f});
             for (int f = 0; f < floors; ++f)
                 for (int b = 0; b < bays; ++b)
                     part(o, "Window", pane, p.window,
                          {-s.x * 0.5f +
                               (static_cast<float>(b) + 0.5f) * s.x / static_cast<float>(bays),
                           1.6f + static_cast<float>(f) * 3.f, -s.z * 0.5f - 0.03f});
-            part(o, "Roof", boxMesh({s.x + 0.3f, 0.3f, s.z + 0.3f}), p.wallCap,
+            part(o, "Roof", boxMesh(p, {s.x + 0.3f, 0.3f, s.z + 0.3f}), p.wallCap,
                  {0.f, s.y + 0.15f, 0.f});
             break;
         }
         case DecorationKind::Container: {
             const auto& mat =
                 p.containers[static_cast<std::size_t>(std::abs(d.variant)) % p.containers.size()];
-            part(o, "Box", boxMesh(s), mat, {0.f, s.y * 0.5f, 0.f});
+            part(o, "Box", boxMesh(p, s), mat, {0.f, s.y * 0.5f, 0.f});
             for (float z : {-s.z * 0.25f, 0.f, s.z * 0.25f})
-                part(o, "Rib", boxMesh({s.x + 0.04f, s.y * 0.9f, 0.08f}), mat,
+                part(o, "Rib", boxMesh(p, {s.x + 0.04f, s.y * 0.9f, 0.08f}), mat,
                      {0.f, s.y * 0.5f, z});
             break;
         }
         case DecorationKind::Bench: {
-            part(o, "Seat", boxMesh({s.x, 0.08f, s.z * 0.7f}), p.bench, {0.f, s.y * 0.5f, 0.f});
-            part(o, "Back", boxMesh({s.x, s.y * 0.45f, 0.06f}), p.bench,
+            part(o, "Seat", boxMesh(p, {s.x, 0.08f, s.z * 0.7f}), p.bench, {0.f, s.y * 0.5f, 0.f});
+            part(o, "Back", boxMesh(p, {s.x, s.y * 0.45f, 0.06f}), p.bench,
                  {0.f, s.y * 0.75f, s.z * 0.35f});
             for (float x : {-s.x * 0.42f, s.x * 0.42f})
-                part(o, "Leg", boxMesh({0.08f, s.y * 0.5f, s.z * 0.6f}), p.metal,
+                part(o, "Leg", boxMesh(p, {0.08f, s.y * 0.5f, s.z * 0.6f}), p.metal,
                      {x, s.y * 0.25f, 0.f});
             break;
         }
@@ -481,24 +510,25 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
             const Vec2 area{s.x, s.z};
             switch (d.variant) {
                 case 1:
-                    part(o, "Paint", planeMesh(area), p.bayLines, {0.f, 0.028f, 0.f},
+                    part(o, "Paint", planeMesh(p, area), p.bayLines, {0.f, 0.028f, 0.f},
                          {0.f, 180.f, 0.f});
                     break;
                 case 2:
-                    part(o, "Paint", planeMesh(area), p.laneArrow, {0.f, 0.028f, 0.f});
+                    part(o, "Paint", planeMesh(p, area), p.laneArrow, {0.f, 0.028f, 0.f});
                     break;
                 case 3:
-                    part(o, "Paint", planeMesh(area, area / 2.f), p.hatchMark, {0.f, 0.028f, 0.f});
+                    part(o, "Paint", planeMesh(p, area, area / 2.f), p.hatchMark,
+                         {0.f, 0.028f, 0.f});
                     break;
                 default:
-                    part(o, "Paint", planeMesh(area), p.lineMark, {0.f, 0.028f, 0.f});
+                    part(o, "Paint", planeMesh(p, area), p.lineMark, {0.f, 0.028f, 0.f});
                     break;
             }
             break;
         }
         case DecorationKind::Verge:
-            part(o, "Patch", planeMesh({s.x, s.z}, Vec2(s.x, s.z) / 8.f), vergeMaterial(setting, p),
-                 {0.f, 0.018f, 0.f});
+            part(o, "Patch", planeMesh(p, {s.x, s.z}, Vec2(s.x, s.z) / 8.f),
+                 vergeMaterial(setting, p), {0.f, 0.018f, 0.f});
             break;
     }
 }
@@ -535,17 +565,18 @@ void buildGround(Object& root, const CourseLayout& l, const Palette& p) {
             break;
     }
     const Vec2 tiles = l.groundSize / 8.f;
-    part(ground, "Paving", planeMesh(l.groundSize, tiles), paving, {0.f, 0.01f, 0.f});
-    part(ground, "Surround", planeMesh({400.f, 400.f}, {50.f, 50.f}), surround, {0.f, -0.02f, 0.f});
+    part(ground, "Paving", planeMesh(p, l.groundSize, tiles), paving, {0.f, 0.01f, 0.f});
+    part(ground, "Surround", planeMesh(p, {400.f, 400.f}, {50.f, 50.f}), surround,
+         {0.f, -0.02f, 0.f});
     // A kerb line around the paving.
     const Vec2 h = l.groundSize * 0.5f;
-    auto edge = [&](Vec3 size, Vec3 at) { part(ground, "Edge", boxMesh(size), p.wallCap, at); };
+    auto edge = [&](Vec3 size, Vec3 at) { part(ground, "Edge", boxMesh(p, size), p.wallCap, at); };
     edge({l.groundSize.x + 0.4f, 0.06f, 0.2f}, {0.f, 0.03f, -h.y});
     edge({l.groundSize.x + 0.4f, 0.06f, 0.2f}, {0.f, 0.03f, h.y});
     edge({0.2f, 0.06f, l.groundSize.y}, {-h.x, 0.03f, 0.f});
     edge({0.2f, 0.06f, l.groundSize.y}, {h.x, 0.03f, 0.f});
     // An arrow ahead of the car shows the way to go.
-    Object& arrow = part(ground, "StartArrow", planeMesh({1.6f, 2.4f}), p.laneArrow,
+    Object& arrow = part(ground, "StartArrow", planeMesh(p, {1.6f, 2.4f}), p.laneArrow,
                          worldPoint(l.spawn.position, 0.02f) +
                              headingRotation(l.spawn.heading) * Vec3(0.f, 0.f, 4.5f));
     arrow.localRotation = headingRotation(l.spawn.heading);
@@ -555,12 +586,12 @@ void buildBay(Object& root, const CourseLayout& l, const Palette& p) {
     Object& bay = placed(root, courseparts::kBay, l.bay);
     bay.tag = "Finish";
     bay.add<BoxCollider>(Vec3(l.baySize.x, 2.f, l.baySize.y), Vec3(0.f, 1.f, 0.f), true);
-    part(bay, "Glow", planeMesh(l.baySize - Vec2(0.3f)), p.bayGlow, {0.f, 0.025f, 0.f});
+    part(bay, "Glow", planeMesh(p, l.baySize - Vec2(0.3f)), p.bayGlow, {0.f, 0.025f, 0.f});
     // The open end of the marking faces the way in (-z of the bay).
-    part(bay, "Lines", planeMesh(l.baySize + Vec2(0.3f)), p.bayLines, {0.f, 0.03f, 0.f},
+    part(bay, "Lines", planeMesh(p, l.baySize + Vec2(0.3f)), p.bayLines, {0.f, 0.03f, 0.f},
          {0.f, 180.f, 0.f});
     const float t = std::min(l.baySize.x, l.baySize.y) * 0.55f;
-    part(bay, "Target", planeMesh({t, t}), p.bayTarget, {0.f, 0.035f, 0.f});
+    part(bay, "Target", planeMesh(p, {t, t}), p.bayTarget, {0.f, 0.035f, 0.f});
     auto& marker = bay.add<BayMarker>();
     marker.halfSize = l.baySize * 0.5f;
 }
@@ -572,7 +603,7 @@ void buildStars(Object& root, const CourseLayout& l, const Palette& p) {
         s.localPosition = l.stars[i] + Vec3(0.f, l.stars[i].y <= 0.f ? 1.1f : 0.f, 0.f);
         s.tag = "star";
         s.add<SphereCollider>(0.9f, Vec3(0.f), true);
-        Object& shape = part(s, "Shape", starMesh(), p.star);
+        Object& shape = part(s, "Shape", starMesh(p), p.star);
         shape.add<Spinner>().degreesPerSecond = 120.f;
     }
 }
@@ -584,17 +615,17 @@ void buildStopLines(Object& root, const CourseLayout& l, const Palette& p) {
         Object& line = placed(lines, fmt::format("StopLine{}", i), sl.pose);
         line.tag = "atstop";
         line.add<BoxCollider>(Vec3(sl.width, 2.f, 0.8f), Vec3(0.f, 1.f, 0.f), true);
-        part(line, "Paint", planeMesh({sl.width, 0.5f}), p.stopPaint, {0.f, 0.02f, 0.f});
+        part(line, "Paint", planeMesh(p, {sl.width, 0.5f}), p.stopPaint, {0.f, 0.02f, 0.f});
         // The barrier: a post at the kerb side and its arm across the lane, held raised.
         Object& post = line.addChild(fmt::format("BarrierPost{}", i));
         post.localPosition = postOffset(sl);
         hurdleCollider(post, kBarrierPostSize);
-        part(post, "Housing", roundedMesh(kBarrierPostSize, 0.06f), p.hazard,
+        part(post, "Housing", roundedMesh(p, kBarrierPostSize, 0.06f), p.hazard,
              {0.f, kBarrierPostSize.y * 0.5f, 0.f});
         Object& arm = post.addChild(courseparts::kBoomArm);
         arm.localPosition = {0.f, 1.f, 0.f};
         arm.setLocalEuler({0.f, 0.f, 80.f});  // raised
-        part(arm, "Pole", boxMesh({sl.width + 0.4f, 0.12f, 0.12f}), p.stripes,
+        part(arm, "Pole", boxMesh(p, {sl.width + 0.4f, 0.12f, 0.12f}), p.stripes,
              {(sl.width + 0.4f) * 0.5f, 0.f, 0.f});
     }
 }
@@ -602,7 +633,7 @@ void buildStopLines(Object& root, const CourseLayout& l, const Palette& p) {
 }  // namespace
 
 Object& buildCourse(Object& levelsParent, const CourseLayout& layout, int index) {
-    const Palette& p = palette();
+    const Palette p = makePalette(levelsParent.engine().assets());
     Object& root = levelsParent.addChild(fmt::format("Course{}", index));
     root.setShown(false);
     auto& ambience = root.add<CourseAmbience>();

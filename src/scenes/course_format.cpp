@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.hpp"
 #include "engine/log.hpp"
 
 namespace lumi {
@@ -492,10 +493,10 @@ const CourseLayout& CourseLibrary::operator[](std::size_t index) const {
     return *slot;
 }
 
-CourseLibrary gameCourses(Log& log) {
-    static const std::shared_ptr<CourseLibrary::Shelf> shelf =
-        CourseLibrary(courseDirectory(), log).shelf_;
-    return {shelf, log};
+CourseLibrary gameCourses(Engine& engine) {
+    auto shelf = engine.assets().get<CourseLibrary::Shelf>(
+        "game courses", [&] { return CourseLibrary(courseDirectory(), engine.log()).shelf_; });
+    return {std::move(shelf), engine.log()};
 }
 
 }  // namespace lumi

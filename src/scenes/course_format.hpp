@@ -15,6 +15,7 @@
 // line naming the file, the layout and the field; the level then plays the fallback course.
 namespace lumi {
 
+class Engine;
 class Log;
 
 inline constexpr int kCourseFormatVersion = 1;
@@ -63,14 +64,14 @@ public:
 private:
     struct Shelf;
     CourseLibrary(std::shared_ptr<Shelf> shelf, Log& log) : shelf_(std::move(shelf)), log_(log) {}
-    friend CourseLibrary gameCourses(Log& log);
+    friend CourseLibrary gameCourses(Engine& engine);
 
     std::shared_ptr<Shelf> shelf_;  // the files read so far, shared by copies
     Log& log_;                      // where refusals are reported
 };
 
-// The game's courses, from courseDirectory(): one shelf for the whole process, each file read
-// once; refusals go to `log`.
-CourseLibrary gameCourses(Log& log);
+// The game's courses, from courseDirectory(): one shelf for each engine, each file read once;
+// refusals go to the engine's log.
+CourseLibrary gameCourses(Engine& engine);
 
 }  // namespace lumi

@@ -138,6 +138,7 @@ Object& gearLever(Level& level, Object& parent, std::string name, UiRect rect) {
 
 // One hand's driving controls. The right hand has the pedals on the right.
 Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
+    AssetCache& assets = level.scene.engine().assets();
     GameManager& gm = level.gm;
     const bool left = set == HandSet::Left;
     auto place = [&](UiRect r) { return left ? mirrored(r) : r; };
@@ -150,7 +151,8 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
     wheel.add<vehicle::SteeringWheel>(set);
     Object& disc = ui::image(wheel, "Disc", ui::stretch(), kGlass, Shape::Circle);
     disc.get<Image>()->raycastTarget = true;
-    ui::icon(wheel, "Wheel", ui::stretch(14.f), icons::wheel(), Color(0.92f, 0.94f, 0.98f, 0.95f));
+    ui::icon(wheel, "Wheel", ui::stretch(14.f), icons::wheel(assets),
+             Color(0.92f, 0.94f, 0.98f, 0.95f));
     ui::image(wheel, "Top", at(Vec2(0.5f, 0.f), Vec2(0.f, 16.f), Vec2(26.f, 40.f), Vec2(0.5f, 0.f)),
               kGold, Shape::RoundedRect)
         .get<Image>()
@@ -164,7 +166,7 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
                                 place(at(Vec2(0.f, 1.f), Vec2(outer ? 70.f : 290.f, -80.f),
                                          Vec2(200.f), Vec2(0.f, 1.f))),
                                 toRight ? DriveRole::Right : DriveRole::Left, set,
-                                icons::arrowLeft(), theme::kText, 0.6f);
+                                icons::arrowLeft(assets), theme::kText, 0.6f);
         if (toRight) b.find("Icon")->setLocalEuler({0.f, 0.f, 180.f});
         level.turnButtons.push_back(&b);
     }
@@ -172,15 +174,15 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
     // Pedals at the far side, the handbrake above the brake, the lever beside them.
     driveButton(h, "Gas",
                 place(at(Vec2(1.f, 1.f), Vec2(-60.f, -50.f), Vec2(170.f, 300.f), Vec2(1.f, 1.f))),
-                DriveRole::Gas, set, icons::gasPedal(), Color(0.55f, 1.f, 0.6f, 1.f), 0.8f);
+                DriveRole::Gas, set, icons::gasPedal(assets), Color(0.55f, 1.f, 0.6f, 1.f), 0.8f);
     Object& brake = driveButton(
         h, "Brake",
         place(at(Vec2(1.f, 1.f), Vec2(-255.f, -50.f), Vec2(220.f, 190.f), Vec2(1.f, 1.f))),
-        DriveRole::Brake, set, icons::brakePedal(), Color(1.f, 0.55f, 0.5f, 1.f), 0.8f);
+        DriveRole::Brake, set, icons::brakePedal(assets), Color(1.f, 0.55f, 0.5f, 1.f), 0.8f);
     Object& handbrake = driveButton(
         h, "Handbrake",
         place(at(Vec2(1.f, 1.f), Vec2(-255.f, -260.f), Vec2(220.f, 120.f), Vec2(1.f, 1.f))),
-        DriveRole::Handbrake, set, icons::handbrake(), Color(1.f, 0.75f, 0.3f, 1.f), 0.8f);
+        DriveRole::Handbrake, set, icons::handbrake(assets), Color(1.f, 0.75f, 0.3f, 1.f), 0.8f);
     Object& lever = gearLever(
         level, h, "GearLever",
         place(at(Vec2(1.f, 1.f), Vec2(-505.f, -50.f), Vec2(150.f, 420.f), Vec2(1.f, 1.f))));
@@ -190,7 +192,7 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
         h, "DriveHint",
         place(at(Vec2(1.f, 1.f), Vec2(-580.f, -480.f), Vec2(340.f, 150.f), Vec2(0.5f, 1.f))));
     ui::icon(arrow, "Arrow", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(84.f), Vec2(0.5f, 0.f)),
-             icons::arrowUp(), kGold);
+             icons::arrowUp(assets), kGold);
     ui::label(arrow, "Text", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(340.f, 56.f), Vec2(0.5f, 1.f)),
               "PUSH TO DRIVE", 32.f, kGold);
 
@@ -200,7 +202,7 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
                   place(at(Vec2(0.f, 1.f), Vec2(70.f, -490.f), Vec2(300.f, 78.f), Vec2(0.f, 1.f))));
     ui::panel(roof, "Track", ui::stretch(), kGlass, 39.f).get<Image>()->raycastTarget = false;
     ui::icon(roof, "Icon", at(Vec2(0.f, 0.5f), Vec2(16.f, 0.f), Vec2(50.f), Vec2(0.f, 0.5f)),
-             icons::sunroof(), theme::kTextDim);
+             icons::sunroof(assets), theme::kTextDim);
     Object& slide = ui::group(
         roof, "Slide", at(Vec2(0.f, 0.5f), Vec2(112.f, 0.f), Vec2(150.f, 78.f), Vec2(0.f, 0.5f)));
     auto& roofBar = slide.add<Scrollbar>();
@@ -248,13 +250,14 @@ void buildDrivingControls(Level& level) {
 }
 
 void buildStatus(Level& level) {
+    AssetCache& assets = level.scene.engine().assets();
     Object& c = ui::canvas(level.scene, "Canvas3", 12);
     level.gm.Canvas3 = &c;
 
     Object& cash = pill(c, "CashPill",
                         at(Vec2(0.f, 0.f), Vec2(40.f, 36.f), Vec2(330.f, 100.f), Vec2(0.f, 0.f)));
     ui::icon(cash, "Coin", at(Vec2(0.f, 0.5f), Vec2(14.f, 0.f), Vec2(76.f), Vec2(0.f, 0.5f)),
-             icons::coin(), kGold);
+             icons::coin(assets), kGold);
     Object& cashText = ui::label(
         cash, "CashText", at(Vec2(0.f, 0.5f), Vec2(104.f, 0.f), Vec2(210.f, 80.f), Vec2(0.f, 0.5f)),
         "0", 56.f, theme::kText, TextAlign::Left);
@@ -310,6 +313,7 @@ void buildStatus(Level& level) {
 }
 
 void buildHud(Level& level) {
+    AssetCache& assets = level.scene.engine().assets();
     GameManager& gm = level.gm;
     Object& c = ui::canvas(level.scene, "Canvas2", 14);
     gm.Canvas2 = &c;
@@ -328,8 +332,8 @@ void buildHud(Level& level) {
         return &f;
     };
     gm.Timerforward =
-        clockFace("Timerforward", icons::stopwatch(), theme::kTextDim, gm.currentpassedtimer);
-    gm.timerbackward = clockFace("timerbackward", icons::hourglass(), kGold, gm.timer);
+        clockFace("Timerforward", icons::stopwatch(assets), theme::kTextDim, gm.currentpassedtimer);
+    gm.timerbackward = clockFace("timerbackward", icons::hourglass(assets), kGold, gm.timer);
     gm.timer->text = GameManager::formatClock(static_cast<float>(level.level) * 40.f);
     const std::string mode = modeCaption(level.mode);
     ui::label(c, "LevelCaption",
@@ -347,12 +351,12 @@ void buildHud(Level& level) {
                Vec2(size), Vec2(1.f, 0.f)),
             std::move(icon));
     };
-    topRight("PauseButton", 0, icons::pause())
+    topRight("PauseButton", 0, icons::pause(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Pause"));
-    topRight("CameraButton", 1, icons::camera()).button.onClick.bind(gm, "CameraSwitch");
-    topRight("HornButton", 2, icons::horn())
+    topRight("CameraButton", 1, icons::camera(assets)).button.onClick.bind(gm, "CameraSwitch");
+    topRight("HornButton", 2, icons::horn(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("horn"));
-    topRight("OptionsButton", 3, icons::cog()).button.onClick.bind(gm, "Controlbtn");
+    topRight("OptionsButton", 3, icons::cog(assets)).button.onClick.bind(gm, "Controlbtn");
 
     // The speed selector: its first three children are the speed buttons.
     Object& speed =

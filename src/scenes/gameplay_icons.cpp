@@ -47,15 +47,16 @@ float angleOf(Vec2 p, Vec2 c) {
     return std::atan2(p.y - c.y, p.x - c.x);
 }
 
+// An icon whose shape says in or out at each point, drawn once per engine.
 template <typename F>
-std::shared_ptr<Texture> once(const char* name, F f) {
-    return ui::drawnIcon(name, [f](Vec2 p) { return on(f(p)); });
+std::shared_ptr<Texture> once(AssetCache& assets, const char* name, F f) {
+    return ui::drawnIcon(assets, name, [f](Vec2 p) { return on(f(p)); });
 }
 
 }  // namespace
 
-std::shared_ptr<Texture> key() {
-    static const auto t = once("key", [](Vec2 p) {
+std::shared_ptr<Texture> key(AssetCache& assets) {
+    return once(assets, "key", [](Vec2 p) {
         const Vec2 c{0.3f, 0.5f};
         const bool bow = ring(p, c, 0.08f, 0.2f);
         const bool shaft = box(p, {0.46f, 0.45f}, {0.9f, 0.55f});
@@ -63,43 +64,39 @@ std::shared_ptr<Texture> key() {
             box(p, {0.72f, 0.55f}, {0.78f, 0.68f}) || box(p, {0.82f, 0.55f}, {0.88f, 0.64f});
         return bow || shaft || bit;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> seatbelt() {
-    static const auto t = once("seatbelt", [](Vec2 p) {
+std::shared_ptr<Texture> seatbelt(AssetCache& assets) {
+    return once(assets, "seatbelt", [](Vec2 p) {
         const bool head = disc(p, {0.5f, 0.2f}, 0.11f);
         const bool body = rounded(p, {0.3f, 0.36f}, {0.7f, 0.92f}, 0.12f);
         const bool belt = stroke(p, {0.28f, 0.38f}, {0.72f, 0.86f}, 0.06f);
         const bool gap = stroke(p, {0.28f, 0.38f}, {0.72f, 0.86f}, 0.1f) && !belt;
         return (head || body || belt) && !gap;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> coin() {
-    static const auto t = ui::drawnIcon("coin", [](Vec2 p) {
+std::shared_ptr<Texture> coin(AssetCache& assets) {
+    return ui::drawnIcon(assets, "coin", [](Vec2 p) {
         if (!disc(p, {0.5f, 0.5f}, 0.46f)) return 0.f;
         // A darker rim and a raised mark in the middle.
         if (ring(p, {0.5f, 0.5f}, 0.34f, 0.38f)) return 0.55f;
         if (box(p, {0.44f, 0.28f}, {0.56f, 0.72f})) return 0.7f;
         return 1.f;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> stopwatch() {
-    static const auto t = once("stopwatch", [](Vec2 p) {
+std::shared_ptr<Texture> stopwatch(AssetCache& assets) {
+    return once(assets, "stopwatch", [](Vec2 p) {
         const Vec2 c{0.5f, 0.56f};
         return ring(p, c, 0.3f, 0.38f) || box(p, {0.44f, 0.08f}, {0.56f, 0.18f}) ||
                stroke(p, c, {0.5f, 0.34f}, 0.04f) || stroke(p, c, {0.66f, 0.62f}, 0.04f) ||
                stroke(p, {0.78f, 0.22f}, {0.84f, 0.28f}, 0.04f);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> hourglass() {
-    static const auto t = once("hourglass", [](Vec2 p) {
+std::shared_ptr<Texture> hourglass(AssetCache& assets) {
+    return once(assets, "hourglass", [](Vec2 p) {
         const bool frame =
             box(p, {0.22f, 0.08f}, {0.78f, 0.15f}) || box(p, {0.22f, 0.85f}, {0.78f, 0.92f});
         const bool glass = polygon({{0.28f, 0.15f},
@@ -112,30 +109,27 @@ std::shared_ptr<Texture> hourglass() {
         const bool hollow = polygon({{0.36f, 0.2f}, {0.64f, 0.2f}, {0.5f, 0.46f}}, p) && p.y < 0.3f;
         return frame || (glass && !hollow);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> pause() {
-    static const auto t = once("pause", [](Vec2 p) {
+std::shared_ptr<Texture> pause(AssetCache& assets) {
+    return once(assets, "pause", [](Vec2 p) {
         return rounded(p, {0.26f, 0.2f}, {0.42f, 0.8f}, 0.04f) ||
                rounded(p, {0.58f, 0.2f}, {0.74f, 0.8f}, 0.04f);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> camera() {
-    static const auto t = once("camera", [](Vec2 p) {
+std::shared_ptr<Texture> camera(AssetCache& assets) {
+    return once(assets, "camera", [](Vec2 p) {
         const bool body = rounded(p, {0.1f, 0.3f}, {0.9f, 0.82f}, 0.08f);
         const bool top = rounded(p, {0.34f, 0.2f}, {0.62f, 0.34f}, 0.04f);
         const bool lens = disc(p, {0.5f, 0.56f}, 0.16f) && !disc(p, {0.5f, 0.56f}, 0.09f);
         const bool lensHole = disc(p, {0.5f, 0.56f}, 0.2f) && !lens;
         return (body || top) && !lensHole;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> horn() {
-    static const auto t = once("horn", [](Vec2 p) {
+std::shared_ptr<Texture> horn(AssetCache& assets) {
+    return once(assets, "horn", [](Vec2 p) {
         const bool bell = polygon({{0.14f, 0.38f},
                                    {0.34f, 0.38f},
                                    {0.6f, 0.16f},
@@ -149,22 +143,20 @@ std::shared_ptr<Texture> horn() {
             std::abs(a) < 0.6f && (ring(p, c, 0.12f, 0.17f) || ring(p, c, 0.24f, 0.29f));
         return bell || waves;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> cog() {
-    static const auto t = once("cog", [](Vec2 p) {
+std::shared_ptr<Texture> cog(AssetCache& assets) {
+    return once(assets, "cog", [](Vec2 p) {
         const Vec2 c{0.5f, 0.5f};
         const float d = glm::length(p - c);
         const float a = angleOf(p, c);
         const bool tooth = std::cos(a * 8.f) > 0.35f && d <= 0.44f;
         return (d <= 0.34f || tooth) && d >= 0.14f;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> arrowUp() {
-    static const auto t = once("arrowUp", [](Vec2 p) {
+std::shared_ptr<Texture> arrowUp(AssetCache& assets) {
+    return once(assets, "arrowUp", [](Vec2 p) {
         return polygon({{0.5f, 0.08f},
                         {0.9f, 0.5f},
                         {0.64f, 0.5f},
@@ -174,11 +166,10 @@ std::shared_ptr<Texture> arrowUp() {
                         {0.1f, 0.5f}},
                        p);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> arrowLeft() {
-    static const auto t = once("arrowLeft", [](Vec2 p) {
+std::shared_ptr<Texture> arrowLeft(AssetCache& assets) {
+    return once(assets, "arrowLeft", [](Vec2 p) {
         return polygon({{0.12f, 0.5f},
                         {0.62f, 0.12f},
                         {0.62f, 0.34f},
@@ -188,11 +179,10 @@ std::shared_ptr<Texture> arrowLeft() {
                         {0.62f, 0.88f}},
                        p);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> wheel() {
-    static const auto t = once("wheel", [](Vec2 p) {
+std::shared_ptr<Texture> wheel(AssetCache& assets) {
+    return once(assets, "wheel", [](Vec2 p) {
         const Vec2 c{0.5f, 0.5f};
         const bool rim = ring(p, c, 0.36f, 0.47f);
         const bool hub = disc(p, c, 0.13f);
@@ -201,11 +191,10 @@ std::shared_ptr<Texture> wheel() {
                             stroke(p, c, {0.5f, 0.9f}, 0.06f);
         return rim || hub || spokes;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> tilt() {
-    static const auto t = once("tilt", [](Vec2 p) {
+std::shared_ptr<Texture> tilt(AssetCache& assets) {
+    return once(assets, "tilt", [](Vec2 p) {
         // A phone turned a little, with arcs either side.
         const Vec2 c{0.5f, 0.5f};
         const float s = std::sin(-0.35f), co = std::cos(-0.35f);
@@ -216,11 +205,10 @@ std::shared_ptr<Texture> tilt() {
         const bool arcs = ring(p, c, 0.4f, 0.46f) && std::abs(std::sin(a)) < 0.5f;
         return phone || arcs;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> hand() {
-    static const auto t = once("hand", [](Vec2 p) {
+std::shared_ptr<Texture> hand(AssetCache& assets) {
+    return once(assets, "hand", [](Vec2 p) {
         const bool palm = rounded(p, {0.26f, 0.44f}, {0.74f, 0.92f}, 0.14f);
         bool fingers = false;
         for (int i = 0; i < 4; ++i) {
@@ -231,39 +219,35 @@ std::shared_ptr<Texture> hand() {
         const bool thumb = stroke(p, {0.28f, 0.68f}, {0.1f, 0.46f}, 0.06f);
         return palm || fingers || thumb;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> home() {
-    static const auto t = once("home", [](Vec2 p) {
+std::shared_ptr<Texture> home(AssetCache& assets) {
+    return once(assets, "home", [](Vec2 p) {
         const bool roof = polygon({{0.5f, 0.1f}, {0.92f, 0.5f}, {0.08f, 0.5f}}, p);
         const bool walls = box(p, {0.2f, 0.46f}, {0.8f, 0.88f});
         const bool door = box(p, {0.42f, 0.62f}, {0.58f, 0.88f});
         return (roof || walls) && !door;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> restart() {
-    static const auto t = once("restart", [](Vec2 p) {
+std::shared_ptr<Texture> restart(AssetCache& assets) {
+    return once(assets, "restart", [](Vec2 p) {
         const Vec2 c{0.5f, 0.54f};
         const float a = angleOf(p, c);
         const bool arc = ring(p, c, 0.24f, 0.35f) && !(a < -1.1f && a > -2.1f);
         const bool head = polygon({{0.44f, 0.04f}, {0.66f, 0.2f}, {0.44f, 0.36f}}, p);
         return arc || head;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> play() {
-    static const auto t = once("play", [](Vec2 p) {
+std::shared_ptr<Texture> play(AssetCache& assets) {
+    return once(assets, "play", [](Vec2 p) {
         return polygon({{0.28f, 0.14f}, {0.84f, 0.5f}, {0.28f, 0.86f}}, p);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> grid() {
-    static const auto t = once("grid", [](Vec2 p) {
+std::shared_ptr<Texture> grid(AssetCache& assets) {
+    return once(assets, "grid", [](Vec2 p) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x) {
                 const Vec2 min{0.12f + 0.27f * static_cast<float>(x),
@@ -272,11 +256,10 @@ std::shared_ptr<Texture> grid() {
             }
         return false;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> sunroof() {
-    static const auto t = once("sunroof", [](Vec2 p) {
+std::shared_ptr<Texture> sunroof(AssetCache& assets) {
+    return once(assets, "sunroof", [](Vec2 p) {
         const bool roof = rounded(p, {0.12f, 0.34f}, {0.88f, 0.86f}, 0.12f) &&
                           !rounded(p, {0.26f, 0.46f}, {0.74f, 0.74f}, 0.04f);
         const Vec2 sun{0.5f, 0.2f};
@@ -285,11 +268,10 @@ std::shared_ptr<Texture> sunroof() {
             (ring(p, sun, 0.12f, 0.17f) && std::cos(angleOf(p, sun) * 8.f) > 0.3f && p.y < 0.3f);
         return roof || rays;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> handbrake() {
-    static const auto t = once("handbrake", [](Vec2 p) {
+std::shared_ptr<Texture> handbrake(AssetCache& assets) {
+    return once(assets, "handbrake", [](Vec2 p) {
         const Vec2 c{0.5f, 0.5f};
         const bool circle = ring(p, c, 0.24f, 0.31f);
         const float a = angleOf(p, c);
@@ -297,26 +279,23 @@ std::shared_ptr<Texture> handbrake() {
         const bool mark = box(p, {0.46f, 0.34f}, {0.54f, 0.56f}) || disc(p, {0.5f, 0.64f}, 0.045f);
         return circle || brackets || mark;
     });
-    return t;
 }
 
-std::shared_ptr<Texture> gasPedal() {
-    static const auto t = once("gasPedal", [](Vec2 p) {
+std::shared_ptr<Texture> gasPedal(AssetCache& assets) {
+    return once(assets, "gasPedal", [](Vec2 p) {
         if (!rounded(p, {0.18f, 0.06f}, {0.82f, 0.94f}, 0.12f)) return false;
         // Ribs across the pedal's face.
         const float band = std::fmod(p.y * 10.f, 1.f);
         return !(p.y > 0.16f && p.y < 0.84f && p.x > 0.28f && p.x < 0.72f && band < 0.35f);
     });
-    return t;
 }
 
-std::shared_ptr<Texture> brakePedal() {
-    static const auto t = once("brakePedal", [](Vec2 p) {
+std::shared_ptr<Texture> brakePedal(AssetCache& assets) {
+    return once(assets, "brakePedal", [](Vec2 p) {
         if (!rounded(p, {0.08f, 0.16f}, {0.92f, 0.84f}, 0.16f)) return false;
         const float band = std::fmod(p.x * 9.f, 1.f);
         return !(p.x > 0.2f && p.x < 0.8f && p.y > 0.3f && p.y < 0.7f && band < 0.35f);
     });
-    return t;
 }
 
 }  // namespace lumi::icons

@@ -4,33 +4,34 @@
 
 namespace lumi {
 
+class AssetCache;
 struct Texture;
 
-// White-on-transparent icons of the level's interface, drawn once and shared; the image
-// that shows one tints it.
+// White-on-transparent icons of the level's interface, drawn once for each engine and shared
+// by its scenes; the image that shows one tints it.
 namespace icons {
-std::shared_ptr<Texture> key();
-std::shared_ptr<Texture> seatbelt();
-std::shared_ptr<Texture> coin();
-std::shared_ptr<Texture> stopwatch();
-std::shared_ptr<Texture> hourglass();
-std::shared_ptr<Texture> pause();
-std::shared_ptr<Texture> camera();
-std::shared_ptr<Texture> horn();
-std::shared_ptr<Texture> cog();
-std::shared_ptr<Texture> arrowUp();
-std::shared_ptr<Texture> arrowLeft();
-std::shared_ptr<Texture> wheel();
-std::shared_ptr<Texture> tilt();
-std::shared_ptr<Texture> hand();
-std::shared_ptr<Texture> home();
-std::shared_ptr<Texture> restart();
-std::shared_ptr<Texture> play();
-std::shared_ptr<Texture> grid();
-std::shared_ptr<Texture> sunroof();
-std::shared_ptr<Texture> handbrake();
-std::shared_ptr<Texture> gasPedal();
-std::shared_ptr<Texture> brakePedal();
+std::shared_ptr<Texture> key(AssetCache& assets);
+std::shared_ptr<Texture> seatbelt(AssetCache& assets);
+std::shared_ptr<Texture> coin(AssetCache& assets);
+std::shared_ptr<Texture> stopwatch(AssetCache& assets);
+std::shared_ptr<Texture> hourglass(AssetCache& assets);
+std::shared_ptr<Texture> pause(AssetCache& assets);
+std::shared_ptr<Texture> camera(AssetCache& assets);
+std::shared_ptr<Texture> horn(AssetCache& assets);
+std::shared_ptr<Texture> cog(AssetCache& assets);
+std::shared_ptr<Texture> arrowUp(AssetCache& assets);
+std::shared_ptr<Texture> arrowLeft(AssetCache& assets);
+std::shared_ptr<Texture> wheel(AssetCache& assets);
+std::shared_ptr<Texture> tilt(AssetCache& assets);
+std::shared_ptr<Texture> hand(AssetCache& assets);
+std::shared_ptr<Texture> home(AssetCache& assets);
+std::shared_ptr<Texture> restart(AssetCache& assets);
+std::shared_ptr<Texture> play(AssetCache& assets);
+std::shared_ptr<Texture> grid(AssetCache& assets);
+std::shared_ptr<Texture> sunroof(AssetCache& assets);
+std::shared_ptr<Texture> handbrake(AssetCache& assets);
+std::shared_ptr<Texture> gasPedal(AssetCache& assets);
+std::shared_ptr<Texture> brakePedal(AssetCache& assets);
 }  // namespace icons
 
 }  // namespace lumi

@@ -51,12 +51,13 @@ ui::ButtonParts action(Object& parent, std::string name, UiRect rect, std::strin
 // Three stars in a row, `lit` of them gold.
 Object& starRow(Object& parent, std::string name, int lit, float size) {
     Object& row = ui::fill(parent, std::move(name));
+    const auto star = ui::starIcon(parent.engine().assets());
     for (int i = 0; i < 3; ++i) {
         const float lift = i == 1 ? -size * 0.18f : 0.f;  // the middle star sits higher
         const float s = i == 1 ? size * 1.15f : size;
         ui::icon(row, fmt::format("Star{}", i),
-                 at(Vec2(0.5f), Vec2(static_cast<float>(i - 1) * size * 1.1f, lift), Vec2(s)),
-                 ui::starIcon(), i < lit ? kGold : Color(1.f, 1.f, 1.f, 0.16f));
+                 at(Vec2(0.5f), Vec2(static_cast<float>(i - 1) * size * 1.1f, lift), Vec2(s)), star,
+                 i < lit ? kGold : Color(1.f, 1.f, 1.f, 0.16f));
     }
     return row;
 }
@@ -113,6 +114,7 @@ Object& card(Object& parent, std::string name, UiRect rect, const std::string& t
 }
 
 void buildPrompts(Level& level) {
+    AssetCache& assets = level.scene.engine().assets();
     GameManager& gm = level.gm;
     Object& c = ui::canvas(level.scene, "Prompts", 20);
     Object& black = dim(c, "blackpanel", 0.5f);
@@ -126,7 +128,7 @@ void buildPrompts(Level& level) {
     Object& box = card(key, "Box", ui::stretch(), "START THE ENGINE", theme::kPanelLight);
     auto keyButton = roundButton(
         box, "KeyButton", at(Vec2(0.5f, 0.f), Vec2(0.f, 170.f), Vec2(230.f), Vec2(0.5f, 0.f)),
-        icons::key(), theme::kText, theme::kGo);
+        icons::key(assets), theme::kText, theme::kGo);
     keyButton.button.onClick.bind(gm, "Key_Car_start_fun_disable");
     ui::label(box, "Hint",
               at(Vec2(0.5f, 1.f), Vec2(0.f, -36.f), Vec2(640.f, 60.f), Vec2(0.5f, 1.f)),
@@ -142,20 +144,21 @@ void buildPrompts(Level& level) {
                                  Color(0.16f, 0.45f, 0.85f, 0.96f));
     beltButton.button.onClick.bind(gm, "seatbelt_fun_off");
     ui::icon(beltButton.object, "Icon",
-             at(Vec2(0.f, 0.5f), Vec2(24.f, 0.f), Vec2(108.f), Vec2(0.f, 0.5f)), icons::seatbelt(),
-             theme::kText);
+             at(Vec2(0.f, 0.5f), Vec2(24.f, 0.f), Vec2(108.f), Vec2(0.f, 0.5f)),
+             icons::seatbelt(assets), theme::kText);
     ui::label(beltButton.object, "Title",
               at(Vec2(0.f, 0.f), Vec2(150.f, 20.f), Vec2(400.f, 60.f), Vec2(0.f, 0.f)),
               "FASTEN SEATBELT", 38.f, theme::kText, TextAlign::Left);
     ui::icon(beltButton.object, "Coin",
-             at(Vec2(0.f, 1.f), Vec2(150.f, -22.f), Vec2(54.f), Vec2(0.f, 1.f)), icons::coin(),
-             kGold);
+             at(Vec2(0.f, 1.f), Vec2(150.f, -22.f), Vec2(54.f), Vec2(0.f, 1.f)),
+             icons::coin(assets), kGold);
     ui::label(beltButton.object, "Reward",
               at(Vec2(0.f, 1.f), Vec2(214.f, -18.f), Vec2(200.f, 60.f), Vec2(0.f, 1.f)), "+200",
               46.f, kGold, TextAlign::Left);
 }
 
 void buildPanels(Level& level) {
+    AssetCache& assets = level.scene.engine().assets();
     GameManager& gm = level.gm;
     Object& c = ui::canvas(level.scene, "Panels", 30);
 
@@ -180,14 +183,14 @@ void buildPanels(Level& level) {
                         theme::kNeutral);
     action(pbox, "Resume",
            at(Vec2(0.5f, 0.f), Vec2(0.f, 190.f), Vec2(560.f, 120.f), Vec2(0.5f, 0.f)), "RESUME",
-           theme::kGo, icons::play())
+           theme::kGo, icons::play(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Resume"));
     action(pbox, "Restart",
            at(Vec2(0.5f, 0.f), Vec2(0.f, 330.f), Vec2(560.f, 120.f), Vec2(0.5f, 0.f)), "RESTART",
-           theme::kNeutral, icons::restart())
+           theme::kNeutral, icons::restart(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Restart"));
     action(pbox, "Home", at(Vec2(0.5f, 0.f), Vec2(0.f, 470.f), Vec2(560.f, 120.f), Vec2(0.5f, 0.f)),
-           "HOME", theme::kStop, icons::home())
+           "HOME", theme::kStop, icons::home(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Home"));
     paused.setShown(false);
 
@@ -208,14 +211,14 @@ void buildPanels(Level& level) {
     const float row = 560.f;
     action(fbox, "Restart",
            at(Vec2(0.5f, 0.f), Vec2(-310.f, row), Vec2(300.f, 116.f), Vec2(0.5f, 0.f)), "RETRY",
-           theme::kGo, icons::restart())
+           theme::kGo, icons::restart(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Restart"));
     action(fbox, "Menu", at(Vec2(0.5f, 0.f), Vec2(0.f, row), Vec2(300.f, 116.f), Vec2(0.5f, 0.f)),
-           "MENU", theme::kNeutral, icons::home())
+           "MENU", theme::kNeutral, icons::home(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Menu"));
     action(fbox, "Levels",
            at(Vec2(0.5f, 0.f), Vec2(310.f, row), Vec2(300.f, 116.f), Vec2(0.5f, 0.f)), "LEVELS",
-           theme::kGrey, icons::grid())
+           theme::kGrey, icons::grid(assets))
         .button.onClick.bind(gm, "NextBTN");
     // A flash over the card as it appears.
     Object& alert = ui::panel(fbox, "Alert", ui::stretch(), Color(1.f), theme::kCorner + 8.f);
@@ -237,7 +240,7 @@ void buildPanels(Level& level) {
               at(Vec2(0.5f, 0.f), Vec2(0.f, 8.f), Vec2(600.f, 50.f), Vec2(0.5f, 0.f)), "TOTAL CASH",
               34.f, theme::kTextDim);
     ui::icon(wallet, "Coin", at(Vec2(0.5f, 1.f), Vec2(-170.f, -14.f), Vec2(72.f), Vec2(0.5f, 1.f)),
-             icons::coin(), kGold);
+             icons::coin(assets), kGold);
     ui::label(wallet, "Total",
               at(Vec2(0.5f, 1.f), Vec2(40.f, -8.f), Vec2(380.f, 86.f), Vec2(0.5f, 1.f)), "0", 72.f,
               kGold)
@@ -246,7 +249,7 @@ void buildPanels(Level& level) {
     const bool last = level.level >= kLastLevel;
     auto next = action(cbox, "Next",
                        at(Vec2(0.5f, 0.f), Vec2(330.f, crow), Vec2(300.f, 130.f), Vec2(0.5f, 0.f)),
-                       "NEXT", theme::kGo, icons::play());
+                       "NEXT", theme::kGo, icons::play(assets));
     // After the last level "Next" goes back to the level grid.
     if (last) {
         next.button.onClick.bind(gm, "NextBTN");
@@ -255,14 +258,14 @@ void buildPanels(Level& level) {
     }
     action(cbox, "Restart",
            at(Vec2(0.5f, 0.f), Vec2(0.f, crow), Vec2(300.f, 130.f), Vec2(0.5f, 0.f)), "REPLAY",
-           theme::kNeutral, icons::restart())
+           theme::kNeutral, icons::restart(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Restart"));
     action(cbox, "Home",
            at(Vec2(0.5f, 0.f), Vec2(-330.f, crow), Vec2(300.f, 130.f), Vec2(0.5f, 0.f)), "HOME",
-           theme::kGrey, icons::home())
+           theme::kGrey, icons::home(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Home"));
     roundButton(cbox, "Levels", at(Vec2(1.f, 0.f), Vec2(-24.f, 18.f), Vec2(104.f), Vec2(1.f, 0.f)),
-                icons::grid())
+                icons::grid(assets))
         .button.onClick.bind(gm, "NextBTN");
     done.setShown(false);
 
@@ -283,9 +286,10 @@ void buildPanels(Level& level) {
         Object** field;
     };
     const Scheme schemes[] = {
-        {"steeringz", "WHEEL", icons::wheel(), "steeringbtn", "useSteeringWheel", &gm.steeringz},
-        {"touchz", "BUTTONS", icons::arrowLeft(), "touchbtn", "useTouchButtons", &gm.touchz},
-        {"gyroz", "TILT", icons::tilt(), "gyrobtn", "useTilt", &gm.gyroz},
+        {"steeringz", "WHEEL", icons::wheel(assets), "steeringbtn", "useSteeringWheel",
+         &gm.steeringz},
+        {"touchz", "BUTTONS", icons::arrowLeft(assets), "touchbtn", "useTouchButtons", &gm.touchz},
+        {"gyroz", "TILT", icons::tilt(assets), "gyrobtn", "useTilt", &gm.gyroz},
     };
     for (int i = 0; i < 3; ++i) {
         const Scheme& s = schemes[i];
@@ -314,7 +318,7 @@ void buildPanels(Level& level) {
                             left ? "LEFT" : "RIGHT", colors::kUnselected, 44.f);
         Object& handIcon =
             ui::icon(b.object, "Icon", at(Vec2(0.f, 0.5f), Vec2(57.f, 0.f), Vec2(70.f)),
-                     icons::hand(), theme::kText);
+                     icons::hand(assets), theme::kText);
         if (!left) handIcon.localScale.x = -1.f;
         b.text.object().get<UiRect>()->position.x = 30.f;
         b.button.onClick.bind(gm, left ? "Leftcontrol" : "Rightcontrol");
@@ -325,7 +329,7 @@ void buildPanels(Level& level) {
               "KEYBOARD: ARROWS / WASD DRIVE  \xC2\xB7  1 2 3 GEAR  \xC2\xB7  SPACE HANDBRAKE",
               30.f, theme::kTextDim, TextAlign::Center, false);
     roundButton(obox, "Close", at(Vec2(1.f, 0.f), Vec2(-20.f, 18.f), Vec2(104.f), Vec2(1.f, 0.f)),
-                icons::arrowLeft())
+                icons::arrowLeft(assets))
         .button.onClick.bind(gm, "Close_controlbtn");
     options.setShown(false);
 
@@ -364,10 +368,11 @@ void buildPanels(Level& level) {
 }
 
 void buildTemplates(Level& level, Object& templates) {
+    AssetCache& assets = level.scene.engine().assets();
     // A flying coin, anchored at the bottom-left corner like the bursts it comes from.
     Object& coin = ui::group(templates, "Coin", at(Vec2(0.f, 1.f), Vec2(0.f), Vec2(58.f)));
     auto& img = coin.add<Image>(kGold);
-    img.texture = icons::coin();
+    img.texture = icons::coin(assets);
     img.raycastTarget = false;
     coin.add<movecash>();
     level.coinTemplate = &coin;

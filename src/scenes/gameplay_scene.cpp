@@ -125,7 +125,7 @@ void buildGamePlayScene(Scene& scene) {
     // One child per layout; only the one this level plays is furnished, the others stay
     // empty, so that the scene builds in the time of one course.
     Object& levels = scene.create("Levels");
-    const auto& courses = gameCourses(engine.log());
+    const auto& courses = gameCourses(engine);
     const int count = static_cast<int>(courses.size());
     const int shown =
         GameManager::layoutIndex(prefs.getInt(keys::kModeSelection), GuiManagers::lvlNumber, count);

@@ -82,8 +82,8 @@ void callAds(Engine& engine, void (AdsManager::*request)()) {
 }
 
 // A clock face with two hands, for Time mode.
-std::shared_ptr<Texture> clockIcon() {
-    static const auto clock = ui::drawnIcon("clock", [](Vec2 p) {
+std::shared_ptr<Texture> clockIcon(AssetCache& assets) {
+    return ui::drawnIcon(assets, "clock", [](Vec2 p) {
         const Vec2 d = p - Vec2(0.5f);
         const float r = glm::length(d);
         const bool ring = r >= 0.38f && r <= 0.48f;
@@ -93,7 +93,6 @@ std::shared_ptr<Texture> clockIcon() {
         const bool knob = std::abs(p.x - 0.5f) <= 0.07f && p.y >= 0.f && p.y <= 0.06f;
         return ring || hub || minute || hour || knob ? 1.f : 0.f;
     });
-    return clock;
 }
 
 // --- the showroom: a turntable under a spotlight, seen by the menu's camera ---
@@ -287,7 +286,8 @@ void buildModes(Menu& m, Object& modes) {
         if (*c.glyph) {
             ui::label(badge, "Glyph", ui::stretch(), c.glyph, 120.f, c.color);
         } else {
-            ui::icon(badge, "Glyph", ui::stretch(22.f), clockIcon(), c.color);
+            ui::icon(badge, "Glyph", ui::stretch(22.f), clockIcon(badge.engine().assets()),
+                     c.color);
         }
         ui::label(card.object, "Name",
                   at(Vec2(0.5f, 0.f), Vec2(0.f, 280.f), Vec2(kW, 90.f), Vec2(0.5f, 0.f)), c.name,
@@ -310,16 +310,18 @@ void levelButton(Menu& m, Object& page, int i, int level, Vec2 position) {
     auto& button = b.add<Button>();
     button.interactable = false;
     button.onClick.bind(*m.gui, "lvlSelection", level);
+    AssetCache& assets = b.engine().assets();
     ui::icon(b, "Lock", at(Vec2(0.5f, 0.f), Vec2(0.f, 22.f), Vec2(86.f, 86.f), Vec2(0.5f, 0.f)),
-             ui::lockIcon(), Color(1.f, 1.f, 1.f, 0.92f));
+             ui::lockIcon(assets), Color(1.f, 1.f, 1.f, 0.92f));
     Object& stars = ui::group(
         b, "Stars", at(Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(240.f, 76.f), Vec2(0.5f, 0.f)));
+    const auto starIcon = ui::starIcon(assets);
     for (int j = 0; j < 3; ++j) {
         const float lift = j == 1 ? -10.f : 0.f;
         Object& star =
             ui::icon(stars, fmt::format("Star{}", j),
                      at(Vec2(0.5f), Vec2(76.f * static_cast<float>(j - 1), lift), Vec2(72.f, 72.f)),
-                     ui::starIcon(), GuiManagers::kStarUnlit);
+                     starIcon, GuiManagers::kStarUnlit);
         star.setShown(false);
     }
     ui::label(b, "Number", at(Vec2(0.5f), Vec2(0.f, 14.f), Vec2(280.f, 130.f)),

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace lumi::ui {
 
 UiRect at(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot) {
@@ -118,21 +120,18 @@ bool inRoundedRect(Vec2 p, Vec2 min, Vec2 max, float r) {
 
 }  // namespace
 
-std::shared_ptr<Texture> starIcon() {
-    static const auto star = [] {
-        std::vector<Vec2> poly;
-        for (int i = 0; i < 10; ++i) {
-            const float a = glm::radians(-90.f + 36.f * static_cast<float>(i));
-            const float r = i % 2 == 0 ? 0.48f : 0.2f;
-            poly.emplace_back(0.5f + r * std::cos(a), 0.53f + r * std::sin(a));
-        }
-        return drawIcon("star", [poly](Vec2 p) { return inPolygon(poly, p) ? 1.f : 0.f; });
-    }();
-    return star;
+std::shared_ptr<Texture> starIcon(AssetCache& assets) {
+    std::vector<Vec2> poly;
+    for (int i = 0; i < 10; ++i) {
+        const float a = glm::radians(-90.f + 36.f * static_cast<float>(i));
+        const float r = i % 2 == 0 ? 0.48f : 0.2f;
+        poly.emplace_back(0.5f + r * std::cos(a), 0.53f + r * std::sin(a));
+    }
+    return drawnIcon(assets, "star", [&poly](Vec2 p) { return inPolygon(poly, p) ? 1.f : 0.f; });
 }
 
-std::shared_ptr<Texture> lockIcon() {
-    static const auto lock = drawIcon("lock", [](Vec2 p) {
+std::shared_ptr<Texture> lockIcon(AssetCache& assets) {
+    return drawnIcon(assets, "lock", [](Vec2 p) {
         // The shackle: the upper half of a thick ring over the body.
         const float d = glm::length(p - Vec2(0.5f, 0.42f));
         const bool shackle = p.y <= 0.46f && d >= 0.15f && d <= 0.25f;
@@ -141,7 +140,6 @@ std::shared_ptr<Texture> lockIcon() {
                              (p.x >= 0.475f && p.x <= 0.525f && p.y >= 0.62f && p.y <= 0.78f);
         return (shackle || (body && !keyhole)) ? 1.f : 0.f;
     });
-    return lock;
 }
 
 Object& icon(Object& parent, std::string name, UiRect rect, std::shared_ptr<Texture> texture,
@@ -230,8 +228,10 @@ Object& barCar(Object& bar, Object*& frontTyre, Object*& backTyre) {
 
 namespace lumi::ui {
 
-std::shared_ptr<Texture> drawnIcon(std::string name, const std::function<float(Vec2)>& coverage) {
-    return drawIcon(std::move(name), coverage);
+std::shared_ptr<Texture> drawnIcon(AssetCache& assets, std::string_view name,
+                                   const std::function<float(Vec2)>& coverage) {
+    return assets.get<Texture>(fmt::format("icon {}", name),
+                               [&] { return drawIcon(std::string(name), coverage); });
 }
 
 }  // namespace lumi::ui

@@ -55,12 +55,13 @@ ButtonParts button(Object& parent, std::string name, UiRect rect, std::string te
                    Script& script, std::string_view op, Arg arg = {});
 
 // White-on-transparent icons drawn in code, tinted by the colour of the image that shows
-// them. Made once and shared.
-std::shared_ptr<Texture> starIcon();
-std::shared_ptr<Texture> lockIcon();
-// An icon of the same kind drawn from `coverage` (0..1 at a point of 0..1 texture space,
-// y down); the caller keeps it.
-std::shared_ptr<Texture> drawnIcon(std::string name, const std::function<float(Vec2)>& coverage);
+// them. Made once for each engine and shared by its scenes.
+std::shared_ptr<Texture> starIcon(AssetCache& assets);
+std::shared_ptr<Texture> lockIcon(AssetCache& assets);
+// An icon of the same kind named `name`, drawn from `coverage` (0..1 at a point of 0..1
+// texture space, y down) the first time the engine is asked for it.
+std::shared_ptr<Texture> drawnIcon(AssetCache& assets, std::string_view name,
+                                   const std::function<float(Vec2)>& coverage);
 // An image showing `texture`, tinted `color`; it does not catch the pointer.
 Object& icon(Object& parent, std::string name, UiRect rect, std::shared_ptr<Texture> texture,
              Color color);

@@ -78,14 +78,14 @@ TEST_F(GamePlayScene, HoldsEveryObjectTheControllerNeeds) {
     EXPECT_NE(g.sunroof_slid2, nullptr);
     EXPECT_NE(g.timer, nullptr);
     EXPECT_NE(g.currentpassedtimer, nullptr);
-    EXPECT_EQ(g.Levels->childCount(), gameCourses(engine->log()).size());
+    EXPECT_EQ(g.Levels->childCount(), gameCourses(*engine).size());
     EXPECT_TRUE(g.Levels->child(0)->shown());  // Easy level 1 plays layout 0
     ASSERT_NE(car(), nullptr);
     EXPECT_NE(car()->object().get<Failecomplete_check>(), nullptr);
 }
 
 TEST_F(GamePlayScene, MissingLayoutsWrapOntoExistingOnes) {
-    const int count = static_cast<int>(gameCourses(engine->log()).size());
+    const int count = static_cast<int>(gameCourses(*engine).size());
     play(1, count + 2);  // layout count + 1 does not exist yet
     EXPECT_TRUE(gm().Levels->child(1)->shown());
     play(2, 104);  // Hard level 104: layout 103
@@ -94,7 +94,7 @@ TEST_F(GamePlayScene, MissingLayoutsWrapOntoExistingOnes) {
 
 // Night courses are moonlit: the sun dims and turns blue, and comes back by day.
 TEST_F(GamePlayScene, NightCoursesAreMoonlit) {
-    const auto& courses = gameCourses(engine->log());
+    const auto& courses = gameCourses(*engine);
     auto first = [&](bool night) {
         for (std::size_t i = 0; i < courses.size(); ++i)
             if ((courses[i].setting == CourseSetting::Night) == night)
@@ -212,7 +212,7 @@ TEST_F(GamePlayScene, EveryBuiltinCourseCanBeParkedIn) {
         click("Prompts/Key_Car_start/Box/Card/KeyButton");
         for (int i = 0; i < 60 * 90 && prefs().getString(keys::kOutcome) == "no"; ++i) frames(1);
         EXPECT_EQ(prefs().getString(keys::kOutcome), "completed")
-            << gameCourses(engine->log())[static_cast<std::size_t>(level - 1)].name << ": "
+            << gameCourses(*engine)[static_cast<std::size_t>(level - 1)].name << ": "
             << engine->findFirst<LevelAutopilot>()->state();
     }
 }
