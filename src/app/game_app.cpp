@@ -5,6 +5,7 @@
 
 #include "app/automation.hpp"
 #include "app/front_end.hpp"
+#include "app/save_notice.hpp"
 #include "game/state/class_wide.hpp"
 #include "platform/game_services.hpp"
 #include "scenes/scenes.hpp"
@@ -33,6 +34,7 @@ std::unique_ptr<GameApp> GameApp::boot(const Options& options) {
     engine.provide<GameApp>(app.get());
     registerClassWideResets(engine);
     registerGameScenes(engine);
+    addSaveNotice(engine);
     if (options.scene) {
         if (!engine.sceneIndex(*options.scene)) {
             std::string names;
