@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays levels headless with the autopilot for MINUTES of wall time in one process of the
 # release build, then reports the levels played, the peak and final resident memory (and the
-# memory after the first minute, to compare), the log's size and any line that says
+# memory minute by minute, to see it stay flat), the log's size and any line that says
 # something went wrong. `tools/soak.sh MINUTES` (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,7 @@ pid=$!
 rss() { awk -v k="$1" '$1 == k":" { print $2 }' "/proc/$pid/status" 2>/dev/null || true; }
 start=$SECONDS
 peak=0 final=0 first=""
+trend=()  # resident memory at the end of each minute
 while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt $((minutes * 60)) ]; do
   sleep 2
   now="$(rss VmRSS)"
@@ -49,6 +50,8 @@ while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt $((minutes * 60))
   hwm="$(rss VmHWM)"
   [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
   [ -z "$first" ] && [ $((SECONDS - start)) -ge 60 ] && first=$now
+  minute=$(((SECONDS - start) / 60))
+  [ "$minute" -gt "${#trend[@]}" ] && trend+=("$now")
 done
 ended="still running"
 if kill -0 "$pid" 2>/dev/null; then
@@ -64,6 +67,7 @@ older=$(( $(stat -c %s "$work/data/lumiroad.log.1" 2>/dev/null || echo 0) ))
 echo "soak: $((SECONDS - start)) s, $ended"
 echo "soak: levels started: $levels"
 echo "soak: resident memory: after 1 min ${first:-?} kB, peak $peak kB, final $final kB"
+echo "soak: resident memory minute by minute (kB): ${trend[*]}"
 echo "soak: log: lumiroad.log $logsize bytes, lumiroad.log.1 $older bytes"
 # The autopilot giving up is its planner's limit on a course, not a fault: counted apart.
 echo "soak: autopilot gave up on $(grep -c '^autopilot: gave up' "$work/stderr.txt" || true) levels"
