@@ -12,13 +12,12 @@ constexpr float kShownSeconds = 6.f;
 
 class SaveNotice : public Cloneable<SaveNotice, Script> {
 public:
-    Object* line = nullptr;
+    Ref<Object> line;
     static const OpTable& table() {
         static const OpTable t("SaveNotice", {});
         return t;
     }
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(line); }
 
 protected:
     void frame() override {

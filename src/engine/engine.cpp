@@ -4,6 +4,7 @@
 
 #include "engine/assert.hpp"
 #include "engine/physics/world.hpp"
+#include "engine/ref.hpp"
 
 namespace lumi {
 
@@ -156,8 +157,7 @@ std::vector<Script*> Engine::scriptsOfClass(std::string_view className) const {
 }
 
 namespace {
-void copyInto(const Object& from, Object& to, ObjectRemap& remap) {
-    remap.add(&from, &to);
+void copyInto(const Object& from, Object& to) {
     to.tag = from.tag;
     to.layer = from.layer;
     to.localPosition = from.localPosition;
@@ -169,15 +169,16 @@ void copyInto(const Object& from, Object& to, ObjectRemap& remap) {
 Object& Engine::instantiate(const Object& original, Object* parent) {
     // Without a parent: the scene being built, if a builder asks, else the active one.
     Scene& scene = parent ? *parent->scene() : scenes_.sceneForNewObjects();
-    ObjectRemap remap;
-    // Build the copy hidden, so that no script wakes before every reference is remapped.
+    // Build the copy hidden, so that no script wakes before every component is there.
     Object& root = scene.create(original.name, parent);
     root.active_ = false;
     root.refreshShown(false);
     std::vector<std::pair<const Object*, Object*>> pairs;
+    std::unordered_map<ObjectId, Object*> copies;
     std::function<void(const Object&, Object&)> copyTree = [&](const Object& from, Object& to) {
-        copyInto(from, to, remap);
+        copyInto(from, to);
         pairs.emplace_back(&from, &to);
+        copies.emplace(from.id(), &to);
         for (const auto& child : from.children()) {
             Object& c = scene.create(child->name, &to);
             c.active_ = child->activeSelf();
@@ -185,10 +186,13 @@ Object& Engine::instantiate(const Object& original, Object* parent) {
         }
     };
     copyTree(original, root);
-    for (auto& [from, to] : pairs)
-        for (const auto& comp : from->components()) to->attach(comp->clone());
-    for (auto& [from, to] : pairs)
-        for (const auto& comp : to->components()) comp->remap(remap);
+    {
+        // The clones' Refs into the template point into the copy. A copy's components come
+        // in the template's order, so a Ref's place on its object holds there too.
+        detail::CopyScope scope(copies);
+        for (auto& [from, to] : pairs)
+            for (const auto& comp : from->components()) to->attach(comp->clone());
+    }
     root.setShown(original.activeSelf());
     return root;
 }
@@ -229,7 +233,6 @@ void Engine::destroyNow(Object& object) {
 }
 
 void Engine::registerObject(Object& object) {
-    object.id_ = ++nextObjectId_;
     objects_[object.id_] = &object;
 }
 

@@ -190,7 +190,6 @@ private:
     std::unordered_map<std::type_index, void*> services_;
     Scheduler scheduler_;
     SceneManager scenes_;  // last: its scenes go before anything they reach
-    ObjectId nextObjectId_ = 0;
     ScriptId nextScriptId_ = 0;
     std::uint64_t sourceIds_ = 0;
     RenderBackend* renderer_ = nullptr;

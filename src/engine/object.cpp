@@ -4,6 +4,7 @@
 
 #include "engine/assert.hpp"
 #include "engine/engine.hpp"
+#include "engine/ref.hpp"
 #include "engine/scene.hpp"
 
 namespace lumi {
@@ -13,10 +14,16 @@ Engine& Component::engine() const {
 }
 
 Object::Object(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {
+    const auto entry = ObjectTable::add(*this);
+    id_ = entry.id;
+    slot_ = entry.slot;
     scene.engine().registerObject(*this);
 }
 
 Object::~Object() {
+    // Refs read empty before anything is torn down: a component's destructor that follows
+    // one into this object finds nothing rather than half an object.
+    ObjectTable::remove(slot_);
     // Components go first, while the hierarchy they may look at still stands.
     components_.clear();
     children_.clear();

@@ -4,34 +4,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math.hpp"
 
 namespace lumi {
 
+class Component;
 class Engine;
 class Object;
 class Scene;
 
 using ObjectId = std::uint64_t;  // never reused within a process; 0 is no object
 
-// Maps each object of a copied template to its copy, so that components can point their
-// references into the copy (references outside the template stay as they are).
-class ObjectRemap {
-public:
-    void add(const Object* from, Object* to) { map_[from] = to; }
-    template <typename T>
-    void apply(T*& ref) const;
-    Object* find(const Object* from) const {
-        auto it = map_.find(from);
-        return it == map_.end() ? nullptr : it->second;
-    }
-
-private:
-    std::unordered_map<const Object*, Object*> map_;
-};
+template <typename T>
+class Ref;
+namespace detail {
+void locate(const Component& component, ObjectId& id, std::uint32_t& slot, std::uint32_t& index);
+}
 
 // Something attached to a scene object: a script, a collider, a renderer, a widget.
 class Component {
@@ -44,10 +34,9 @@ public:
     Object& object() const { return *object_; }
     Engine& engine() const;
 
-    // A deep copy for copies of templates; Cloneable<> below implements it.
+    // A deep copy for copies of templates; Cloneable<> below implements it. Ref members
+    // pointing into the template point into the copy by themselves.
     virtual std::unique_ptr<Component> clone() const = 0;
-    // After a template copy: point references at objects inside the template to their copies.
-    virtual void remap(const ObjectRemap&) {}
 
 protected:
     friend class Object;
@@ -58,6 +47,7 @@ protected:
     virtual void detaching() {}
 
 private:
+    friend void detail::locate(const Component&, ObjectId&, std::uint32_t&, std::uint32_t&);
     Object* object_ = nullptr;
 };
 
@@ -181,6 +171,9 @@ private:
     friend class Scene;
     friend class Engine;
     friend class SceneManager;
+    template <typename T>
+    friend class Ref;
+    friend void detail::locate(const Component&, ObjectId&, std::uint32_t&, std::uint32_t&);
     Object(Scene& scene, std::string name);
 
     void attach(std::unique_ptr<Component> component);
@@ -189,6 +182,7 @@ private:
     void setSceneRecursive(Scene* scene);
 
     ObjectId id_ = 0;
+    std::uint32_t slot_ = 0;  // in the ObjectTable
     Scene* scene_ = nullptr;
     Object* parent_ = nullptr;
     bool active_ = true;
@@ -197,24 +191,5 @@ private:
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
-
-template <typename T>
-void ObjectRemap::apply(T*& ref) const {
-    if (!ref) return;
-    if constexpr (std::is_same_v<std::remove_const_t<T>, Object>) {
-        if (Object* to = find(ref)) ref = to;
-    } else {
-        // A component: find the copy of its object, then the same component there.
-        Object* to = find(&ref->object());
-        if (!to) return;
-        const auto& from = ref->object().components();
-        const auto& into = to->components();
-        for (std::size_t i = 0; i < from.size() && i < into.size(); ++i)
-            if (from[i].get() == ref) {
-                ref = dynamic_cast<T*>(into[i].get());
-                return;
-            }
-    }
-}
 
 }  // namespace lumi

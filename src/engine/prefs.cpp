@@ -908,7 +908,10 @@ T Prefs::get(std::string_view key) const {
         if (typeWarned_.emplace(key).second)
             log_.info("prefs: key '{}' holds {} but is read as {}; reading the default", key,
                       typeName(*value), typeName<T>());
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Only memory can run out here (the warning's record or its text), and nothing was
+        // changed: the read answers the default, as for an absent key.
+        log_.info("prefs: reading '{}' failed ({}); reading the default", key, e.what());
     }
     return T{};
 }
@@ -935,7 +938,10 @@ void Prefs::set(std::string_view key, T value) {
             addToIndex(name, stored);
             dirty_.insert(name);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Only memory can run out here; the maps stay valid and at worst this one write is
+        // not kept, or not saved until the key changes again.
+        log_.info("prefs: writing '{}' failed ({}); the value may not be saved", key, e.what());
     }
 }
 
@@ -981,8 +987,10 @@ void Prefs::commit() {
             log_.info("prefs: {}: cannot save ({}); keeping changes in memory and retrying",
                       backend_->name, error);
         }
-    } catch (...) {
-        // Out of memory: the changes stay dirty for the next commit.
+    } catch (const std::exception& e) {
+        // Out of memory while writing: the transaction was not committed and the changes stay
+        // dirty, so the next commit writes them.
+        log_.info("prefs: saving failed ({}); retrying at the next commit", e.what());
     }
 }
 

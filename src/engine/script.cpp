@@ -64,7 +64,10 @@ std::optional<Arg> parseArg(ArgType type, std::string_view text) {
 OpTable::OpTable(std::string className, std::vector<Operation> ops)
     : className_(std::move(className)), ops_(std::move(ops)) {
     std::set<std::string_view> seen;
-    for (const auto& o : ops_) LUMI_ASSERT(seen.insert(o.name).second, o.name.c_str());
+    for (const auto& o : ops_) {
+        const bool first = seen.insert(o.name).second;
+        LUMI_ASSERT(first, o.name.c_str());
+    }
 }
 
 const Operation* OpTable::find(std::string_view name) const {

@@ -14,6 +14,7 @@
 
 #include "engine/assert.hpp"
 #include "engine/object.hpp"
+#include "engine/ref.hpp"
 #include "engine/routine.hpp"
 
 namespace lumi {

@@ -73,7 +73,7 @@ void Bindings::bind(Script& script, std::string_view opName, Arg arg) {
                 (script.className() + " has no operation " + std::string(opName)).c_str());
     LUMI_ASSERT(o->takes(argTypeOf(arg)),
                 (script.className() + "." + std::string(opName) + ": wrong argument type").c_str());
-    list_.push_back({script.scriptId(), std::string(opName), std::move(arg), false});
+    list_.push_back({script, std::string(opName), std::move(arg), false});
 }
 
 void Bindings::bindValue(Script& script, std::string_view opName) {
@@ -82,15 +82,15 @@ void Bindings::bindValue(Script& script, std::string_view opName) {
                 (script.className() + " has no operation " + std::string(opName)).c_str());
     LUMI_ASSERT(o->takes(ArgType::Float) || o->takes(ArgType::Bool) || o->takes(ArgType::None),
                 "a value binding takes a float, a bool or nothing");
-    list_.push_back({script.scriptId(), std::string(opName), {}, true});
+    list_.push_back({script, std::string(opName), {}, true});
 }
 
-void Bindings::invoke(Engine& engine, const Arg& value) const {
+void Bindings::invoke(Engine& /*engine*/, const Arg& value) const {
     // Copy: a handler may rebind or destroy the very control being pressed.
     const auto list = list_;
     const auto callbacks = callbacks_;
     for (const auto& b : list) {
-        Script* s = engine.findScript(b.target);
+        Script* s = b.target.get();
         if (!s) continue;  // its script is gone: nothing happens
         if (!b.passValue) {
             s->invoke(b.op, b.arg);
@@ -107,16 +107,6 @@ void Bindings::invoke(Engine& engine, const Arg& value) const {
         }
     }
     for (const auto& c : callbacks) c();
-}
-
-void Bindings::remap(const ObjectRemap& remap, Engine& engine) {
-    for (auto& b : list_) {
-        Script* s = engine.findScript(b.target);
-        if (!s) continue;
-        Script* mapped = s;
-        remap.apply(mapped);
-        b.target = mapped->scriptId();
-    }
 }
 
 // --- controls ---

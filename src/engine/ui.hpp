@@ -106,7 +106,7 @@ public:
 // --- bindings: a control calls a script's operation by name ---
 
 struct Binding {
-    ScriptId target = 0;
+    Ref<Script> target;
     std::string op;
     Arg arg;                 // fixed argument; for value controls, ignored when passValue
     bool passValue = false;  // a slider, scroll bar or toggle passes its value
@@ -122,7 +122,6 @@ public:
     void invoke(Engine& engine, const Arg& value = {}) const;
     bool empty() const { return list_.empty() && callbacks_.empty(); }
     const std::vector<Binding>& list() const { return list_; }
-    void remap(const ObjectRemap& remap, Engine& engine);
 
 private:
     std::vector<Binding> list_;
@@ -156,22 +155,17 @@ public:
     void pointerDown(Engine&, const Rect&, Vec2) override { pressed_ = true; }
     void pointerUp(Engine& engine, const Rect&, Vec2, bool inside) override;
     void click(Engine& engine) { onClick.invoke(engine); }
-    void remap(const ObjectRemap& r) override { onClick.remap(r, engine()); }
 };
 
 class Toggle : public Cloneable<Toggle, Control> {
 public:
     bool isOn = false;
-    Object* checkmark = nullptr;  // shown while on
+    Ref<Object> checkmark;  // shown while on
     Bindings onValueChanged;
 
     void setIsOn(Engine& engine, bool on);
     void pointerDown(Engine&, const Rect&, Vec2) override { pressed_ = true; }
     void pointerUp(Engine& engine, const Rect&, Vec2, bool inside) override;
-    void remap(const ObjectRemap& r) override {
-        r.apply(checkmark);
-        onValueChanged.remap(r, engine());
-    }
 };
 
 enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -180,7 +174,7 @@ enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 class ValueControl : public Control {
 public:
     Direction direction = Direction::LeftToRight;
-    Object* handle = nullptr;  // placed along the track by value
+    Ref<Object> handle;  // placed along the track by value
     Bindings onValueChanged;
 
     float value() const { return value_; }
@@ -190,10 +184,6 @@ public:
     // The screen point of the value `v` inside `rect` (for a player's drag, or a test's).
     Vec2 pointFor(const Rect& rect, float v) const;
     float valueAt(const Rect& rect, Vec2 p) const;
-    void remap(const ObjectRemap& r) override {
-        r.apply(handle);
-        onValueChanged.remap(r, engine());
-    }
 
 protected:
     virtual float minValue() const { return 0.f; }
@@ -208,15 +198,11 @@ public:
     float min = 0.f;
     float max = 1.f;
     bool wholeNumbers = false;
-    Object* fill = nullptr;  // its x scale follows the value
+    Ref<Object> fill;  // its x scale follows the value
 
     void pointerDown(Engine& e, const Rect& r, Vec2 p) override;
     void pointerDrag(Engine& e, const Rect& r, Vec2 p) override;
     void pointerUp(Engine&, const Rect&, Vec2, bool) override { pressed_ = false; }
-    void remap(const ObjectRemap& r) override {
-        ValueControl::remap(r);
-        r.apply(fill);
-    }
 
 protected:
     float minValue() const override { return min; }
@@ -235,11 +221,6 @@ public:
     void pointerDown(Engine& e, const Rect& r, Vec2 p) override;
     void pointerDrag(Engine& e, const Rect& r, Vec2 p) override;
     void pointerUp(Engine& e, const Rect&, Vec2, bool) override;
-    void remap(const ObjectRemap& r) override {
-        ValueControl::remap(r);
-        onPointerDown.remap(r, engine());
-        onPointerUp.remap(r, engine());
-    }
 
 private:
     float grabOffset_ = 0.f;
@@ -260,10 +241,6 @@ public:
         if (!pressed_) return;
         pressed_ = false;
         onRelease.invoke(engine());
-    }
-    void remap(const ObjectRemap& r) override {
-        onPress.remap(r, engine());
-        onRelease.remap(r, engine());
     }
 };
 

@@ -31,10 +31,9 @@ public:
 // Puts the drivable player car on the lot from its hidden template.
 class DemoDriver : public Cloneable<DemoDriver, Script> {
 public:
-    Object* carTemplate = nullptr;
+    Ref<Object> carTemplate;
     Vec3 position{0.f};
     Quat rotation{1.f, 0.f, 0.f, 0.f};
-    void remap(const ObjectRemap& r) override { r.apply(carTemplate); }
 
 protected:
     void started() override {

@@ -245,8 +245,8 @@ void buildDrivingControls(Level& level) {
     level.gm.gameplaypanel = &panel;
     level.gm.rightgm = &hand(level, panel, "rightgm", HandSet::Right);
     level.gm.leftgm = &hand(level, panel, "leftgm", HandSet::Left);
-    level.options.steeringWheels = level.steeringWheels;
-    level.options.turnButtons = level.turnButtons;
+    level.options.steeringWheels.assign(level.steeringWheels.begin(), level.steeringWheels.end());
+    level.options.turnButtons.assign(level.turnButtons.begin(), level.turnButtons.end());
 }
 
 void buildStatus(Level& level) {
@@ -321,7 +321,8 @@ void buildHud(Level& level) {
     // The clock: elapsed time, or the countdown in Time mode, in the same place.
     Object& clock =
         pill(c, "Clock", at(Vec2(0.5f, 0.f), Vec2(0.f, 36.f), Vec2(320.f, 100.f), Vec2(0.5f, 0.f)));
-    auto clockFace = [&](const char* name, std::shared_ptr<Texture> icon, Color tint, Text*& text) {
+    auto clockFace = [&](const char* name, std::shared_ptr<Texture> icon, Color tint,
+                         Ref<Text>& text) {
         Object& f = ui::fill(clock, name);
         ui::icon(f, "Icon", at(Vec2(0.f, 0.5f), Vec2(22.f, 0.f), Vec2(62.f), Vec2(0.f, 0.5f)),
                  std::move(icon), tint);

@@ -283,7 +283,7 @@ void buildPanels(Level& level) {
         std::shared_ptr<Texture> icon;
         const char* colourOp;
         const char* modeOp;
-        Object** field;
+        Ref<Object>* field;
     };
     const Scheme schemes[] = {
         {"steeringz", "WHEEL", icons::wheel(assets), "steeringbtn", "useSteeringWheel",

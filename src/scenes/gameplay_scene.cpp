@@ -92,7 +92,7 @@ void bindKeys(gameplay::Level& level) {
     press(Key::M, "Panels/completed/Box/Card/Home");
     press(Key::L, "Panels/failed/Box/Card/Levels");
     press(Key::L, "Panels/completed/Box/Card/Levels");
-    k.levers = level.levers;
+    k.levers.assign(level.levers.begin(), level.levers.end());
     k.leverStops = {{Key::Num1, 0.f}, {Key::Num2, 0.5f}, {Key::Num3, 1.f}};
 }
 

@@ -13,7 +13,7 @@ namespace {
 // Counts presses of its button into "placeholderClicks" and shows the count.
 class PlaceholderCounter : public Cloneable<PlaceholderCounter, Script> {
 public:
-    Text* label = nullptr;
+    Ref<Text> label;
     static const OpTable& table() {
         static const OpTable t("PlaceholderCounter", {op("press", &PlaceholderCounter::press),
                                                       op("add", &PlaceholderCounter::add)});
@@ -25,7 +25,6 @@ public:
         prefs().setInt("placeholderClicks", prefs().getInt("placeholderClicks") + n);
         if (auto* sound = Bgsoundscript::Instance()) sound->clicksoundplay();
     }
-    void remap(const ObjectRemap& r) override { r.apply(label); }
 
 protected:
     void created() override {

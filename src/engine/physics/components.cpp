@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/assert.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/world_impl.hpp"
 #include "engine/render.hpp"
@@ -110,12 +111,13 @@ void RaycastVehicle::shownChanged(bool shown) {
 }
 
 RaycastVehicle::Command& RaycastVehicle::at(std::size_t wheel) {
+    LUMI_ASSERT(wheel < wheels.size(), "a command to a wheel the vehicle does not have");
     if (commands_.size() < wheels.size()) commands_.resize(wheels.size());
-    static Command spare;  // out of range: written and read, never used
-    return wheel < commands_.size() ? commands_[wheel] : spare;
+    return commands_[wheel];
 }
 
 const RaycastVehicle::Command& RaycastVehicle::at(std::size_t wheel) const {
+    // A wheel not commanded yet (or not there) reads as standing still.
     static const Command none;
     return wheel < commands_.size() ? commands_[wheel] : none;
 }

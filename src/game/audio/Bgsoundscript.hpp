@@ -16,7 +16,7 @@ public:
     std::shared_ptr<AudioClip> impact, completedsound_initial, completedsound_second,
         failedsound_initial, failedsound_second, collisionsound, carhorn, keysound, playtoselect,
         sunroofsound, carselections, back_going_sound, tiresound, coinz;
-    AudioSource* audioSource = nullptr;
+    Ref<AudioSource> audioSource;
 
     static Bgsoundscript* Instance() { return instance; }
     static void resetClassWide() { instance = nullptr; }

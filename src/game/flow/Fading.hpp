@@ -17,8 +17,8 @@ public:
     static inline Fading* mInstance = nullptr;  // the fading overlay started last
     std::string SceneName;                      // recorded by StartFade only
     bool b_DoFade = false;
-    Object* FadeTemplate = nullptr;  // an overlay canvas to copy
-    Object* FadeSprite = nullptr;    // the overlay canvas in use
+    Ref<Object> FadeTemplate;  // an overlay canvas to copy
+    Ref<Object> FadeSprite;    // the overlay canvas in use
     float f_Alpha = 1.f;
     float f_Speed = 1.f;  // opacity per second
     E_FadeType Type = E_FadeType::FADE_IN;
@@ -26,10 +26,6 @@ public:
     static void resetClassWide() { mInstance = nullptr; }
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override {
-        r.apply(FadeTemplate);
-        r.apply(FadeSprite);
-    }
 
     // Mode true fades in (opaque to clear), false fades out (clear to opaque).
     void StartFade(const std::string& sceneName, bool Mode);

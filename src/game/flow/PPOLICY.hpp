@@ -8,11 +8,10 @@ namespace lumi {
 // link opens the policy in the system browser. Once accepted it does not ask again.
 class PPOLICY : public Cloneable<PPOLICY, Script> {
 public:
-    Object* ppgamobject = nullptr;  // the notice panel
+    Ref<Object> ppgamobject;  // the notice panel
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(ppgamobject); }
 
     void acceptedpp();
     void ppolicyonly();

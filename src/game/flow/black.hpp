@@ -13,13 +13,12 @@ class Image;
 class black : public Cloneable<black, Script> {
 public:
     float FadeOutSpeed = 1.f;  // opacity lost per second
-    Image* img = nullptr;
+    Ref<Image> img;
     bool startcam = false;  // fading allowed
     bool onetime = false;   // the first fade has been started
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(img); }
 
     Routine fadeOut();
     void blackstartfade() { startcam = true; }

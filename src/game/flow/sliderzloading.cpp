@@ -16,11 +16,6 @@ const OpTable& sliderzloading::table() {
     return t;
 }
 
-void sliderzloading::remap(const ObjectRemap& r) {
-    r.apply(front);
-    r.apply(back);
-}
-
 void sliderzloading::started() {
     aa = 0.f;
     onetime = false;

@@ -8,14 +8,13 @@ namespace lumi {
 // menu in the background, which happens only in the loading scene.
 class sliderzloading : public Cloneable<sliderzloading, Script> {
 public:
-    Object* front = nullptr;  // tyre image
-    Object* back = nullptr;   // tyre image
+    Ref<Object> front;  // tyre image
+    Ref<Object> back;   // tyre image
     bool onetime = false;
     float aa = 0.f;  // progress 0..1
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void loadscenenow();
 

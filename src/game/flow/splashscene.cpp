@@ -17,13 +17,6 @@ const OpTable& splashscene::table() {
     return t;
 }
 
-void splashscene::remap(const ObjectRemap& r) {
-    r.apply(front);
-    r.apply(back);
-    r.apply(tiremove);
-    r.apply(MAINTIRE);
-}
-
 void splashscene::started() {
     if (inLoadingScene(engine())) prefs().setFloat(keys::kSoundSlider, 1.f);
     aa = 0.f;

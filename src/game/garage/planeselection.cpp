@@ -26,16 +26,6 @@ const OpTable& planeselection::table() {
     return t;
 }
 
-void planeselection::remap(const ObjectRemap& r) {
-    for (Object*& car : carrchanger) r.apply(car);
-    r.apply(BuyPanel);
-    r.apply(Loadingpanel);
-    r.apply(blackpanel);
-    r.apply(buybtn);
-    r.apply(playbtn);
-    r.apply(buyplaytext);
-}
-
 // A stored index outside 0..4 (a damaged save) reads as the nearest car.
 int planeselection::selected() const {
     return std::clamp(prefs().getInt(keys::kCarSelected), 0, kCars - 1);

@@ -22,17 +22,16 @@ public:
     static constexpr int kLoadFrames = 80;
     static constexpr float kRaise = 1.5f;  // a car brought on show drops onto the stand from here
 
-    std::array<Object*, kCars> carrchanger{};  // the showroom cars; car i is element i
-    Object* BuyPanel = nullptr;                // "not enough cash"
-    Object* Loadingpanel = nullptr;
-    Object* blackpanel = nullptr;
-    Object* buybtn = nullptr;
-    Object* playbtn = nullptr;
-    Text* buyplaytext = nullptr;  // the price or "OWNED"
+    std::array<Ref<Object>, kCars> carrchanger{};  // the showroom cars; car i is element i
+    Ref<Object> BuyPanel;                          // "not enough cash"
+    Ref<Object> Loadingpanel;
+    Ref<Object> blackpanel;
+    Ref<Object> buybtn;
+    Ref<Object> playbtn;
+    Ref<Text> buyplaytext;  // the price or "OWNED"
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void nextbtn();
     void prevbtn();

@@ -10,13 +10,12 @@ namespace lumi {
 // was lifted above its deck fall back onto it.
 class showroomstand : public Cloneable<showroomstand, Script> {
 public:
-    Object* deck = nullptr;  // its children stand on it at local height 0
+    Ref<Object> deck;  // its children stand on it at local height 0
     float degreesPerSecond = 10.f;
     float gravity = 20.f;  // units per second², for the drop onto the deck
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(deck); }
 
 protected:
     void frame() override;

@@ -15,10 +15,10 @@ const OpTable& BayMarker::table() {
 
 void BayMarker::frame() {
     if (prefs().getString(keys::kOutcome) != keys::kNo && painted_) return;
-    Object* car = engine().findById(car_);
+    Object* car = car_;
     if (!car || !car->shown()) {
         car = level::findShownWithTag(engine(), "Player");
-        car_ = car ? car->id() : 0;
+        car_ = car;
     }
     bool inside = false;
     if (car) {

@@ -21,7 +21,7 @@ protected:
     void frame() override;
 
 private:
-    ObjectId car_ = 0;
+    Ref<Object> car_;
     bool occupied_ = false;
     bool painted_ = false;
 };

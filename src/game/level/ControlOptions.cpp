@@ -19,11 +19,6 @@ const OpTable& ControlOptions::table() {
     return t;
 }
 
-void ControlOptions::remap(const ObjectRemap& r) {
-    for (Object*& o : steeringWheels) r.apply(o);
-    for (Object*& o : turnButtons) r.apply(o);
-}
-
 void ControlOptions::started() {
     const std::string scheme = prefs().getString(keys::kControlCheck);
     if (scheme == "steeringz" || scheme == "tilt" || scheme == "leftright") {

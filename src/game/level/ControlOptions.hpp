@@ -13,12 +13,11 @@ namespace lumi {
 // put away: the wheels show for "steeringz", the left and right buttons for "leftright".
 class ControlOptions : public Cloneable<ControlOptions, Script> {
 public:
-    std::vector<Object*> steeringWheels;  // of both hands
-    std::vector<Object*> turnButtons;     // left and right buttons of both hands
+    std::vector<Ref<Object>> steeringWheels;  // of both hands
+    std::vector<Ref<Object>> turnButtons;     // left and right buttons of both hands
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void useSteeringWheel();
     void useTilt();

@@ -50,13 +50,6 @@ const OpTable& Failecomplete_check::table() {
     return t;
 }
 
-void Failecomplete_check::remap(const ObjectRemap& r) {
-    r.apply(confetti);
-    r.apply(confittego);
-    r.apply(firstpoint);
-    r.apply(secondpoint);
-}
-
 void Failecomplete_check::started() {
     Prefs& p = prefs();
     p.setString(keys::kCompletedTriggerZz, keys::kNo);

@@ -10,10 +10,10 @@ namespace lumi {
 // completion confetti.
 class Failecomplete_check : public Cloneable<Failecomplete_check, Script> {
 public:
-    Object* confetti = nullptr;    // template, copied twice per burst
-    Object* confittego = nullptr;  // shown at completion
-    Object* firstpoint = nullptr;  // where the two copies appear
-    Object* secondpoint = nullptr;
+    Ref<Object> confetti;    // template, copied twice per burst
+    Ref<Object> confittego;  // shown at completion
+    Ref<Object> firstpoint;  // where the two copies appear
+    Ref<Object> secondpoint;
     bool onetime = false;                 // completion effects started
     bool onetime_pointofcontact = false;  // the decisive contact has happened
     int num = 0;                          // stars picked up in this run
@@ -21,7 +21,7 @@ public:
 
     // The body of the decisive contact (the obstacle hit, or the spot); the end camera
     // looks at it. It belongs to the running level and is cleared with the car.
-    static inline Object* pointofcontact = nullptr;
+    static inline Ref<Object> pointofcontact;
     static inline bool cashonkro = false;  // a star was picked up (coin burst clears it)
     static inline bool onstop = false;     // the car crossed a stop line (barrier clears it)
     static void resetClassWide();
@@ -33,7 +33,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void boolfalsedd();
     void sounofff();

@@ -9,8 +9,8 @@ namespace lumi {
 // and makes that body blink red and green.
 class FinishDemocam : public Cloneable<FinishDemocam, Script> {
 public:
-    Object* endcam = nullptr;  // carries the vehicle controller's chase camera
-    bool onetimee = false;     // the end shot is set up
+    Ref<Object> endcam;     // carries the vehicle controller's chase camera
+    bool onetimee = false;  // the end shot is set up
 
     static constexpr float kNearest = 8.5f;        // closes in no nearer than this
     static constexpr float kApproachStep = 0.05f;  // per frame

@@ -14,43 +14,43 @@ namespace lumi {
 class GameManager : public Cloneable<GameManager, Script> {
 public:
     // --- scene references ---
-    Object* Levels = nullptr;  // one child per layout, all hidden until one is shown
-    Object* paused = nullptr;
-    Object* failed = nullptr;
-    Object* completed = nullptr;
-    Object* failedimg = nullptr;
-    Object* completeimg = nullptr;
-    Object* controlgo = nullptr;
-    Object* leftgm = nullptr;
-    Object* rightgm = nullptr;
-    Object* left_control = nullptr;
-    Object* right_control = nullptr;
-    Object* steeringz = nullptr;
-    Object* touchz = nullptr;
-    Object* gyroz = nullptr;
-    Scrollbar* sunroof_slid = nullptr;   // right-handed layout
-    Scrollbar* sunroof_slid2 = nullptr;  // left-handed layout
-    Object* Key_Car_start = nullptr;
-    Object* seatbel = nullptr;
-    Object* Canvas1 = nullptr;
-    Object* Canvas2 = nullptr;
-    Object* Canvas3 = nullptr;
-    Object* arrowActive = nullptr;
-    Object* arrowActive2 = nullptr;
-    Object* brake1 = nullptr;
-    Object* brake2 = nullptr;
-    Object* handbrake1 = nullptr;
-    Object* handbrake2 = nullptr;
-    Object* gearbtn1 = nullptr;
-    Object* gearbtn12 = nullptr;
-    Object* Timerforward = nullptr;
-    Object* timerbackward = nullptr;
-    Text* timer = nullptr;               // countdown
-    Text* currentpassedtimer = nullptr;  // elapsed time
-    Object* loadingpanel = nullptr;
-    Object* loadingGO = nullptr;
-    Object* blackpanel = nullptr;
-    Object* gameplaypanel = nullptr;
+    Ref<Object> Levels;  // one child per layout, all hidden until one is shown
+    Ref<Object> paused;
+    Ref<Object> failed;
+    Ref<Object> completed;
+    Ref<Object> failedimg;
+    Ref<Object> completeimg;
+    Ref<Object> controlgo;
+    Ref<Object> leftgm;
+    Ref<Object> rightgm;
+    Ref<Object> left_control;
+    Ref<Object> right_control;
+    Ref<Object> steeringz;
+    Ref<Object> touchz;
+    Ref<Object> gyroz;
+    Ref<Scrollbar> sunroof_slid;   // right-handed layout
+    Ref<Scrollbar> sunroof_slid2;  // left-handed layout
+    Ref<Object> Key_Car_start;
+    Ref<Object> seatbel;
+    Ref<Object> Canvas1;
+    Ref<Object> Canvas2;
+    Ref<Object> Canvas3;
+    Ref<Object> arrowActive;
+    Ref<Object> arrowActive2;
+    Ref<Object> brake1;
+    Ref<Object> brake2;
+    Ref<Object> handbrake1;
+    Ref<Object> handbrake2;
+    Ref<Object> gearbtn1;
+    Ref<Object> gearbtn12;
+    Ref<Object> Timerforward;
+    Ref<Object> timerbackward;
+    Ref<Text> timer;               // countdown
+    Ref<Text> currentpassedtimer;  // elapsed time
+    Ref<Object> loadingpanel;
+    Ref<Object> loadingGO;
+    Ref<Object> blackpanel;
+    Ref<Object> gameplaypanel;
 
     // --- level state ---
     float totalTime = 120.f;       // remaining seconds (Time mode: level × 40)

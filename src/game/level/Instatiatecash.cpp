@@ -9,12 +9,6 @@ const OpTable& Instatiatecash::table() {
     return t;
 }
 
-void Instatiatecash::remap(const ObjectRemap& r) {
-    r.apply(cashbuh);
-    r.apply(cashbuh1);
-    r.apply(cashbuh2);
-}
-
 bool Instatiatecash::consumeSignal() {
     const bool raised = Failecomplete_check::cashonkro;
     Failecomplete_check::cashonkro = false;

@@ -8,13 +8,12 @@ namespace lumi {
 // the star before starts again, so two quick stars give two rounds of coins.
 class Instatiatecash : public Cloneable<Instatiatecash, Script> {
 public:
-    Object* cashbuh = nullptr;
-    Object* cashbuh1 = nullptr;
-    Object* cashbuh2 = nullptr;
+    Ref<Object> cashbuh;
+    Ref<Object> cashbuh1;
+    Ref<Object> cashbuh2;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
 protected:
     void frame() override;

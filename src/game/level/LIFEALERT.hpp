@@ -12,7 +12,7 @@ class Image;
 class LIFEALERT : public Cloneable<LIFEALERT, Script> {
 public:
     float FadeOutSpeed = 1.f;  // alpha per second
-    Image* img = nullptr;      // its own image, found when the script starts
+    Ref<Image> img;            // its own image, found when the script starts
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }

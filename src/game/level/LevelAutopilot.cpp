@@ -26,11 +26,6 @@ const OpTable& LevelAutopilot::table() {
     return t;
 }
 
-void LevelAutopilot::remap(const ObjectRemap& r) {
-    r.apply(keyPrompt);
-    for (Scrollbar*& s : levers) r.apply(s);
-}
-
 void LevelAutopilot::engage() {
     engaged_ = true;
     log().info("autopilot: on");

@@ -20,9 +20,9 @@ class Autopilot;
 // the bay while the circle fills.
 class LevelAutopilot : public Cloneable<LevelAutopilot, Script> {
 public:
-    Object* keyPrompt = nullptr;     // hidden once the key has been turned
-    std::vector<Scrollbar*> levers;  // the gear levers of both hands
-    float settleSeconds = 2.3f;      // after the key: the lever's sweep takes 2 s
+    Ref<Object> keyPrompt;               // hidden once the key has been turned
+    std::vector<Ref<Scrollbar>> levers;  // the gear levers of both hands
+    float settleSeconds = 2.3f;          // after the key: the lever's sweep takes 2 s
 
     LevelAutopilot();
     LevelAutopilot(const LevelAutopilot& other);
@@ -30,7 +30,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void engage();
     void disengage();

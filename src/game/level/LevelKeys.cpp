@@ -11,11 +11,6 @@ const OpTable& LevelKeys::table() {
     return t;
 }
 
-void LevelKeys::remap(const ObjectRemap& r) {
-    for (auto& p : presses) r.apply(p.control);
-    for (Object*& o : levers) r.apply(o);
-}
-
 bool LevelKeys::reachable(const Object& control) const {
     if (!control.shown() || control.destroyPending()) return false;
     const auto* c = control.get<Control>();

@@ -14,19 +14,18 @@ class LevelKeys : public Cloneable<LevelKeys, Script> {
 public:
     struct Press {
         Key key;
-        Object* control = nullptr;  // carries a Button
+        Ref<Object> control;  // carries a Button
     };
     struct LeverStop {
         Key key;
         float value = 0.f;
     };
-    std::vector<Press> presses;   // for a key, the first pressable control wins
-    std::vector<Object*> levers;  // objects carrying the gear levers' scroll bars
+    std::vector<Press> presses;       // for a key, the first pressable control wins
+    std::vector<Ref<Object>> levers;  // objects carrying the gear levers' scroll bars
     std::vector<LeverStop> leverStops;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     // Whether a pointer at the control's centre would reach it.
     bool reachable(const Object& control) const;

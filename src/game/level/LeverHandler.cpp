@@ -20,10 +20,6 @@ const OpTable& LeverHandler::table() {
     return t;
 }
 
-void LeverHandler::remap(const ObjectRemap& r) {
-    for (Scrollbar*& s : levers) r.apply(s);
-}
-
 int LeverHandler::positionOf(float value) {
     return std::clamp(static_cast<int>(std::ceil(2.f * value)), 0, 2);
 }

@@ -15,14 +15,13 @@ class Scrollbar;
 // through neutral, reverse and neutral, so the start-up sweep ends in neutral.
 class LeverHandler : public Cloneable<LeverHandler, Script> {
 public:
-    std::vector<Scrollbar*> levers;  // the lever of each hand
-    int position = 0;                // last applied position
+    std::vector<Ref<Scrollbar>> levers;  // the lever of each hand
+    int position = 0;                    // last applied position
 
     static int positionOf(float value);
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void leverMoved(float value);  // bound to each lever's value changes
     void toReverse();              // delayed steps of the start-up walk

@@ -26,11 +26,6 @@ const OpTable& PlayerVehicleSpawner::table() {
     return t;
 }
 
-void PlayerVehicleSpawner::remap(const ObjectRemap& r) {
-    for (Object*& o : spawnVehicleTemplates) r.apply(o);
-    r.apply(spawnTransform);
-}
-
 void PlayerVehicleSpawner::started() {
     onetimemore = false;
     prefs().setInt(keys::kVoff, keys::kRaised);

@@ -14,9 +14,9 @@ class Car;
 // from 1 s after spawning lets it be driven exactly while "voff" is not 10.
 class PlayerVehicleSpawner : public Cloneable<PlayerVehicleSpawner, Script> {
 public:
-    std::vector<Object*> spawnVehicleTemplates;  // in garage order
-    vehicle::Car* currentVehicle = nullptr;
-    Object* spawnTransform = nullptr;  // found by its tag "spawnpointtag"
+    std::vector<Ref<Object>> spawnVehicleTemplates;  // in garage order
+    Ref<vehicle::Car> currentVehicle;
+    Ref<Object> spawnTransform;  // found by its tag "spawnpointtag"
     bool playerVehicle = true;
     bool controllable = false;
     bool engineRunning = true;
@@ -25,7 +25,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void SetPlayer();
     void SetControl(bool on);

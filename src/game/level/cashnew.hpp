@@ -9,13 +9,12 @@ namespace lumi {
 // beats, and hides itself 2 s after it was shown.
 class cashnew : public Cloneable<cashnew, Script> {
 public:
-    Object* cashonn = nullptr;  // the flying coin template
+    Ref<Object> cashonn;  // the flying coin template
 
     static constexpr float kLife = 2.f;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(cashonn); }
 
 protected:
     void shown() override;

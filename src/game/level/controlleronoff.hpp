@@ -9,13 +9,10 @@ namespace lumi {
 // Shows the vehicle controller's on-screen elements 3 s after the level starts.
 class controlleronoff : public Cloneable<controlleronoff, Script> {
 public:
-    std::vector<Object*> controllerelementsz;  // the first five are shown
+    std::vector<Ref<Object>> controllerelementsz;  // the first five are shown
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override {
-        for (Object*& o : controllerelementsz) r.apply(o);
-    }
 
     void showelements();
 

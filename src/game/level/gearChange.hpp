@@ -10,10 +10,10 @@ namespace lumi {
 // the lever is in reverse, and plays the lever's start-up sweep when the key is turned.
 class gearChange : public Cloneable<gearChange, Script> {
 public:
-    Object* scrolbarx = nullptr;  // carries the lever's scroll bar, 0 (top) .. 1 (bottom)
-    Object* up = nullptr;
-    Object* middle = nullptr;
-    Object* down = nullptr;
+    Ref<Object> scrolbarx;  // carries the lever's scroll bar, 0 (top) .. 1 (bottom)
+    Ref<Object> up;
+    Ref<Object> middle;
+    Ref<Object> down;
     bool onebool = false;  // the drive click was played
     bool twoboo = false;   // the middle click was played
 

@@ -10,13 +10,6 @@ const OpTable& speedcontroller::table() {
     return t;
 }
 
-void speedcontroller::remap(const ObjectRemap& r) {
-    r.apply(comfort);
-    r.apply(brakes);
-    r.apply(engine);
-    r.apply(landinggear);
-}
-
 void speedcontroller::restart() {
     comfortintnew = brakesintnew = engineintnew = landinggearintnew = 0.f;
 }

@@ -10,10 +10,10 @@ namespace lumi {
 // and start again from 0 whenever the garage changes the car.
 class speedcontroller : public Cloneable<speedcontroller, Script> {
 public:
-    Object* comfort = nullptr;  // each carries a slider
-    Object* brakes = nullptr;
-    Object* engine = nullptr;
-    Object* landinggear = nullptr;
+    Ref<Object> comfort;  // each carries a slider
+    Ref<Object> brakes;
+    Ref<Object> engine;
+    Ref<Object> landinggear;
     float comfortint = 0.f, brakesint = 0.f, engineint = 0.f, landinggearint = 0.f;  // targets
     float comfortintnew = 0.f, brakesintnew = 0.f, engineintnew = 0.f, landinggearintnew = 0.f;
 
@@ -30,7 +30,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
 protected:
     void started() override;

@@ -47,16 +47,6 @@ const OpTable& GuiManagers::table() {
     return t;
 }
 
-void GuiManagers::remap(const ObjectRemap& r) {
-    for (Object*& p : Guipanels) r.apply(p);
-    r.apply(Sound_manage);
-    r.apply(black_bg);
-    r.apply(custompage);
-    r.apply(carselectui);
-    r.apply(levelsPanel);
-    r.apply(modeselected);
-}
-
 std::string GuiManagers::bestTimeCaption(float seconds) {
     // A damaged save may hold anything: no time reads below 0 or beyond the longest caption.
     const float t = std::isfinite(seconds) ? std::clamp(seconds, 0.f, kLongestCaptionTime) : 0.f;

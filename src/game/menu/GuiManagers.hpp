@@ -27,19 +27,19 @@ public:
                                  kCaptionChild = 3;
 
     // 0 home, 1 level grid, 2 exit confirmation, 3 unused, 4 garage.
-    std::array<Object*, 5> Guipanels{};
+    std::array<Ref<Object>, 5> Guipanels{};
     static inline int lvlNumber = 0;
-    Object* Sound_manage = nullptr;  // sound-settings panel
-    Object* black_bg = nullptr;      // black backdrop that fades out each time it is shown
-    Object* custompage = nullptr;    // customisation page of the garage
-    Object* carselectui = nullptr;   // car-selection controls of the garage
+    Ref<Object> Sound_manage;  // sound-settings panel
+    Ref<Object> black_bg;      // black backdrop that fades out each time it is shown
+    Ref<Object> custompage;    // customisation page of the garage
+    Ref<Object> carselectui;   // car-selection controls of the garage
     static inline bool namePlatebool = false;
-    int ccc = 0;                     // grid: level being drawn
-    int xxxxx = 0;                   // grid: page being drawn
-    float totalSecondss = 0.f;       // grid: best time being drawn
-    int looppenl_check = 0;          // grid: fully open pages found by the last refresh
-    Object* levelsPanel = nullptr;   // 13 pages of 8 level buttons
-    Object* modeselected = nullptr;  // the mode panel
+    int ccc = 0;                // grid: level being drawn
+    int xxxxx = 0;              // grid: page being drawn
+    float totalSecondss = 0.f;  // grid: best time being drawn
+    int looppenl_check = 0;     // grid: fully open pages found by the last refresh
+    Ref<Object> levelsPanel;    // 13 pages of 8 level buttons
+    Ref<Object> modeselected;   // the mode panel
 
     static void resetClassWide() {
         lvlNumber = 0;
@@ -47,7 +47,6 @@ public:
     }
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     // "BEST mm:ss" for a best time in seconds; halves of a second round to even.
     static std::string bestTimeCaption(float seconds);

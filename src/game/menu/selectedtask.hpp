@@ -8,15 +8,11 @@ namespace lumi {
 // where there is a page to go to.
 class selectedtask : public Cloneable<selectedtask, Script> {
 public:
-    Object* nextbtn = nullptr;  // next-page button
-    Object* backbtn = nullptr;  // previous-page button
+    Ref<Object> nextbtn;  // next-page button
+    Ref<Object> backbtn;  // previous-page button
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override {
-        r.apply(nextbtn);
-        r.apply(backbtn);
-    }
 
 protected:
     void frame() override;

@@ -72,13 +72,13 @@ std::vector<Obstacle> Autopilot::obstaclesFor(const Car& car) const {
 }
 
 Car* Autopilot::car() const {
-    auto* c = dynamic_cast<Car*>(engine_.findScript(car_));
+    Car* c = car_;
     return c && !c->object().destroyPending() ? c : nullptr;
 }
 
 void Autopilot::start(Car& car, const ParkingTarget& target) {
     stop();
-    car_ = car.scriptId();
+    car_ = car;
     target_ = target;
     shape_ = shapeOf(car.design());
     follower_ = PathFollower(shape_, tuning);
@@ -174,9 +174,9 @@ void Autopilot::physicsStep(float dt) {
     gear(*c, cmd.reverseGear);
     // Until the gearbox answers (a lever takes its time), hold the car.
     const bool inGear = !c->neutral() && (c->gear() == Car::kReverse) == cmd.reverseGear;
-    const float steer =
-        std::clamp(cmd.steer * shape_.maxSteer / glm::radians(std::max(1.f, c->design().maxSteerDeg)),
-                   -1.f, 1.f);
+    const float steer = std::clamp(
+        cmd.steer * shape_.maxSteer / glm::radians(std::max(1.f, c->design().maxSteerDeg)), -1.f,
+        1.f);
     if (!inGear) {
         c->setVirtualInput({0.f, 1.f, steer, false});
         return;

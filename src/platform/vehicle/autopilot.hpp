@@ -66,7 +66,7 @@ private:
     void gear(Car& car, bool reverse);
 
     Engine& engine_;
-    ScriptId car_ = 0;
+    Ref<Car> car_;
     ParkingTarget target_;
     Status status_ = Status::Idle;
     std::string reason_;

@@ -233,7 +233,8 @@ void Car::shiftGears(float coupledRpm, float speed, float throttle, float dt) {
 void Car::physicsStep(float dt) {
     if (!body_) body_ = object().get<RigidBody>();
     if (!wheels_) wheels_ = object().get<RaycastVehicle>();
-    if (!body_ || !wheels_ || !wheels_->ready()) return;
+    RaycastVehicle* rig = wheels_;
+    if (!body_ || !rig || !rig->ready()) return;
 
     DriveInput in = combine(device_, virtual_);
     if (!controllable_) in = DriveInput{0.f, 1.f, 0.f, false};
@@ -281,7 +282,9 @@ void Car::physicsStep(float dt) {
     }
 
     const float rolling = kRolling * spec_.mass * kGravity / 4.f;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    // A vehicle given fewer wheels than the design describes works the ones it has.
+    const std::size_t count = std::min(specs.size(), rig->wheels.size());
+    for (std::size_t i = 0; i < count; ++i) {
         const WheelSpec& w = specs[i];
         float angle = 0.f;
         if (w.steered && std::abs(steer_) > 1e-5f) {
@@ -289,12 +292,12 @@ void Car::physicsStep(float dt) {
             const float radius = wheelbase / std::tan(steer_);
             angle = std::atan(wheelbase / (radius - w.hub.x));
         }
-        wheels_->setSteering(i, angle);
-        wheels_->setDriveForce(i, w.driven && driven ? drive / static_cast<float>(driven) : 0.f);
+        rig->setSteering(i, angle);
+        rig->setDriveForce(i, w.driven && driven ? drive / static_cast<float>(driven) : 0.f);
         const float radius = std::max(0.05f, w.radius);
         float brake = in.brake * spec_.brakeTorque / radius * spec_.brakeScale + rolling;
         if (in.handbrake && !w.steered) brake += spec_.handbrakeTorque / radius;
-        wheels_->setBrakeForce(i, brake);
+        rig->setBrakeForce(i, brake);
     }
 }
 
@@ -305,11 +308,12 @@ void Car::frame() {
     } else {
         device_ = {};
     }
-    if (!wheels_ || !wheels_->ready()) return;
+    RaycastVehicle* rig = wheels_;
+    if (!rig || !rig->ready()) return;
     for (std::size_t i = 0; i < wheelObjects_.size(); ++i) {
         Object* w = wheelObjects_[i];
         if (!w || w->destroyPending()) continue;
-        const WheelState& s = wheels_->wheelState(i);
+        const WheelState& s = rig->wheelState(i);
         w->setPosition(s.position);
         w->setRotation(s.rotation);
     }

@@ -60,8 +60,14 @@ public:
     float speedKmh() const;
     float engineRpm() const { return rpm_; }
     float steerAngle() const { return steer_; }  // radians at the centre of the front axle
-    RigidBody* body() const { return body_ ? body_ : object().get<RigidBody>(); }
-    RaycastVehicle* wheels() const { return wheels_ ? wheels_ : object().get<RaycastVehicle>(); }
+    RigidBody* body() const {
+        if (RigidBody* b = body_) return b;
+        return object().get<RigidBody>();
+    }
+    RaycastVehicle* wheels() const {
+        if (RaycastVehicle* w = wheels_) return w;
+        return object().get<RaycastVehicle>();
+    }
 
     void physicsStep(float dt) override;
 
@@ -82,9 +88,9 @@ private:
     void listen(bool on);
 
     CarDesign spec_;
-    RigidBody* body_ = nullptr;
-    RaycastVehicle* wheels_ = nullptr;
-    std::array<Object*, 4> wheelObjects_{};
+    Ref<RigidBody> body_;
+    Ref<RaycastVehicle> wheels_;
+    std::array<Ref<Object>, 4> wheelObjects_{};
     bool engineOn_ = true;
     bool controllable_ = true;
     bool neutral_ = false;

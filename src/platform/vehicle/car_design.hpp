@@ -6,6 +6,7 @@
 
 #include "engine/math.hpp"
 #include "engine/object.hpp"
+#include "engine/ref.hpp"
 
 namespace lumi::vehicle {
 
@@ -64,13 +65,10 @@ public:
     int garageIndex = 0;
     // Objects turned and spun as the wheels (front left, front right, rear left, rear right);
     // null ones are left alone.
-    std::array<Object*, 4> wheelObjects{};
+    std::array<Ref<Object>, 4> wheelObjects{};
 
     CarDefinition() = default;
     CarDefinition(CarDesign s, int index) : design(std::move(s)), garageIndex(index) {}
-    void remap(const ObjectRemap& r) override {
-        for (Object*& w : wheelObjects) r.apply(w);
-    }
 };
 
 }  // namespace lumi::vehicle

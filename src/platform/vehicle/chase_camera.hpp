@@ -8,7 +8,7 @@ namespace lumi::vehicle {
 // after it. Switched off (Script::setEnabled(false)) it stays where it is.
 class ChaseCamera : public Cloneable<ChaseCamera, Script> {
 public:
-    Object* target = nullptr;  // followed instead of the player vehicle when set
+    Ref<Object> target;  // followed instead of the player vehicle when set
     float distance = 6.5f;
     float height = 2.6f;
     float lookHeight = 0.9f;
@@ -17,7 +17,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(target); }
 
 protected:
     void lateFrame() override;

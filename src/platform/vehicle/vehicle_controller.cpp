@@ -33,18 +33,17 @@ Car* VehicleController::spawn(const Object& carTemplate, Vec3 position, Quat rot
 }
 
 void VehicleController::registerPlayerVehicle(Car& car) {
-    player_ = car.scriptId();
+    player_ = car;
     car.object().tag = "Player";
 }
 
 void VehicleController::deregisterPlayerVehicle() {
     if (Car* car = activePlayerVehicle()) car->setDeviceInput({});
-    player_ = 0;
+    player_ = nullptr;
 }
 
 Car* VehicleController::activePlayerVehicle() const {
-    if (!player_) return nullptr;
-    auto* car = dynamic_cast<Car*>(engine_.findScript(player_));
+    Car* car = player_;
     return car && !car->object().destroyPending() ? car : nullptr;
 }
 

@@ -62,7 +62,7 @@ public:
 
 private:
     Engine& engine_;
-    ScriptId player_ = 0;
+    Ref<Car> player_;
     MobileControl mode_ = MobileControl::SteeringWheel;
     GamepadState pad_;
     bool padFed_ = false;

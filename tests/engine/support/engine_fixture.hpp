@@ -75,19 +75,13 @@ public:
     // Not in the table.
     void unlisted() { note("unlisted"); }
 
-    // Copies of a template point these into the copy.
-    void remap(const ObjectRemap& r) override {
-        r.apply(target);
-        r.apply(buddy);
-    }
-
     int count(std::string_view event) const {
         return static_cast<int>(std::count(mine_.list.begin(), mine_.list.end(), event));
     }
 
     std::string label;
-    Object* target = nullptr;
-    Probe* buddy = nullptr;
+    Ref<Object> target;
+    Ref<Probe> buddy;
     int lastInt = 0;
     float lastFloat = 0.f;
     std::string lastText;

@@ -273,7 +273,7 @@ void buildStatBars(Scene& s) {
     Object& c = s.create("Canvas");
     c.add<Canvas>();
     auto& bars = c.add<speedcontroller>();
-    Object** fields[] = {&bars.comfort, &bars.brakes, &bars.engine, &bars.landinggear};
+    Ref<Object>* fields[] = {&bars.comfort, &bars.brakes, &bars.engine, &bars.landinggear};
     const char* names[] = {"Comfort", "Brakes", "Engine", "Gear"};
     for (int i = 0; i < 4; ++i) {
         Object& o = c.addChild(names[i]);
