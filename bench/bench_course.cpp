@@ -48,7 +48,7 @@ void BM_BuildGamePlay(benchmark::State& state) {
     log.setQuiet(true);
     auto engine = std::make_unique<Engine>(log, nullptr);
     registerClassWideResets(*engine);
-    auto controller = std::make_unique<vehicle::VehicleController>(*engine);
+    engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
     registerGameScenes(*engine);
 
     const CourseLibrary courses = gameCourses(*engine);
@@ -65,8 +65,6 @@ void BM_BuildGamePlay(benchmark::State& state) {
     state.SetLabel(fmt::format("layout {} ({}: {} obstacles, {} decorations)", heaviest,
                                courses[heaviest].name, courses[heaviest].obstacles.size(),
                                courses[heaviest].decorations.size()));
-    engine->shutdown();
-    controller.reset();
 }
 BENCHMARK(BM_BuildGamePlay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -16,13 +16,13 @@ using namespace lumi;
 struct Course {
     Log log;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<vehicle::VehicleController> controller;
+    vehicle::VehicleController* controller = nullptr;  // the engine's
     vehicle::Car* car = nullptr;
 
     Course() {
         log.setQuiet(true);
         engine = std::make_unique<Engine>(log, nullptr);
-        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        controller = &engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
         engine->registerScene("course", [](Scene& s) {
             Object& ground = s.create("ground");
             ground.localPosition = {0.f, -0.5f, 0.f};

@@ -98,7 +98,7 @@ void BM_StartupToMenuInProcess(benchmark::State& state) {
         options.dataDir = dir / "data";
         auto app = lumi::GameApp::boot(options);
         lumi::Engine& engine = *app->engine;
-        lumi::GameServices services(engine, app->dataDir, LUMI_ASSET_DIR, app->log);
+        lumi::addGameServices(engine, app->dataDir, LUMI_ASSET_DIR, app->log);
         // Until the menu has run a frame of its own: its scripts have started and take input.
         int frames = 0;
         while (!lumi::Engine::sameSceneName(engine.activeSceneName(), "MainMenu") &&

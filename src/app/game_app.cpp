@@ -73,7 +73,7 @@ int runGame(const Options& options) {
     auto app = GameApp::boot(options);
     if (!app) return 2;
     Engine& engine = *app->engine;
-    GameServices services(engine, app->dataDir, LUMI_ASSET_DIR, app->log);
+    addGameServices(engine, app->dataDir, LUMI_ASSET_DIR, app->log);
 
     std::unique_ptr<FrontEnd> front;
     if (!options.headless) {

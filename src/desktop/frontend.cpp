@@ -62,14 +62,15 @@ std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions option
     engine.input().setMouseActsAsTouch(true);
     engine.setRenderer(f->renderer_.get());
     engine.setScreenSize(f->window_->drawableSize());
-    f->previousBrowser_ = engine.service<Browser>();
     // Off screen runs are automated: addresses go to the log, never to a real browser.
+    std::unique_ptr<Browser> browser;
     if (options.offscreen) {
-        f->browser_ = std::make_unique<LoggingBrowser>(log);
+        browser = std::make_unique<LoggingBrowser>(log);
     } else {
-        f->browser_ = std::make_unique<XdgBrowser>(log);
+        browser = std::make_unique<XdgBrowser>(log);
     }
-    engine.provide<Browser>(f->browser_.get());
+    f->browser_ = browser.get();
+    f->previousBrowser_ = engine.replaceService(std::move(browser));
     f->previousGamepad_ = engine.service<GamepadState>();
     engine.provide<GamepadState>(&f->gamepads_->state());
     f->applySwapInterval();
@@ -78,11 +79,11 @@ std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions option
 
 Frontend::~Frontend() {
     if (renderer_ && engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
-    if (browser_ && engine_.service<Browser>() == browser_.get())
-        engine_.provide<Browser>(previousBrowser_);
+    // The engine owns the browser; the one it had before comes back.
+    if (browser_ && engine_.service<Browser>() == browser_)
+        engine_.replaceService(std::move(previousBrowser_));
     if (gamepads_ && engine_.service<GamepadState>() == &gamepads_->state())
         engine_.provide<GamepadState>(previousGamepad_);
-    browser_.reset();
     sound_.reset();
     renderer_.reset();  // needs the GL context, which goes with the window
     gamepads_.reset();

@@ -61,8 +61,8 @@ private:
     std::unique_ptr<Sound> sound_;
     std::unique_ptr<InputBridge> input_;
     std::unique_ptr<Gamepads> gamepads_;
-    std::unique_ptr<Browser> browser_;
-    Browser* previousBrowser_ = nullptr;
+    Browser* browser_ = nullptr;                // the engine's while this lives
+    std::unique_ptr<Browser> previousBrowser_;  // the one it replaced
     GamepadState* previousGamepad_ = nullptr;
     int swapInterval_ = -100;
     bool minimised_ = false;

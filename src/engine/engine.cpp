@@ -26,6 +26,7 @@ Engine::~Engine() {
 void Engine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    services_.shutdown();  // while the scenes and the store are still there
     prefs_->commit();
     // Scripts hear that they go, as with a scene change, so class-wide records are cleared.
     for (Scene* scene : loadedScenes()) {
@@ -35,6 +36,8 @@ void Engine::shutdown() {
     }
     scheduler_.clear();
     scenes_.closeAll();
+    // After the scenes: a script going away may still ask its service for something.
+    services_.clear();
     physics_.reset();
     assets_.clear();
 }
@@ -57,6 +60,7 @@ void Engine::frame(float realDt) {
     for (int i = 0; i < steps; ++i) physics_->step(Clock::kFixedStep);
 
     runScripts(false);
+    services_.update(clock_.deltaTime());
     scheduler_.runDueCalls();
     scheduler_.runRoutines();
     runScripts(true);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +22,8 @@
 #include "engine/scene_manager.hpp"
 #include "engine/scheduler.hpp"
 #include "engine/script.hpp"
+#include "engine/service.hpp"
+#include "engine/single_instances.hpp"
 #include "engine/ui.hpp"
 
 namespace lumi {
@@ -129,16 +130,32 @@ public:
     // Draws `camera` into a texture; without a backend, the camera's clear colour.
     std::shared_ptr<Texture> renderToTexture(Camera& camera, int width, int height);
 
-    // --- services the game reaches through the engine (platform layer) ---
+    // --- platform services, owned by the engine and looked up by type ---
+    // `addService(std::make_unique<Browser>(…))`, or `addService<Analytics>(…)` to be found
+    // under an interface. Updated each frame after the scripts' per-frame steps; shut down
+    // and destroyed (last added first) when the engine shuts down.
+    template <typename Key = void, typename U>
+    U& addService(std::unique_ptr<U> service) {
+        return services_.add<Key>(std::move(service));
+    }
+    // Swaps in `service` (null: none) and hands back the one it replaces.
     template <typename T>
-    void provide(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+    std::unique_ptr<T> replaceService(std::unique_ptr<T> service) {
+        return services_.replace<T>(std::move(service));
     }
     template <typename T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        return services_.get<T>();
     }
+    // Lends something that is not a service (the app, a front end's gamepad) to be looked up
+    // the same way; null withdraws it.
+    template <typename T>
+    void provide(T* borrowed) {
+        services_.lend(borrowed);
+    }
+    // The game's single instances of this engine.
+    SingleInstances& instances() { return instances_; }
+
     // Class-wide values: each class registers how to reset its own, so a new run of the
     // game (or a test) starts from the initial values.
     void addReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
@@ -187,7 +204,8 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<AudioSource*> sources_;
     std::vector<std::function<void()>> resets_;
-    std::unordered_map<std::type_index, void*> services_;
+    ServiceRegistry services_;
+    SingleInstances instances_{*this};
     Scheduler scheduler_;
     SceneManager scenes_;  // last: its scenes go before anything they reach
     ScriptId nextScriptId_ = 0;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/service.hpp"
+
 namespace lumi {
 
 class Engine;
@@ -23,9 +25,8 @@ struct AnalyticsEvent {
 
 // The analytics event service: named custom events with named parameters. Sending never
 // fails as far as the game can tell; problems go to the debug log.
-class Analytics {
+class Analytics : public Service {
 public:
-    virtual ~Analytics() = default;
     virtual void logEvent(std::string_view name, const EventParams& params) = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/service.hpp"
+
 namespace lumi {
 
 class Engine;
@@ -30,7 +32,7 @@ struct WebAddresses {
 //
 // A file that cannot be read as such, or that holds an address that is not http or https,
 // costs one log line and changes nothing.
-class Settings {
+class Settings : public Service {
 public:
     Settings() = default;
     static Settings load(const std::filesystem::path& shipped,

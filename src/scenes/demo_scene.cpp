@@ -22,12 +22,6 @@ constexpr int kBays = 7;
 constexpr int kTargetBay = 3;
 constexpr float kBayRowZ = 9.f;  // centre of the bay row
 
-// Keeps a vehicle controller while the demo runs, when nobody else provides one.
-class DemoVehicles : public Cloneable<DemoVehicles> {
-public:
-    std::shared_ptr<vehicle::VehicleController> controller;
-};
-
 // Puts the drivable player car on the lot from its hidden template.
 class DemoDriver : public Cloneable<DemoDriver, Script> {
 public:
@@ -225,10 +219,8 @@ void buildDemoScene(Scene& scene) {
 
     // The player's car, drivable (arrows or WASD, Space for the handbrake, a gamepad).
     Engine& engine = scene.engine();
-    if (!engine.service<vehicle::VehicleController>()) {
-        scene.create("Vehicles").add<DemoVehicles>().controller =
-            std::make_shared<vehicle::VehicleController>(engine);
-    }
+    if (!engine.service<vehicle::VehicleController>())
+        engine.addService(std::make_unique<vehicle::VehicleController>(engine));
     Object& playerTemplate = buildCarTemplate(scene, nullptr, 0);
     playerTemplate.name = "PlayerCarTemplate";
     playerTemplate.setShown(false);

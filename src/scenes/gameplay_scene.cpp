@@ -44,20 +44,12 @@ namespace lumi {
 
 namespace {
 
-// Keeps a vehicle controller for the rest of the run when the platform did not provide one
-// (tests that build the scene on a bare engine); the game's services normally do.
-class VehicleControllerHost : public Cloneable<VehicleControllerHost> {
-public:
-    std::shared_ptr<vehicle::VehicleController> controller;
-};
-
+// A vehicle controller for the rest of the run when the platform did not add one (tests that
+// build the scene on a bare engine); the game's services normally do.
 void ensureVehicleController(Scene& scene) {
     Engine& engine = scene.engine();
-    if (engine.service<vehicle::VehicleController>()) return;
-    Object& host = scene.create("VehicleController");
-    host.add<VehicleControllerHost>().controller =
-        std::make_shared<vehicle::VehicleController>(engine);
-    engine.keepAcrossScenes(host);
+    if (!engine.service<vehicle::VehicleController>())
+        engine.addService(std::make_unique<vehicle::VehicleController>(engine));
 }
 
 void bindKeys(gameplay::Level& level) {

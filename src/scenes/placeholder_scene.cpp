@@ -23,7 +23,7 @@ public:
     void press() { add(1); }
     void add(int n) {
         prefs().setInt("placeholderClicks", prefs().getInt("placeholderClicks") + n);
-        if (auto* sound = Bgsoundscript::Instance()) sound->clicksoundplay();
+        if (auto* sound = Bgsoundscript::Instance(engine())) sound->clicksoundplay();
     }
 
 protected:

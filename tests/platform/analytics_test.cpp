@@ -80,8 +80,7 @@ TEST(AnalyticsService, TheEngineSendsThroughItsServiceOrLogs) {
     Engine engine(log, nullptr);
     logEvent(engine, "menu", {{"levels", 3}});
     EXPECT_TRUE(log.contains("analytics (no service): menu levels=3"));
-    MemoryAnalytics memory;
-    engine.provide<Analytics>(&memory);
+    auto& memory = engine.addService<Analytics>(std::make_unique<MemoryAnalytics>());
     logEvent(engine, "levels", {{"levels", 4}});
     ASSERT_EQ(memory.events().size(), 1u);
     EXPECT_EQ(memory.events()[0].name, "levels");

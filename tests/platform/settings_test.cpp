@@ -155,11 +155,8 @@ TEST(WebPages, OpenThroughTheBrowserService) {
     Engine engine(log, nullptr);
     EXPECT_FALSE(openWebPage(engine, WebPage::Store));
     EXPECT_TRUE(log.contains("cannot open the store page: no settings"));
-    Settings settings;
-    settings.web().store = "https://example.com/store";
-    LoggingBrowser browser(log);
-    engine.provide<Settings>(&settings);
-    engine.provide<Browser>(&browser);
+    engine.addService(std::make_unique<Settings>()).web().store = "https://example.com/store";
+    auto& browser = engine.addService<Browser>(std::make_unique<LoggingBrowser>(log));
     EXPECT_TRUE(openWebPage(engine, WebPage::Store));
     EXPECT_FALSE(openWebPage(engine, WebPage::Maker));
     EXPECT_EQ(browser.opened(), (std::vector<std::string>{"https://example.com/store"}));

@@ -28,12 +28,8 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        controller = &engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
         registerGameScenes(*engine);
-    }
-    void TearDown() override {
-        engine->shutdown();
-        controller.reset();
     }
 
     // Plays `level` of `mode` with the autopilot; the outcome as the level reports it.
@@ -65,7 +61,7 @@ protected:
         auto* pilot = engine->findFirst<LevelAutopilot>(true);
         return pilot ? pilot->state() : "missing";
     }
-    std::unique_ptr<vehicle::VehicleController> controller;
+    vehicle::VehicleController* controller = nullptr;  // the engine's
 };
 
 // Easy mode: level n plays layout n - 1, completed on entering the bay.

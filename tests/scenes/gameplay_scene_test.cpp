@@ -21,12 +21,8 @@ class GamePlayScene : public testing::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        controller = &engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
         registerGameScenes(*engine);
-    }
-    void TearDown() override {
-        engine->shutdown();
-        controller.reset();
     }
     void play(int mode, int level, int car = 0) {
         prefs().setInt(keys::kModeSelection, mode);
@@ -59,7 +55,7 @@ protected:
     }
     GameManager& gm() { return *engine->findFirst<GameManager>(true); }
     vehicle::Car* car() { return controller->activePlayerVehicle(); }
-    std::unique_ptr<vehicle::VehicleController> controller;
+    vehicle::VehicleController* controller = nullptr;  // the engine's
 };
 
 TEST_F(GamePlayScene, HoldsEveryObjectTheControllerNeeds) {

@@ -31,24 +31,31 @@ const OpTable& AdsManager::table() {
 }
 
 AdsManager* AdsManager::Instance(Engine& engine) {
-    if (!_instance) {
-        _instance = engine.findFirst<AdsManager>(true);
-        if (_instance) engine.keepAcrossScenes(_instance->object());
+    if (AdsManager* recorded = engine.instances().get<AdsManager>()) return recorded;
+    AdsManager* found = engine.findFirst<AdsManager>(true);
+    if (found) {
+        engine.instances().record(*found);
+        engine.keepAcrossScenes(found->object());
     }
-    return _instance;
+    return found;
+}
+
+void AdsManager::resetClassWide(Engine& engine) {
+    engine.instances().forget<AdsManager>();
 }
 
 void AdsManager::created() {
-    if (_instance && _instance != this) {
+    AdsManager* first = engine().instances().get<AdsManager>();
+    if (first && first != this) {
         engine().destroy(object());
         return;
     }
-    _instance = this;
+    engine().instances().record(*this);
     engine().keepAcrossScenes(object());
 }
 
 void AdsManager::destroyed() {
-    if (_instance == this) _instance = nullptr;
+    if (engine().instances().get<AdsManager>() == this) resetClassWide(engine());
 }
 
 void AdsManager::request(std::string_view what) {

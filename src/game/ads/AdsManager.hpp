@@ -14,7 +14,7 @@ public:
     // The recorded instance; when none is recorded yet, the ad manager among the loaded
     // scene objects, which is then recorded and kept across scene changes.
     static AdsManager* Instance(Engine& engine);
-    static void resetClassWide() { _instance = nullptr; }
+    static void resetClassWide(Engine& engine);
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
 
@@ -44,7 +44,6 @@ protected:
 
 private:
     void request(std::string_view what);
-    static inline AdsManager* _instance = nullptr;
 };
 
 }  // namespace lumi

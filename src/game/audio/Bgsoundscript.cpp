@@ -46,12 +46,21 @@ void Bgsoundscript::useGeneratedClips() {
     collisionsound = clips::make(Effect::Collision);
 }
 
+Bgsoundscript* Bgsoundscript::Instance(Engine& engine) {
+    return engine.instances().get<Bgsoundscript>();
+}
+
+void Bgsoundscript::resetClassWide(Engine& engine) {
+    engine.instances().forget<Bgsoundscript>();
+}
+
 void Bgsoundscript::created() {
-    if (instance && instance != this) {
+    Bgsoundscript* first = Instance(engine());
+    if (first && first != this) {
         engine().destroy(object());
         return;
     }
-    instance = this;
+    engine().instances().record(*this);
     engine().keepAcrossScenes(object());
     audioSource = object().get<AudioSource>();
     // The settings panel would store these on its first visit; until it is built, the one
@@ -61,7 +70,7 @@ void Bgsoundscript::created() {
 }
 
 void Bgsoundscript::destroyed() {
-    if (instance == this) instance = nullptr;
+    if (Instance(engine()) == this) resetClassWide(engine());
 }
 
 void Bgsoundscript::playOnce(const std::shared_ptr<AudioClip>& clip) {

@@ -8,7 +8,7 @@
 namespace lumi {
 
 // The one sound manager: plays every one-shot effect of the game on its own source, only
-// while "soundtoggle" is "on". The first one created stays for the life of the process;
+// while "soundtoggle" is "on". The first one created stays for the life of the engine;
 // copies that later scenes bring destroy themselves.
 class Bgsoundscript : public Cloneable<Bgsoundscript, Script> {
 public:
@@ -18,8 +18,9 @@ public:
         sunroofsound, carselections, back_going_sound, tiresound, coinz;
     Ref<AudioSource> audioSource;
 
-    static Bgsoundscript* Instance() { return instance; }
-    static void resetClassWide() { instance = nullptr; }
+    // The engine's sound manager; null before the first one is created.
+    static Bgsoundscript* Instance(Engine& engine);
+    static void resetClassWide(Engine& engine);
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
 
@@ -47,7 +48,6 @@ protected:
 
 private:
     void playOnce(const std::shared_ptr<AudioClip>& clip);
-    static inline Bgsoundscript* instance = nullptr;
 };
 
 }  // namespace lumi

@@ -17,13 +17,21 @@ Image* Fading::image() const {
     return FadeSprite ? FadeSprite->getInChildren<Image>(true) : nullptr;
 }
 
+Fading* Fading::mInstance(Engine& engine) {
+    return engine.instances().get<Fading>();
+}
+
+void Fading::resetClassWide(Engine& engine) {
+    engine.instances().forget<Fading>();
+}
+
 void Fading::started() {
-    mInstance = this;
+    engine().instances().record(*this);
     StartFade("", true);
 }
 
 void Fading::destroyed() {
-    if (mInstance == this) mInstance = nullptr;
+    if (mInstance(engine()) == this) resetClassWide(engine());
 }
 
 void Fading::StartFade(const std::string& sceneName, bool Mode) {

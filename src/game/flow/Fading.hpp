@@ -14,8 +14,9 @@ class Fading : public Cloneable<Fading, Script> {
 public:
     enum class E_FadeType { FADE_IN = 0, FADE_OUT = 1 };
 
-    static inline Fading* mInstance = nullptr;  // the fading overlay started last
-    std::string SceneName;                      // recorded by StartFade only
+    // The engine's fading overlay started last.
+    static Fading* mInstance(Engine& engine);
+    std::string SceneName;  // recorded by StartFade only
     bool b_DoFade = false;
     Ref<Object> FadeTemplate;  // an overlay canvas to copy
     Ref<Object> FadeSprite;    // the overlay canvas in use
@@ -23,7 +24,7 @@ public:
     float f_Speed = 1.f;  // opacity per second
     E_FadeType Type = E_FadeType::FADE_IN;
 
-    static void resetClassWide() { mInstance = nullptr; }
+    static void resetClassWide(Engine& engine);
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
 

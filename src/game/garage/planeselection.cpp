@@ -59,7 +59,7 @@ void planeselection::frame() {
 }
 
 void planeselection::browse(int index) {
-    sound(&Bgsoundscript::tiresound_soundplayed);
+    sound(engine(), &Bgsoundscript::tiresound_soundplayed);
     prefs().setString(keys::kCarSelectedSpeed, keys::kDone);
     showOnly(-1);
     show(buybtn, false);
@@ -84,7 +84,7 @@ void planeselection::prevbtn() {
 }
 
 void planeselection::buy_PERMANENT() {
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
     const int index = selected();
     // Car 0 is free, and a car already owned is never paid for twice.
     if (index >= 1 && !owned(index)) {
@@ -106,7 +106,7 @@ void planeselection::select_PERMANENT() {
         log().info("planeselection: car {} is not owned; it cannot be driven", index);
         return;
     }
-    sound(&Bgsoundscript::playtoselect_soundplayed);
+    sound(engine(), &Bgsoundscript::playtoselect_soundplayed);
     show(blackpanel, true);
     prefs().setInt(keys::kCarUnlockedPermanent, index);
     show(Loadingpanel, true);
@@ -137,13 +137,13 @@ Routine planeselection::failedads() {
 }
 
 void planeselection::watchfreeCash() {
-    sound(&Bgsoundscript::clicksoundplay);
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
     prefs().setInt(keys::kFreeCash, keys::kRaised);
 }
 
 void planeselection::lvlSelectionGO() {
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 }  // namespace lumi

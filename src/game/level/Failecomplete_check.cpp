@@ -108,7 +108,7 @@ void Failecomplete_check::triggerEntered(Object& other) {
     } else if (other.tag == "star") {
         other.setShown(false);
         if (num_bool) return;  // two colliders of the car in one pass count once
-        level::sound(&Bgsoundscript::coin_played);
+        level::sound(engine(), &Bgsoundscript::coin_played);
         cashonkro = true;
         saved::addCash(p, keys::kCurrentCash, kStarCash);
         num_bool = true;
@@ -137,12 +137,12 @@ void Failecomplete_check::boolfalsedd() {
 }
 
 void Failecomplete_check::sounofff() {
-    level::sound(&Bgsoundscript::coin_played);
+    level::sound(engine(), &Bgsoundscript::coin_played);
     callLater(&Failecomplete_check::sounofffz, 0.2f);
 }
 
 void Failecomplete_check::sounofffz() {
-    level::sound(&Bgsoundscript::coin_played);
+    level::sound(engine(), &Bgsoundscript::coin_played);
 }
 
 void Failecomplete_check::startCompletionEffects() {
@@ -158,7 +158,7 @@ void Failecomplete_check::burst() {
         for (Object* point : {firstpoint, secondpoint})
             if (point) level::placeCopyAt(engine(), *confetti, *point);
     }
-    level::sound(&Bgsoundscript::completedsound_initialplayed);
+    level::sound(engine(), &Bgsoundscript::completedsound_initialplayed);
 }
 
 void Failecomplete_check::confettinagain() {

@@ -218,7 +218,7 @@ void GameManager::frame() {
         const bool hurdle = outcome == "failed";
         // The brakes go on before the controls are put away: hidden buttons are left alone.
         if (hurdle || (totalTime <= 0.f && m == 3)) {
-            level::sound(&Bgsoundscript::failedsound_initialplayed);
+            level::sound(engine(), &Bgsoundscript::failedsound_initialplayed);
             holdBrakes(true);
             level::show(Canvas1, false);
             level::show(Canvas2, false);
@@ -228,7 +228,7 @@ void GameManager::frame() {
             callLater(&GameManager::levelfailed, 3.f);
             p.setString(keys::kPausedGame, keys::kDone);
         } else if (outcome == "completed") {
-            level::sound(&Bgsoundscript::completedsound_initialplayed);
+            level::sound(engine(), &Bgsoundscript::completedsound_initialplayed);
             p.setString(keys::kPausedGame, keys::kDone);
             holdBrakes(true);
             level::show(Canvas1, false);
@@ -252,7 +252,7 @@ void GameManager::UpdateLevelTimercount(float seconds) {
 // --- buttons ---
 
 void GameManager::Key_Car_start_fun_disable() {
-    level::sound(&Bgsoundscript::keysoundplayed);
+    level::sound(engine(), &Bgsoundscript::keysoundplayed);
     keypressed_start = true;
     keypressedonce = true;
     level::show(blackpanel, false);
@@ -264,7 +264,7 @@ void GameManager::Key_Car_start_fun_disable() {
 }
 
 void GameManager::Key_Car_start_fun() {
-    level::sound(&Bgsoundscript::keysoundplayed);
+    level::sound(engine(), &Bgsoundscript::keysoundplayed);
     level::show(arrowActive, false);
     level::show(arrowActive2, false);
     level::show(Key_Car_start, true);
@@ -277,21 +277,21 @@ void GameManager::seatbelt_fun_off() {
     }
     cashonkro_seatbelt = true;
     level::show(seatbel, false);
-    level::sound(&Bgsoundscript::coin_played);
+    level::sound(engine(), &Bgsoundscript::coin_played);
     callLater(&GameManager::sounofff, 0.2f);
 }
 
 void GameManager::sounofff() {
-    level::sound(&Bgsoundscript::coin_played);
+    level::sound(engine(), &Bgsoundscript::coin_played);
     callLater(&GameManager::sounofffz, 0.2f);
 }
 
 void GameManager::sounofffz() {
-    level::sound(&Bgsoundscript::coin_played);
+    level::sound(engine(), &Bgsoundscript::coin_played);
 }
 
 void GameManager::seatbelt_fun() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     level::show(seatbel, true);
 }
 
@@ -301,17 +301,17 @@ void GameManager::selectScheme(Object* chosen) {
 }
 
 void GameManager::steeringbtn() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     selectScheme(steeringz);
 }
 
 void GameManager::touchbtn() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     selectScheme(touchz);
 }
 
 void GameManager::gyrobtn() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     selectScheme(gyroz);
 }
 
@@ -323,30 +323,30 @@ void GameManager::selectHandedness(bool left) {
 }
 
 void GameManager::Leftcontrol() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     prefs().setString(keys::kLeftRightCheck, "left");
     selectHandedness(true);
 }
 
 void GameManager::Rightcontrol() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     prefs().setString(keys::kLeftRightCheck, "right");
     selectHandedness(false);
 }
 
 void GameManager::CameraSwitch() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     cameranum = cameranum >= 2 ? 0 : cameranum + 1;
 }
 
 void GameManager::Controlbtn() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     level::show(controlgo, true);
     level::ads(engine(), &AdsManager::ShowPrimarySecondary);
 }
 
 void GameManager::Close_controlbtn() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     level::show(controlgo, false);
 }
 
@@ -355,28 +355,28 @@ void GameManager::canvucoff() {
 }
 
 void GameManager::WatchfreeCashSkipLevel() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     prefs().setInt(keys::kFreeCash, keys::kHandled);
 }
 
 void GameManager::ResumeBTN() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     level::show(paused, false);
     holdBrakes(false);
 }
 
 void GameManager::RestartBTN() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     engine().loadScene(engine().activeSceneName());
 }
 
 void GameManager::MenuBTN() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     engine().loadScene("MainMenu");
 }
 
 void GameManager::NextBTN() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     prefs().setInt(keys::kCompleteNext, keys::kRaised);
     engine().loadScene("MainMenu");
 }
@@ -386,13 +386,13 @@ void GameManager::GameManagerButtons(const std::string& name) {
     if (name == "Home" || name == "Menu") {
         clock().setTimeScale(1.f);
         level::show(loadingGO, true);
-        level::sound(&Bgsoundscript::clicksoundplay);
+        level::sound(engine(), &Bgsoundscript::clicksoundplay);
         callLater(&GameManager::menusscene, kSceneChangeDelay);
         level::ads(engine(), &AdsManager::ShowPrimarySecondary);
     }
-    if (name == "horn") level::sound(&Bgsoundscript::carhornplayed);
+    if (name == "horn") level::sound(engine(), &Bgsoundscript::carhornplayed);
     if (name == "Pause") {
-        level::sound(&Bgsoundscript::clicksoundplay);
+        level::sound(engine(), &Bgsoundscript::clicksoundplay);
         holdBrakes(true);
         p.setString(keys::kPausedGame, keys::kDone);
         level::show(Canvas1, false);
@@ -402,7 +402,7 @@ void GameManager::GameManagerButtons(const std::string& name) {
     }
     if (name == "Resume") {
         clock().setTimeScale(1.f);
-        level::sound(&Bgsoundscript::clicksoundplay);
+        level::sound(engine(), &Bgsoundscript::clicksoundplay);
         p.setString(keys::kPausedGame, keys::kNo);
         // The pause hid the controls: show them first, so their brakes can be let go.
         showOverlays(true);
@@ -413,7 +413,7 @@ void GameManager::GameManagerButtons(const std::string& name) {
     }
     if (name == "Next") {
         clock().setTimeScale(1.f);
-        level::sound(&Bgsoundscript::clicksoundplay);
+        level::sound(engine(), &Bgsoundscript::clicksoundplay);
         p.setInt(keys::kCompleteNext, keys::kRaised);
         level::show(loadingGO, true);
         GuiManagers::lvlNumber += 1;
@@ -423,7 +423,7 @@ void GameManager::GameManagerButtons(const std::string& name) {
     }
     if (name == "Restart") {
         clock().setTimeScale(1.f);
-        level::sound(&Bgsoundscript::clicksoundplay);
+        level::sound(engine(), &Bgsoundscript::clicksoundplay);
         level::show(loadingGO, true);
         callLater(&GameManager::resetthisscene, kSceneChangeDelay);
         level::ads(engine(), &AdsManager::ShowPrimarySecondary);
@@ -445,7 +445,7 @@ void GameManager::bannershownz() {
 }
 
 void GameManager::seatbeltoff() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     level::show(seatbel, false);
 }
 
@@ -454,7 +454,7 @@ void GameManager::handbrakeoff() {
 }
 
 void GameManager::levelfailed() {
-    level::sound(&Bgsoundscript::failedsound_secondplayed);
+    level::sound(engine(), &Bgsoundscript::failedsound_secondplayed);
     startRoutine(failedads());
     level::show(failedimg, false);
     level::show(failed, true);
@@ -462,7 +462,7 @@ void GameManager::levelfailed() {
 
 void GameManager::levelcomplete() {
     Prefs& p = prefs();
-    level::sound(&Bgsoundscript::completedsound_secondplayed);
+    level::sound(engine(), &Bgsoundscript::completedsound_secondplayed);
     const int m = level::mode(p);
     p.setFloat(keys::best(m, level::filedLevel(p)), totalTime_count);
     startRoutine(completedads());

@@ -66,7 +66,7 @@ void gearChange::frame() {
     if (v == 0.f) {
         showPicture(up);
         if (!onebool) {
-            level::sound(&Bgsoundscript::clicksoundplay);
+            level::sound(engine(), &Bgsoundscript::clicksoundplay);
             onebool = true;
             twoboo = false;
         }
@@ -76,7 +76,7 @@ void gearChange::frame() {
     } else if (v >= kMiddleBand && v <= kReverseBand) {
         showPicture(middle);
         if (!twoboo) {
-            level::sound(&Bgsoundscript::clicksoundplay);
+            level::sound(engine(), &Bgsoundscript::clicksoundplay);
             onebool = false;
             twoboo = true;
         }

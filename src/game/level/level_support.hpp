@@ -12,12 +12,12 @@
 // things of the vehicle controller the level touches (button holds, the chase camera).
 namespace lumi::level {
 
-// Plays one of the sound manager's effects; nothing when there is no sound manager.
-inline void sound(void (Bgsoundscript::*effect)()) {
-    if (Bgsoundscript* s = Bgsoundscript::Instance()) (s->*effect)();
+// Plays one of the engine's sound manager's effects; nothing when there is no sound manager.
+inline void sound(Engine& engine, void (Bgsoundscript::*effect)()) {
+    if (Bgsoundscript* s = Bgsoundscript::Instance(engine)) (s->*effect)();
 }
 
-// Asks the ad manager for something; nothing when there is none.
+// Asks the engine's ad manager for something; nothing when there is none.
 inline void ads(Engine& engine, void (AdsManager::*request)()) {
     if (AdsManager* a = AdsManager::Instance(engine)) (a->*request)();
 }

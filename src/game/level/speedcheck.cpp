@@ -30,7 +30,7 @@ void speedcheck::speedset(int speed) {
             if (auto* text = label ? label->get<Text>() : nullptr)
                 text->color = i + 1 == speed ? colors::kSelected : colors::kWhite;
         }
-        level::sound(&Bgsoundscript::clicksoundplay);
+        level::sound(engine(), &Bgsoundscript::clicksoundplay);
     }
     callLater(&speedcheck::speedsignal, kSignalDelay);
 }

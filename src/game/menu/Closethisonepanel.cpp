@@ -11,7 +11,7 @@ const OpTable& Closethisonepanel::table() {
 }
 
 void Closethisonepanel::closethispanel() {
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     object().setShown(false);
 }
 

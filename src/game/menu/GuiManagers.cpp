@@ -108,43 +108,43 @@ void GuiManagers::showOnlyModePanel() {
 void GuiManagers::GuiButtons(const std::string& btn) {
     // Every row whose name matches runs, in this order: "BackFromSelection" runs two.
     if (btn == "Play") {
-        sound(&Bgsoundscript::playtoselect_soundplayed);
+        sound(engine(), &Bgsoundscript::playtoselect_soundplayed);
         showOnlyModePanel();
         logEvent(engine(), "menu", {{"levels", lvlNumber}});
     }
     if (btn == "Exit") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         showPanel(2);
         ads(engine(), &AdsManager::showSecondary);
         ads(engine(), &AdsManager::showBannerMediums);
     }
     if (btn == "Back") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         showPanel(0);
     }
     if (btn == "BackFromSelection") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         showPanel(0);
     }
     if (btn == "BackFromLevels") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         showOnlyModePanel();
         callinglevelmethod();
     }
     if (btn == "BackFromSelection") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         showPanel(1);
         show(modeselected, false);
         ads(engine(), &AdsManager::ShowPrimarySecondary);
     }
     if (btn == "Yes") engine().requestQuit();
     if (btn == "No") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         showPanel(0);
         ads(engine(), &AdsManager::hideBannerMedium);
     }
     if (btn == "ppolicy") {
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
         openWebPage(engine(), WebPage::PrivacyPolicy);
     }
 }
@@ -154,7 +154,7 @@ void GuiManagers::modes(int modeselectz) {
         log().info("GuiManagers.modes: no mode {}", modeselectz);
         return;
     }
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
     showPanel(1);
     show(modeselected, false);
     prefs().setInt(keys::kModeSelection, modeselectz);
@@ -164,33 +164,33 @@ void GuiManagers::modes(int modeselectz) {
 void GuiManagers::backfrm_modes() {
     for (int i = 0; i < 5; ++i) show(Guipanels[i], i == 0);
     show(modeselected, false);
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 void GuiManagers::customise() {
-    sound(&Bgsoundscript::tiresound_soundplayed);
+    sound(engine(), &Bgsoundscript::tiresound_soundplayed);
     show(custompage, true);
     show(carselectui, false);
 }
 
 void GuiManagers::back_customise() {
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
     show(carselectui, true);
     show(custompage, false);
 }
 
 void GuiManagers::soundmanagerz() {
     show(Sound_manage, true);
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 void GuiManagers::Openlinks(const std::string& btn) {
     if (btn == "Rate") {
         openWebPage(engine(), WebPage::Store);
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
     } else if (btn == "more") {
         openWebPage(engine(), WebPage::Maker);
-        sound(&Bgsoundscript::clicksoundplay);
+        sound(engine(), &Bgsoundscript::clicksoundplay);
     }
 }
 
@@ -281,7 +281,7 @@ void GuiManagers::nextbtn() {
     if (np <= kPages - 2) ++np;
     prefs().setInt(keys::kNextPanel, np);
     show(page(np), true);
-    sound(&Bgsoundscript::tiresound_soundplayed);
+    sound(engine(), &Bgsoundscript::tiresound_soundplayed);
 }
 
 void GuiManagers::PREVbtn() {
@@ -290,7 +290,7 @@ void GuiManagers::PREVbtn() {
     if (np >= 1) --np;
     prefs().setInt(keys::kNextPanel, np);
     show(page(np), true);
-    sound(&Bgsoundscript::tiresound_soundplayed);
+    sound(engine(), &Bgsoundscript::tiresound_soundplayed);
 }
 
 void GuiManagers::lvlSelection(int lvl) {
@@ -298,7 +298,7 @@ void GuiManagers::lvlSelection(int lvl) {
         log().info("GuiManagers.lvlSelection: no level {}", lvl);
         return;
     }
-    sound(&Bgsoundscript::clicksoundplay);
+    sound(engine(), &Bgsoundscript::clicksoundplay);
     prefs().setInt(keys::kTimerCheck, lvl);
     lvlNumber = lvl;
     show(black_bg, true);

@@ -14,12 +14,12 @@ const OpTable& settinbtn::table() {
 
 void settinbtn::settingpanels() {
     level::show(settingPanel, true);
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 void settinbtn::close() {
     level::show(settingPanel, false);
-    level::sound(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 }  // namespace lumi

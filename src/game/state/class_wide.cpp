@@ -14,9 +14,10 @@ namespace lumi {
 
 void registerClassWideResets(Engine& engine) {
     engine.addReset(&GuiManagers::resetClassWide);
-    engine.addReset(&Fading::resetClassWide);
-    engine.addReset(&Bgsoundscript::resetClassWide);
-    engine.addReset(&AdsManager::resetClassWide);
+    // The single instances are the engine's own; their records restart with the rest.
+    engine.addReset([&engine] { Fading::resetClassWide(engine); });
+    engine.addReset([&engine] { Bgsoundscript::resetClassWide(engine); });
+    engine.addReset([&engine] { AdsManager::resetClassWide(engine); });
     engine.addReset(&GameManager::resetClassWide);
     engine.addReset(&Failecomplete_check::resetClassWide);
     engine.addReset(&gearChange::resetClassWide);

@@ -8,13 +8,7 @@
 
 namespace lumi::vehicle {
 
-VehicleController::VehicleController(Engine& engine) : engine_(engine) {
-    engine_.provide<VehicleController>(this);
-}
-
-VehicleController::~VehicleController() {
-    if (engine_.service<VehicleController>() == this) engine_.provide<VehicleController>(nullptr);
-}
+VehicleController::VehicleController(Engine& engine) : engine_(engine) {}
 
 Car* VehicleController::spawn(const Object& carTemplate, Vec3 position, Quat rotation,
                               bool registerAsPlayer, bool controllable, bool engineRunning) {

@@ -3,6 +3,7 @@
 #include "engine/gamepad.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
+#include "engine/service.hpp"
 #include "platform/vehicle/car.hpp"
 #include "platform/vehicle/drive_controls.hpp"
 
@@ -19,11 +20,10 @@ enum class MobileControl { TouchButtons, Tilt, SteeringWheel };
 
 // The vehicle controller the game drives cars through: spawning, the player vehicle, engine,
 // gears and the control gate, and the player's controls (keyboard, gamepad, the on-screen set
-// of the player's hand, tilt). One per engine; it makes itself the engine's service.
-class VehicleController {
+// of the player's hand, tilt). One per engine, which owns it as a service.
+class VehicleController : public Service {
 public:
     explicit VehicleController(Engine& engine);
-    ~VehicleController();
     VehicleController(const VehicleController&) = delete;
     VehicleController& operator=(const VehicleController&) = delete;
 

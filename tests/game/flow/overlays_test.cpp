@@ -21,7 +21,7 @@ TEST_F(Overlays, StartFadeIsIgnoredWhileAFadeRuns) {
     });
     frames(1);  // started: a fade in from opaque
     ASSERT_NE(fader->FadeSprite, nullptr);
-    EXPECT_EQ(Fading::mInstance, fader);
+    EXPECT_EQ(Fading::mInstance(*engine), fader);
     EXPECT_TRUE(fader->FadeSprite->shown());
     Image& img = *fader->FadeSprite->get<Image>();
     EXPECT_TRUE(fader->b_DoFade);

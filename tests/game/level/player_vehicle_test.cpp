@@ -67,12 +67,7 @@ class PlayerVehicle : public testing::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        controller = std::make_unique<vehicle::VehicleController>(*engine);
-    }
-    void TearDown() override {
-        // The scene's cars go while the controller they talk to is still there.
-        engine->shutdown();
-        controller.reset();
+        controller = &engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
     }
     void start(int mode = 1, int car = 1, bool withSpawnPoint = true) {
         prefs().setString(keys::kSoundToggle, "on");
@@ -94,7 +89,7 @@ protected:
             if (engine->find(std::string("Canvas/Lever/Knob/") + p)->shown()) return p;
         return "";
     }
-    std::unique_ptr<vehicle::VehicleController> controller;
+    vehicle::VehicleController* controller = nullptr;  // the engine's
 };
 
 TEST_F(PlayerVehicle, SpawnsTheChosenCarSwitchedOffAtTheSpawnPoint) {

@@ -178,17 +178,17 @@ TEST_F(LevelGrid, PickingALevelFilesItAndOpensTheGarage) {
     for (const char* hidden : {"Canvas/Home", "Canvas/Levels", "Canvas/Exit", "Canvas/Modes"})
         EXPECT_FALSE(at(hidden).activeSelf()) << hidden;
     EXPECT_TRUE(at("Backdrop/Black").activeSelf());
-    ASSERT_EQ(analytics.events().size(), 2u);
-    EXPECT_EQ(analytics.events()[0].name, "menu");
-    EXPECT_EQ(analytics.events()[0].params, (EventParams{{"levels", 0}}));
-    EXPECT_EQ(analytics.events()[1].name, "levels");
-    EXPECT_EQ(analytics.events()[1].params, (EventParams{{"levels", 12}}));
+    ASSERT_EQ(analytics->events().size(), 2u);
+    EXPECT_EQ(analytics->events()[0].name, "menu");
+    EXPECT_EQ(analytics->events()[0].params, (EventParams{{"levels", 0}}));
+    EXPECT_EQ(analytics->events()[1].name, "levels");
+    EXPECT_EQ(analytics->events()[1].params, (EventParams{{"levels", 12}}));
 
     // Levels outside the grid are refused.
     gui().lvlSelection(0);
     gui().lvlSelection(105);
     EXPECT_EQ(GuiManagers::lvlNumber, 12);
-    EXPECT_EQ(analytics.events().size(), 2u);
+    EXPECT_EQ(analytics->events().size(), 2u);
 }
 
 }  // namespace

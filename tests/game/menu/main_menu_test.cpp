@@ -104,21 +104,21 @@ TEST_F(MainMenu, LinksOpenTheirPagesOnly) {
     gui().Openlinks("elsewhere");
     gui().GuiButtons("ppolicy");
     at("Canvas/Home/Promo/Card").get<Button>()->click(*engine);
-    EXPECT_EQ(browser.opened(), (std::vector<std::string>{
-                                    "https://example.com/store", "https://example.com/maker",
-                                    "https://example.com/privacy", "https://example.com/other"}));
+    EXPECT_EQ(browser->opened(), (std::vector<std::string>{
+                                     "https://example.com/store", "https://example.com/maker",
+                                     "https://example.com/privacy", "https://example.com/other"}));
 }
 
 TEST_F(MainMenu, LinksWithoutAddressesOrBrowserOnlyLog) {
-    settings.web().store = "ftp://example.com/store";
-    engine->provide<Browser>(nullptr);
+    settings->web().store = "ftp://example.com/store";
+    auto kept = engine->replaceService<Browser>(nullptr);
     enterMenu();
     gui().Openlinks("Rate");
     gui().Openlinks("more");
     EXPECT_TRUE(log.contains("cannot open the store page: no browser"));
-    engine->provide<Browser>(&browser);
+    engine->replaceService(std::move(kept));
     gui().Openlinks("Rate");
-    EXPECT_TRUE(browser.opened().empty());
+    EXPECT_TRUE(browser->opened().empty());
     EXPECT_TRUE(log.contains("cannot open the store page: no address is set"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(MainMenu, PrivacyNoticeStaysClosedOnceAccepted) {
     enterMenu();
     ASSERT_TRUE(shown("Dialogs/Privacy"));
     at("Dialogs/Privacy/Box/Read").get<Button>()->click(*engine);
-    EXPECT_EQ(browser.opened(), (std::vector<std::string>{"https://example.com/privacy"}));
+    EXPECT_EQ(browser->opened(), (std::vector<std::string>{"https://example.com/privacy"}));
     at("Dialogs/Privacy/Box/Accept").get<Button>()->click(*engine);
     EXPECT_FALSE(shown("Dialogs/Privacy"));
     EXPECT_EQ(prefs().getString(keys::kPrivacyPolicy), "donee");

@@ -15,7 +15,7 @@
 namespace lumi::testing {
 
 // The real main-menu scene on a headless engine, with in-memory analytics, a logging
-// browser and known web addresses.
+// browser and known web addresses (the engine's services; the fixture keeps pointers).
 class MenuFixture : public GameFixture {
 protected:
     void SetUp() override {
@@ -23,11 +23,11 @@ protected:
         provideServices();
     }
     void provideServices() {
-        settings.web() = {"https://example.com/privacy", "https://example.com/store",
-                          "https://example.com/maker", "https://example.com/other"};
-        engine->provide<Analytics>(&analytics);
-        engine->provide<Settings>(&settings);
-        engine->provide<Browser>(&browser);
+        analytics = &engine->addService<Analytics>(std::make_unique<MemoryAnalytics>());
+        settings = &engine->addService(std::make_unique<Settings>());
+        settings->web() = {"https://example.com/privacy", "https://example.com/store",
+                           "https://example.com/maker", "https://example.com/other"};
+        browser = &engine->addService<Browser>(std::make_unique<LoggingBrowser>(log));
     }
     void enterMenu() { load("MainMenu", buildMainMenuScene); }
     GuiManagers& gui() { return *engine->findFirst<GuiManagers>(); }
@@ -54,9 +54,9 @@ protected:
     }
     int clicks() { return engine->audio().countStarted("click"); }
 
-    MemoryAnalytics analytics;
-    Settings settings;
-    LoggingBrowser browser{log};
+    MemoryAnalytics* analytics = nullptr;
+    Settings* settings = nullptr;
+    LoggingBrowser* browser = nullptr;
 };
 
 }  // namespace lumi::testing

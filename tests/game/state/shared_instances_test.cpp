@@ -4,6 +4,7 @@
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "game/support/game_fixture.hpp"
+#include "scenes/main_menu_scene.hpp"
 
 namespace lumi {
 namespace {
@@ -16,26 +17,69 @@ void sceneWithManagers(Scene& s) {
 }
 
 TEST_F(SharedInstances, FirstManagersStayAndLaterCopiesRemoveThemselves) {
-    load("Menu", sceneWithManagers);
-    Bgsoundscript* sound = Bgsoundscript::Instance();
-    AdsManager* ads = AdsManager::Instance(*engine);
-    ASSERT_NE(sound, nullptr);
-    ASSERT_NE(ads, nullptr);
+    struct Case {
+        const char* scene;
+        void (*build)(Scene&);
+    };
+    const Case cases[] = {
+        {"Menu", sceneWithManagers},       // the managers alone
+        {"MainMenu", buildMainMenuScene},  // the game's own menu
+    };
+    for (const Case& c : cases) {
+        makeEngine();
+        load(c.scene, c.build);
+        Bgsoundscript* sound = Bgsoundscript::Instance(*engine);
+        AdsManager* ads = AdsManager::Instance(*engine);
+        ASSERT_NE(sound, nullptr) << c.scene;
+        ASSERT_NE(ads, nullptr) << c.scene;
 
-    // Loading the menu scene again brings copies of both; the first ones stay in charge.
+        // Loading the scene again brings copies of both; the first ones stay in charge.
+        load(c.scene, c.build);
+        frames(2);
+        EXPECT_EQ(Bgsoundscript::Instance(*engine), sound) << c.scene;
+        EXPECT_EQ(AdsManager::Instance(*engine), ads) << c.scene;
+        EXPECT_EQ(engine->findAll<Bgsoundscript>(true).size(), 1u) << c.scene;
+        EXPECT_EQ(engine->findAll<AdsManager>(true).size(), 1u) << c.scene;
+        EXPECT_EQ(sound->object().scene(), &engine->persistentScene()) << c.scene;
+    }
+}
+
+TEST_F(SharedInstances, EachEngineHasManagersOfItsOwn) {
     load("Menu", sceneWithManagers);
-    frames(2);
-    EXPECT_EQ(Bgsoundscript::Instance(), sound);
-    EXPECT_EQ(AdsManager::Instance(*engine), ads);
-    EXPECT_EQ(engine->findAll<Bgsoundscript>(true).size(), 1u);
-    EXPECT_EQ(engine->findAll<AdsManager>(true).size(), 1u);
-    EXPECT_EQ(sound->object().scene(), &engine->persistentScene());
+    Engine other(log, nullptr);
+    registerClassWideResets(other);
+    // Before the second engine has any, it finds none of the first one's.
+    EXPECT_EQ(Bgsoundscript::Instance(other), nullptr);
+    EXPECT_EQ(AdsManager::Instance(other), nullptr);
+
+    other.registerScene("Menu", sceneWithManagers);
+    other.loadScene("Menu");
+    other.frame(kDt);
+    Bgsoundscript* mine = Bgsoundscript::Instance(*engine);
+    Bgsoundscript* theirs = Bgsoundscript::Instance(other);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(&theirs->engine(), &other);
+    ASSERT_NE(AdsManager::Instance(other), nullptr);
+    EXPECT_NE(AdsManager::Instance(other), AdsManager::Instance(*engine));
+    EXPECT_EQ(other.findAll<Bgsoundscript>(true).size(), 1u);
+
+    // A click on one engine sounds on that engine's mixer only.
+    theirs->clicksoundplay();
+    EXPECT_EQ(other.audio().countStarted("click"), 1);
+    EXPECT_EQ(engine->audio().countStarted("click"), 0);
+
+    // Resetting one engine's class-wide values leaves the other's managers recorded.
+    other.resetClassWide();
+    EXPECT_EQ(Bgsoundscript::Instance(*engine), mine);
+    other.shutdown();
+    EXPECT_EQ(Bgsoundscript::Instance(*engine), mine);
 }
 
 TEST_F(SharedInstances, AdManagerIsFoundWhenNoneIsRecordedYet) {
     // Built by hand with its script switched off: it never recorded itself.
     load("Bare", [](Scene& s) { s.create("Ads").add<AdsManager>().setEnabled(false); });
-    AdsManager::resetClassWide();
+    AdsManager::resetClassWide(*engine);
     AdsManager* found = AdsManager::Instance(*engine);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->object().scene(), &engine->persistentScene());
@@ -45,7 +89,7 @@ TEST_F(SharedInstances, AdManagerIsFoundWhenNoneIsRecordedYet) {
 
 TEST_F(SharedInstances, OneShotsPlayOnlyWhileSoundIsOn) {
     load("Menu", sceneWithManagers);
-    Bgsoundscript& sound = *Bgsoundscript::Instance();
+    Bgsoundscript& sound = *Bgsoundscript::Instance(*engine);
     Mixer& mixer = engine->audio();
 
     prefs().setString(keys::kSoundToggle, "off");
@@ -80,16 +124,16 @@ TEST_F(SharedInstances, SoundIsOnForANewPlayerAndStaysAsThePlayerLeftIt) {
 // picked, and the shared managers the last run recorded.
 TEST_F(SharedInstances, ANewRunStartsClassWideValuesAfresh) {
     load("Menu", sceneWithManagers);
-    ASSERT_NE(Bgsoundscript::Instance(), nullptr);
+    ASSERT_NE(Bgsoundscript::Instance(*engine), nullptr);
     ASSERT_NE(AdsManager::Instance(*engine), nullptr);
     GuiManagers::lvlNumber = 13;
     load("Other", [](Scene& s) { s.create("Marker"); });
     EXPECT_EQ(GuiManagers::lvlNumber, 13) << "kept across scenes";
-    EXPECT_NE(Bgsoundscript::Instance(), nullptr) << "kept across scenes";
+    EXPECT_NE(Bgsoundscript::Instance(*engine), nullptr) << "kept across scenes";
 
     makeEngine();
     EXPECT_EQ(GuiManagers::lvlNumber, 0);
-    EXPECT_EQ(Bgsoundscript::Instance(), nullptr);
+    EXPECT_EQ(Bgsoundscript::Instance(*engine), nullptr);
     EXPECT_EQ(AdsManager::Instance(*engine), nullptr);
 }
 

@@ -18,7 +18,7 @@ public:
     explicit VehicleRig(std::function<void(Scene&)> extra = {}) {
         log.setQuiet(true);
         engine = std::make_unique<Engine>(log, nullptr);
-        controller = std::make_unique<VehicleController>(*engine);
+        controller = &engine->addService(std::make_unique<VehicleController>(*engine));
         engine->registerScene("course", [extra](Scene& s) {
             Object& ground = s.create("ground");
             ground.localPosition = {0.f, -0.5f, 0.f};
@@ -49,7 +49,7 @@ public:
 
     Log log;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<VehicleController> controller;  // goes first: it points at the engine
+    VehicleController* controller = nullptr;  // the engine's
 };
 
 inline float yawOf(const Object& o) {
