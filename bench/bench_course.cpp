@@ -57,6 +57,11 @@ void BM_BuildGamePlay(benchmark::State& state) {
     const int level = static_cast<int>(heaviest) + 1;
     engine->prefs().setInt(keys::kTimerCheck, level);
 
+    // The engine draws its shared textures and meshes with its first scene, once for the whole
+    // run of the game; the builds timed are the ones after that.
+    GuiManagers::lvlNumber = level;
+    engine->loadScene("GamePlay");
+    engine->frame(1.f / 60.f);
     for (auto _ : state) {
         GuiManagers::lvlNumber = level;
         engine->loadScene("GamePlay");
