@@ -8,6 +8,8 @@
 
 #include "engine/engine.hpp"
 #include "engine/prefs_json.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/keys.hpp"
 #include "scenes/course_format.hpp"
 
 namespace lumi {
@@ -411,6 +413,20 @@ const std::vector<ScriptCommand>& scriptCommands() {
              if (!r.engine().sceneIndex(l.args[0]))
                  return r.fail(l, fmt::format("no scene named '{}'", l.args[0]));
              r.engine().loadScene(l.args[0]);
+             r.step();
+             return true;
+         }},
+        {"play-level",
+         {W::Level},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) {
+             // What the level grid sets when a level is picked, then the level scene.
+             const int level = static_cast<int>(*wholeNumber(l.args[0], 1, kCourseCount));
+             GuiManagers::lvlNumber = level;
+             r.engine().prefs().setInt(keys::kTimerCheck, level);
+             r.engine().loadScene("GamePlay");
              r.step();
              return true;
          }},

@@ -2,10 +2,10 @@
 
 namespace lumi {
 
-class Scene;
+class Engine;
 
-// A small scene to exercise the engine and the automation runner until the game's own
-// scenes exist: a title, a counter button and a sound button.
-void buildPlaceholderScene(Scene& scene);
+// Two small scenes, "Placeholder" and "Placeholder2", for the runner's own tests: a title, a
+// counter button. Registered only when a script runs, so the game never ships them.
+void registerAutomationScenes(Engine& engine);
 
 }  // namespace lumi

@@ -92,7 +92,9 @@ TEST_F(AutomationE2e, CallReadsEachArgumentAsItsParameterDeclares) {
 
 TEST_F(AutomationE2e, WrongCommandLineGetsAMessageNotACrash) {
     const char* cases[] = {"--headless", "--bogus", "--headless --frames -3",
-                           "--headless --frames 2 --scene Nope", "--headless --dt 5 --frames 1"};
+                           "--headless --frames 2 --scene Nope", "--headless --dt 5 --frames 1",
+                           // The runner's test scenes exist for scripts only.
+                           "--headless --frames 2 --scene Placeholder"};
     for (const char* args : cases) {
         const auto r = runGame(std::string(args) + " " + dataArgs());
         EXPECT_EQ(r.exitCode, 2) << args << r.output;
