@@ -47,6 +47,7 @@ TEST(AutomationScript, EveryWordIsCheckedWhenTheScriptIsRead) {
         {"drag Canvas/Slider 0.25", ""},
         {"drag Canvas/Slider -inf", "'-inf' is not a number"},
         {"drag Canvas/Slider 1e7", "'1e7' is not a number"},
+        {"call Fading StartFade \"\" false", ""},  // the operation's own types are read at run
         {"play-level 104", ""},
         {"play-level 0", "'0' is not a level from 1 to 104"},
         {"play-level 105", "'105' is not a level from 1 to 104"},
