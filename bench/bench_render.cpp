@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/frontend.hpp"
+#include "desktop/desktop_host.hpp"
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
 #include "level_drive.hpp"
@@ -40,7 +40,7 @@ double peakResidentMb() {
 struct Desktop {
     lumi::Log log;
     std::unique_ptr<lumi::Engine> engine;
-    std::unique_ptr<lumi::desktop::Frontend> frontend;
+    std::unique_ptr<lumi::desktop::DesktopHost> frontend;
 
     Desktop() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -50,7 +50,7 @@ struct Desktop {
         options.offscreen = true;
         options.width = 1280;
         options.height = 720;
-        frontend = lumi::desktop::Frontend::create(*engine, options, log);
+        frontend = lumi::desktop::DesktopHost::create(*engine, options, log);
     }
     ~Desktop() { engine->shutdown(); }
     void frame() {

@@ -21,7 +21,7 @@ lever="Canvas1/gameplaypanel/rightgm/GearLever/Track"
     for level in $(seq 1 104); do
       cat <<LEVEL
 log soak: level $level
-call GameManager debugPlayLevel $level
+play-level $level
 wait-frames 2
 wait-seconds 3.2
 click Prompts/seatbel/SeatbeltButton

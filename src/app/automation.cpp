@@ -1,61 +1,84 @@
 #include "app/automation.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "engine/engine.hpp"
 #include "engine/prefs_json.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/keys.hpp"
+#include "scenes/course_format.hpp"
 
 namespace lumi {
 
 namespace {
 
-struct CommandShape {
-    int minArgs;
-    int maxArgs;  // -1: any
-};
-
-const std::map<std::string, CommandShape, std::less<>>& commands() {
-    static const std::map<std::string, CommandShape, std::less<>> table = {
-        {"wait-frames", {1, 1}},
-        {"wait-seconds", {1, 1}},
-        {"wait-until-scene", {1, 2}},
-        {"wait-until-pref", {2, 3}},
-        {"load-scene", {1, 1}},
-        {"click", {1, 1}},
-        {"hold", {2, 2}},
-        {"drag", {2, 2}},
-        {"key", {1, 1}},
-        {"key-hold", {2, 2}},
-        {"call", {2, -1}},
-        {"set-pref", {3, 3}},
-        {"expect-pref", {2, 2}},
-        {"expect-text", {1, -1}},
-        {"expect-shown", {2, 2}},
-        {"dump-scene", {1, 1}},
-        {"dump-prefs", {1, 1}},
-        {"screenshot", {1, 1}},
-        {"log", {0, -1}},
-        {"autopilot", {1, 1}},
-    };
-    return table;
-}
-
-std::optional<double> number(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    std::string copy(s);
-    char* end = nullptr;
-    const double v = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(v)) return std::nullopt;
+// A whole decimal number in [min, max], digits only: no sign, point or exponent.
+std::optional<long> wholeNumber(std::string_view s, long min, long max) {
+    long v = 0;
+    if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v < min || v > max) return std::nullopt;
     return v;
 }
 
-std::optional<long> wholeNumber(std::string_view s) {
-    auto v = number(s);
-    if (!v || *v != std::floor(*v) || *v < 0) return std::nullopt;
-    return static_cast<long>(*v);
+// A finite number in [min, max], the whole word, independent of the locale.
+std::optional<double> number(std::string_view s, double min = -kMaxNumber,
+                             double max = kMaxNumber) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) ||
+        v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+// The values of words that checkScriptLine() has passed.
+long frames(std::string_view s) {
+    return wholeNumber(s, 0, kMaxFrames).value();
+}
+double seconds(std::string_view s) {
+    return number(s, 0, kMaxSeconds).value();
+}
+double timeout(const ScriptLine& line, std::size_t index) {
+    return line.args.size() > index ? seconds(line.args[index]) : AutomationRunner::kDefaultTimeout;
+}
+
+// Why `word` is not of `kind`; empty when it is.
+std::string checkWord(std::string_view command, ScriptWord kind, const std::string& word) {
+    switch (kind) {
+        case ScriptWord::Text:
+            return {};
+        case ScriptWord::Frames:
+            if (wholeNumber(word, 0, kMaxFrames)) return {};
+            return fmt::format("'{}' is not a whole number of frames from 0 to {}", word,
+                               kMaxFrames);
+        case ScriptWord::Seconds:
+            if (number(word, 0, kMaxSeconds)) return {};
+            return fmt::format("'{}' is not a number of seconds from 0 to {}", word, kMaxSeconds);
+        case ScriptWord::Number:
+            if (number(word)) return {};
+            return fmt::format("'{}' is not a number from {} to {}", word, -kMaxNumber, kMaxNumber);
+        case ScriptWord::Level:
+            if (wholeNumber(word, 1, kCourseCount)) return {};
+            return fmt::format("'{}' is not a level from 1 to {}", word, kCourseCount);
+        case ScriptWord::Key:
+            if (keyFromName(word)) return {};
+            return fmt::format("unknown key '{}'", word);
+        case ScriptWord::TrueFalse:
+            if (word == "true" || word == "false") return {};
+            return fmt::format("{} takes true or false, not '{}'", command, word);
+        case ScriptWord::OnOff:
+            if (word == "on" || word == "off") return {};
+            return fmt::format("{} takes on or off, not '{}'", command, word);
+        case ScriptWord::PrefType:
+            if (word == "int" || word == "float" || word == "string") return {};
+            return fmt::format("{} takes int, float or string, not '{}'", command, word);
+    }
+    return "unknown kind of word";
 }
 
 // Splits on blanks; "double quotes" keep blanks inside a word.
@@ -124,7 +147,343 @@ nlohmann::json dumpObject(const Object& o) {
     return j;
 }
 
+// --- the commands' actions ---
+
+// The preference `key` holds `want` (floats within 1e-4); `actual` says what it holds.
+bool prefMatches(Engine& engine, const std::string& key, const std::string& want,
+                 std::string& actual) {
+    auto it = engine.prefs().values().find(key);
+    if (it == engine.prefs().values().end()) {
+        actual = "(absent)";
+        return want == "(absent)";
+    }
+    actual = valueText(it->second);
+    if (auto* f = std::get_if<float>(&it->second)) {
+        const auto w =
+            number(want, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        return w && std::abs(*w - *f) <= 1e-4 * std::max(1.0, std::abs(*w));
+    }
+    return actual == want;
+}
+
+bool waitUntilPref(AutomationRunner& r, const ScriptLine& line) {
+    const auto& a = line.args;
+    std::string actual;
+    return r.waitUntil(
+        line, timeout(line, 2), [&] { return prefMatches(r.engine(), a[0], a[1], actual); },
+        [&] { return fmt::format("{}: expected '{}', actual '{}'", a[0], a[1], actual); });
+}
+
+bool expectPref(AutomationRunner& r, const ScriptLine& line) {
+    const auto& a = line.args;
+    std::string actual;
+    if (prefMatches(r.engine(), a[0], a[1], actual)) return true;
+    return r.fail(line, fmt::format("{}: expected '{}', actual '{}'", a[0], a[1], actual));
+}
+
+// A press at the centre of the control at the line's path, held for `held` seconds.
+bool press(AutomationRunner& r, const ScriptLine& line, double held) {
+    const auto& path = line.args[0];
+    Object* o = r.resolve(line, path);
+    if (!o) return false;
+    if (!o->shown()) return r.fail(line, fmt::format("'{}' is not shown", path));
+    Engine& engine = r.engine();
+    const Vec2 at = UiLayout::screenRect(*o, engine.screenSize()).center();
+    Object* hit = nullptr;
+    Control* control = engine.ui().controlAt(at, &hit);
+    const bool reaches =
+        control && (&control->object() == o || o->isDescendantOf(control->object()));
+    if (!reaches) {
+        return r.fail(
+            line, fmt::format("'{}' cannot be pressed: the topmost thing at its centre is '{}'{}",
+                              path, hit ? hit->path() : "nothing",
+                              hit && !control ? " (not an interactable control)" : ""));
+    }
+    engine.input().queueMouseMove(at);
+    engine.input().queueMouseButton(0, true);
+    r.step();
+    r.stepFor(held);
+    engine.input().queueMouseButton(0, false);
+    r.step();
+    return true;
+}
+
+bool drag(AutomationRunner& r, const ScriptLine& line) {
+    const auto& path = line.args[0];
+    Object* o = r.resolve(line, path);
+    if (!o) return false;
+    auto* control = o->get<ValueControl>();
+    if (!control) return r.fail(line, fmt::format("'{}' is not a slider or scroll bar", path));
+    if (!o->shown()) return r.fail(line, fmt::format("'{}' is not shown", path));
+    Engine& engine = r.engine();
+    Input& input = engine.input();
+    const float target = static_cast<float>(*number(line.args[1]));
+    const Rect rect = UiLayout::screenRect(*o, engine.screenSize());
+    const Vec2 from = control->pointFor(rect, control->value());
+    const Vec2 to = control->pointFor(rect, target);
+    if (engine.ui().controlAt(from) != control)
+        return r.fail(line, fmt::format("'{}' cannot be grabbed: something covers it", path));
+    // Grab the handle, move in a few steps as a finger would, let go.
+    input.queueMouseMove(from);
+    input.queueMouseButton(0, true);
+    r.step();
+    constexpr int kSteps = 6;
+    for (int i = 1; i <= kSteps; ++i) {
+        input.queueMouseMove(from + (to - from) * (static_cast<float>(i) / kSteps));
+        r.step();
+    }
+    input.queueMouseButton(0, false);
+    r.step();
+    return true;
+}
+
+// Presses the line's key, holds it for `held` seconds, lets go.
+bool keyPress(AutomationRunner& r, const ScriptLine& line, double held) {
+    const Key k = *keyFromName(line.args[0]);
+    r.engine().input().queueKey(k, true);
+    r.step();
+    r.stepFor(held);
+    r.engine().input().queueKey(k, false);
+    r.step();
+    return true;
+}
+
+bool call(AutomationRunner& r, const ScriptLine& line) {
+    const auto& a = line.args;
+    auto scripts = r.engine().scriptsOfClass(a[0]);
+    if (scripts.empty())
+        return r.fail(line, fmt::format("no script of class '{}' is loaded", a[0]));
+    Script* s = scripts.front();
+    const Operation* o = s->operations().find(a[1]);
+    if (!o) return r.fail(line, fmt::format("{} has no operation '{}'", a[0], a[1]));
+    // Each argument is read as the type its parameter declares.
+    const std::span<const std::string> texts(a.begin() + 2, a.end());
+    if (texts.size() != o->params.size()) {
+        if (o->params.empty())
+            return r.fail(line, fmt::format("{}.{} takes no argument", a[0], a[1]));
+        return r.fail(line, fmt::format("{}.{} takes {}{}", a[0], a[1],
+                                        o->params.size() == 1 ? "a " : "", o->signature()));
+    }
+    std::vector<Arg> args;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto arg = parseArg(o->params[i], texts[i]);
+        if (!arg)
+            return r.fail(line,
+                          fmt::format("'{}' is not a {}", texts[i], argTypeName(o->params[i])));
+        args.push_back(std::move(*arg));
+    }
+    s->invoke(a[1], args);
+    return true;
+}
+
+std::string checkSetPref(const ScriptLine& line) {
+    const auto& type = line.args[0];
+    const auto& value = line.args[2];
+    if (type == "int" && !parseArg(ArgType::Int, value))
+        return fmt::format("'{}' is not an int", value);
+    if (type == "float" && !parseArg(ArgType::Float, value))
+        return fmt::format("'{}' is not a float", value);
+    return {};
+}
+
+bool setPref(AutomationRunner& r, const ScriptLine& line) {
+    const auto& a = line.args;
+    Prefs& p = r.engine().prefs();
+    if (a[0] == "int") p.setInt(a[1], std::get<int>(*parseArg(ArgType::Int, a[2])));
+    if (a[0] == "float") p.setFloat(a[1], std::get<float>(*parseArg(ArgType::Float, a[2])));
+    if (a[0] == "string") p.setString(a[1], a[2]);
+    return true;
+}
+
+bool expectText(AutomationRunner& r, const ScriptLine& line) {
+    const auto& a = line.args;
+    Object* o = r.resolve(line, a[0]);
+    if (!o) return false;
+    auto* t = o->get<Text>();
+    if (!t) return r.fail(line, fmt::format("'{}' has no text", a[0]));
+    // Everything after the path is the text; quotes keep outer blanks.
+    std::string want;
+    for (std::size_t i = 1; i < a.size(); ++i) want += (i > 1 ? " " : "") + a[i];
+    if (t->text == want) return true;
+    return r.fail(line, fmt::format("expected '{}', actual '{}'", want, t->text));
+}
+
+bool expectShown(AutomationRunner& r, const ScriptLine& line) {
+    Object* o = r.resolve(line, line.args[0]);
+    if (!o) return false;
+    const bool want = line.args[1] == "true";
+    if (o->shown() == want) return true;
+    return r.fail(line, fmt::format("expected {}, actual {}", want, o->shown()));
+}
+
+bool writeText(AutomationRunner& r, const ScriptLine& line, const std::string& text) {
+    std::ofstream out(line.args[0]);
+    out << text << '\n';
+    if (!out) return r.fail(line, fmt::format("cannot write '{}'", line.args[0]));
+    return true;
+}
+
+bool dumpScene(AutomationRunner& r, const ScriptLine& line) {
+    nlohmann::json j;
+    j["scene"] = r.engine().activeSceneName();
+    j["objects"] = nlohmann::json::array();
+    for (Scene* s : r.engine().loadedScenes())
+        for (const auto& root : s->roots()) j["objects"].push_back(dumpObject(*root));
+    // Names and texts are for reading: a stray byte in one need not be kept.
+    return writeText(r, line, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool dumpPrefs(AutomationRunner& r, const ScriptLine& line) {
+    return writeText(r, line, prefsJson(r.engine().prefs()));
+}
+
+bool screenshot(AutomationRunner& r, const ScriptLine& line) {
+    std::string why = "no window: run with --offscreen to take screenshots";
+    if (r.hooks().screenshot && r.hooks().screenshot(line.args[0], why)) return true;
+    r.engine().log().info("script line {}: screenshot skipped: {}", line.number, why);
+    return true;
+}
+
+bool autopilot(AutomationRunner& r, const ScriptLine& line) {
+    std::string why = "the autopilot is not available in this scene";
+    if (r.hooks().autopilot && r.hooks().autopilot(line.args[0] == "on", why)) return true;
+    return r.fail(line, why);
+}
+
+const ScriptCommand* findCommand(std::string_view name) {
+    for (const auto& c : scriptCommands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
 }  // namespace
+
+const std::vector<ScriptCommand>& scriptCommands() {
+    using W = ScriptWord;
+    using R = AutomationRunner;
+    using L = const ScriptLine&;
+    static const std::vector<ScriptCommand> table = {
+        {"wait-frames",
+         {W::Frames},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) {
+             r.step(frames(l.args[0]));
+             return true;
+         }},
+        {"wait-seconds",
+         {W::Seconds},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) {
+             Engine& e = r.engine();
+             const double s = seconds(l.args[0]);
+             const double end = e.clock().time() + s;
+             // Game time at the fixed dt; a paused game (time scale 0) still ends by real time.
+             const double realEnd = e.clock().unscaledTime() + s + R::kDefaultTimeout;
+             while (e.clock().time() + 1e-9 < end && e.clock().unscaledTime() < realEnd &&
+                    !e.quitRequested())
+                 r.step();
+             return true;
+         }},
+        {"wait-until-scene",
+         {W::Text, W::Seconds},
+         1,
+         false,
+         nullptr,
+         [](R& r, L l) {
+             const std::string& name = l.args[0];
+             Engine& e = r.engine();
+             return r.waitUntil(
+                 l, timeout(l, 1), [&] { return Engine::sameSceneName(e.activeSceneName(), name); },
+                 [&] {
+                     return fmt::format("expected scene '{}', actual '{}'", name,
+                                        e.activeSceneName());
+                 });
+         }},
+        {"wait-until-pref", {W::Text, W::Text, W::Seconds}, 1, false, nullptr, waitUntilPref},
+        {"load-scene",
+         {W::Text},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) {
+             if (!r.engine().sceneIndex(l.args[0]))
+                 return r.fail(l, fmt::format("no scene named '{}'", l.args[0]));
+             r.engine().loadScene(l.args[0]);
+             r.step();
+             return true;
+         }},
+        {"play-level",
+         {W::Level},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) {
+             // What the level grid sets when a level is picked, then the level scene.
+             const int level = static_cast<int>(*wholeNumber(l.args[0], 1, kCourseCount));
+             GuiManagers::lvlNumber = level;
+             r.engine().prefs().setInt(keys::kTimerCheck, level);
+             r.engine().loadScene("GamePlay");
+             r.step();
+             return true;
+         }},
+        {"click", {W::Text}, 0, false, nullptr, [](R& r, L l) { return press(r, l, 0); }},
+        {"hold",
+         {W::Text, W::Seconds},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) { return press(r, l, seconds(l.args[1])); }},
+        {"drag", {W::Text, W::Number}, 0, false, nullptr, drag},
+        {"key", {W::Key}, 0, false, nullptr, [](R& r, L l) { return keyPress(r, l, 0); }},
+        {"key-hold",
+         {W::Key, W::Seconds},
+         0,
+         false,
+         nullptr,
+         [](R& r, L l) { return keyPress(r, l, seconds(l.args[1])); }},
+        {"call", {W::Text, W::Text}, 0, true, nullptr, call},
+        {"set-pref", {W::PrefType, W::Text, W::Text}, 0, false, checkSetPref, setPref},
+        {"expect-pref", {W::Text, W::Text}, 0, false, nullptr, expectPref},
+        {"expect-text", {W::Text}, 0, true, nullptr, expectText},
+        {"expect-shown", {W::Text, W::TrueFalse}, 0, false, nullptr, expectShown},
+        {"dump-scene", {W::Text}, 0, false, nullptr, dumpScene},
+        {"dump-prefs", {W::Text}, 0, false, nullptr, dumpPrefs},
+        {"screenshot", {W::Text}, 0, false, nullptr, screenshot},
+        {"log",
+         {},
+         0,
+         true,
+         nullptr,
+         [](R& r, L l) {
+             r.engine().log().info("script: {}", l.rest);
+             return true;
+         }},
+        {"autopilot", {W::OnOff}, 0, false, nullptr, autopilot},
+    };
+    return table;
+}
+
+std::string checkScriptLine(const ScriptLine& line) {
+    const ScriptCommand* c = findCommand(line.command);
+    if (!c) return fmt::format("unknown command '{}'", line.command);
+    const int n = static_cast<int>(line.args.size());
+    const int most = static_cast<int>(c->words.size());
+    const int least = most - c->optional;
+    if (n < least || (!c->freeText && n > most)) {
+        const std::string takes =
+            least == most && !c->freeText
+                ? std::to_string(least)
+                : fmt::format("{} to {}", least, c->freeText ? "any" : std::to_string(most));
+        return fmt::format("'{}' takes {} word(s), got {}", line.command, takes, n);
+    }
+    for (std::size_t i = 0; i < c->words.size() && i < line.args.size(); ++i)
+        if (auto why = checkWord(line.command, c->words[i], line.args[i]); !why.empty()) return why;
+    return c->check ? c->check(line) : std::string();
+}
 
 ScriptParse parseAutomationScript(std::string_view text) {
     ScriptParse out;
@@ -163,53 +522,10 @@ ScriptParse parseAutomationScript(std::string_view text) {
         sl.args.assign(w.begin() + 1, w.end());
         const auto space = line.find_first_of(" \t");
         sl.rest = space == std::string::npos ? "" : trim(std::string_view(line).substr(space));
-        auto it = commands().find(sl.command);
-        if (it == commands().end()) {
-            fail(fmt::format("unknown command '{}'", sl.command));
+        if (auto why = checkScriptLine(sl); !why.empty()) {
+            fail(why);
             continue;
         }
-        const int n = static_cast<int>(sl.args.size());
-        if (n < it->second.minArgs || (it->second.maxArgs >= 0 && n > it->second.maxArgs)) {
-            fail(fmt::format(
-                "'{}' takes {} word(s), got {}", sl.command,
-                it->second.minArgs == it->second.maxArgs
-                    ? std::to_string(it->second.minArgs)
-                    : fmt::format(
-                          "{} to {}", it->second.minArgs,
-                          it->second.maxArgs < 0 ? "any" : std::to_string(it->second.maxArgs)),
-                n));
-            continue;
-        }
-        const std::string& c = sl.command;
-        auto needNumber = [&](std::size_t i, bool whole) {
-            if (i >= sl.args.size()) return;
-            if (whole ? !wholeNumber(sl.args[i]) : !number(sl.args[i]) || *number(sl.args[i]) < 0)
-                fail(fmt::format("'{}' is not a {}", sl.args[i],
-                                 whole ? "whole number" : "number of seconds"));
-        };
-        if (c == "wait-frames") needNumber(0, true);
-        if (c == "wait-seconds") needNumber(0, false);
-        if (c == "wait-until-scene") needNumber(1, false);
-        if (c == "wait-until-pref") needNumber(2, false);
-        if (c == "hold" || c == "key-hold") needNumber(1, false);
-        if (c == "drag" && !number(sl.args[1]))
-            fail(fmt::format("'{}' is not a number", sl.args[1]));
-        if ((c == "key" || c == "key-hold") && !keyFromName(sl.args[0]))
-            fail(fmt::format("unknown key '{}'", sl.args[0]));
-        if (c == "set-pref") {
-            const auto& type = sl.args[0];
-            if (type != "int" && type != "float" && type != "string") {
-                fail(fmt::format("set-pref takes int, float or string, not '{}'", type));
-            } else if (type == "int" && !parseArg(ArgType::Int, sl.args[2])) {
-                fail(fmt::format("'{}' is not an int", sl.args[2]));
-            } else if (type == "float" && !parseArg(ArgType::Float, sl.args[2])) {
-                fail(fmt::format("'{}' is not a float", sl.args[2]));
-            }
-        }
-        if (c == "expect-shown" && sl.args[1] != "true" && sl.args[1] != "false")
-            fail(fmt::format("expect-shown takes true or false, not '{}'", sl.args[1]));
-        if (c == "autopilot" && sl.args[0] != "on" && sl.args[0] != "off")
-            fail(fmt::format("autopilot takes on or off, not '{}'", sl.args[0]));
         out.lines.push_back(std::move(sl));
     }
     return out;
@@ -229,16 +545,27 @@ int AutomationRunner::run(const std::vector<ScriptLine>& lines) {
     return 0;
 }
 
+bool AutomationRunner::execute(const ScriptLine& line) {
+    // Lines made by hand, not read from a script, are held to the same rules.
+    if (auto why = checkScriptLine(line); !why.empty()) return fail(line, why);
+    return findCommand(line.command)->run(*this, line);
+}
+
 bool AutomationRunner::fail(const ScriptLine& line, std::string message) {
     failure_ = fmt::format("script line {}: {}: {}", line.number, line.command, message);
     return false;
 }
 
-void AutomationRunner::step(int frames) {
-    for (int i = 0; i < frames && !engine_.quitRequested(); ++i) {
+void AutomationRunner::step(long frames) {
+    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
         engine_.frame(dt_);
         if (hooks_.afterFrame) hooks_.afterFrame();
     }
+}
+
+void AutomationRunner::stepFor(double seconds) {
+    const double end = engine_.clock().unscaledTime() + seconds;
+    while (engine_.clock().unscaledTime() + 1e-9 < end && !engine_.quitRequested()) step();
 }
 
 bool AutomationRunner::waitUntil(const ScriptLine& line, double timeout,
@@ -258,215 +585,6 @@ Object* AutomationRunner::resolve(const ScriptLine& line, const std::string& pat
     if (!o)
         fail(line, fmt::format("no object at '{}' in scene '{}'", path, engine_.activeSceneName()));
     return o;
-}
-
-bool AutomationRunner::execute(const ScriptLine& line) {
-    const auto& c = line.command;
-    const auto& a = line.args;
-    Input& input = engine_.input();
-    const Vec2 screen = engine_.screenSize();
-
-    if (c == "wait-frames") {
-        step(static_cast<int>(*wholeNumber(a[0])));
-        return true;
-    }
-    if (c == "wait-seconds") {
-        const double end = engine_.clock().time() + *number(a[0]);
-        // Game time at the fixed dt; a paused game (time scale 0) still ends by real time.
-        const double realEnd = engine_.clock().unscaledTime() + *number(a[0]) + kDefaultTimeout;
-        while (engine_.clock().time() + 1e-9 < end && engine_.clock().unscaledTime() < realEnd &&
-               !engine_.quitRequested())
-            step();
-        return true;
-    }
-    if (c == "wait-until-scene") {
-        const double timeout = a.size() > 1 ? *number(a[1]) : kDefaultTimeout;
-        return waitUntil(
-            line, timeout, [&] { return Engine::sameSceneName(engine_.activeSceneName(), a[0]); },
-            [&] {
-                return fmt::format("expected scene '{}', actual '{}'", a[0],
-                                   engine_.activeSceneName());
-            });
-    }
-    if (c == "wait-until-pref" || c == "expect-pref") {
-        auto matches = [&](std::string& actual) {
-            auto it = engine_.prefs().values().find(a[0]);
-            if (it == engine_.prefs().values().end()) {
-                actual = "(absent)";
-                return a[1] == "(absent)";
-            }
-            actual = valueText(it->second);
-            if (auto* f = std::get_if<float>(&it->second)) {
-                auto want = number(a[1]);
-                return want && std::abs(*want - *f) <= 1e-4 * std::max(1.0, std::abs(*want));
-            }
-            return actual == a[1];
-        };
-        std::string actual;
-        if (c == "expect-pref") {
-            if (matches(actual)) return true;
-            return fail(line, fmt::format("{}: expected '{}', actual '{}'", a[0], a[1], actual));
-        }
-        const double timeout = a.size() > 2 ? *number(a[2]) : kDefaultTimeout;
-        return waitUntil(
-            line, timeout, [&] { return matches(actual); },
-            [&] { return fmt::format("{}: expected '{}', actual '{}'", a[0], a[1], actual); });
-    }
-    if (c == "load-scene") {
-        if (!engine_.sceneIndex(a[0])) return fail(line, fmt::format("no scene named '{}'", a[0]));
-        engine_.loadScene(a[0]);
-        step();
-        return true;
-    }
-    if (c == "click" || c == "hold") {
-        Object* o = resolve(line, a[0]);
-        if (!o) return false;
-        if (!o->shown()) return fail(line, fmt::format("'{}' is not shown", a[0]));
-        const Vec2 at = UiLayout::screenRect(*o, screen).center();
-        Object* hit = nullptr;
-        Control* control = engine_.ui().controlAt(at, &hit);
-        const bool reaches =
-            control && (&control->object() == o || o->isDescendantOf(control->object()));
-        if (!reaches) {
-            return fail(
-                line,
-                fmt::format("'{}' cannot be pressed: the topmost thing at its centre is '{}'{}",
-                            a[0], hit ? hit->path() : "nothing",
-                            hit && !control ? " (not an interactable control)" : ""));
-        }
-        input.queueMouseMove(at);
-        input.queueMouseButton(0, true);
-        step();
-        if (c == "hold") {
-            const double end = engine_.clock().unscaledTime() + *number(a[1]);
-            while (engine_.clock().unscaledTime() + 1e-9 < end && !engine_.quitRequested()) step();
-        }
-        input.queueMouseButton(0, false);
-        step();
-        return true;
-    }
-    if (c == "drag") {
-        Object* o = resolve(line, a[0]);
-        if (!o) return false;
-        auto* control = o->get<ValueControl>();
-        if (!control) return fail(line, fmt::format("'{}' is not a slider or scroll bar", a[0]));
-        if (!o->shown()) return fail(line, fmt::format("'{}' is not shown", a[0]));
-        const float target = static_cast<float>(*number(a[1]));
-        const Rect r = UiLayout::screenRect(*o, screen);
-        const Vec2 from = control->pointFor(r, control->value());
-        const Vec2 to = control->pointFor(r, target);
-        if (engine_.ui().controlAt(from) != control)
-            return fail(line, fmt::format("'{}' cannot be grabbed: something covers it", a[0]));
-        // Grab the handle, move in a few steps as a finger would, let go.
-        input.queueMouseMove(from);
-        input.queueMouseButton(0, true);
-        step();
-        constexpr int kSteps = 6;
-        for (int i = 1; i <= kSteps; ++i) {
-            input.queueMouseMove(from + (to - from) * (static_cast<float>(i) / kSteps));
-            step();
-        }
-        input.queueMouseButton(0, false);
-        step();
-        return true;
-    }
-    if (c == "key" || c == "key-hold") {
-        const Key k = *keyFromName(a[0]);
-        input.queueKey(k, true);
-        step();
-        if (c == "key-hold") {
-            const double end = engine_.clock().unscaledTime() + *number(a[1]);
-            while (engine_.clock().unscaledTime() + 1e-9 < end && !engine_.quitRequested()) step();
-        }
-        input.queueKey(k, false);
-        step();
-        return true;
-    }
-    if (c == "call") {
-        auto scripts = engine_.scriptsOfClass(a[0]);
-        if (scripts.empty())
-            return fail(line, fmt::format("no script of class '{}' is loaded", a[0]));
-        Script* s = scripts.front();
-        const Operation* o = s->operations().find(a[1]);
-        if (!o) return fail(line, fmt::format("{} has no operation '{}'", a[0], a[1]));
-        // Each argument is read as the type its parameter declares.
-        const std::span<const std::string> texts(a.begin() + 2, a.end());
-        if (texts.size() != o->params.size()) {
-            if (o->params.empty())
-                return fail(line, fmt::format("{}.{} takes no argument", a[0], a[1]));
-            return fail(line, fmt::format("{}.{} takes {}{}", a[0], a[1],
-                                          o->params.size() == 1 ? "a " : "", o->signature()));
-        }
-        std::vector<Arg> args;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            auto arg = parseArg(o->params[i], texts[i]);
-            if (!arg)
-                return fail(line,
-                            fmt::format("'{}' is not a {}", texts[i], argTypeName(o->params[i])));
-            args.push_back(std::move(*arg));
-        }
-        s->invoke(a[1], args);
-        return true;
-    }
-    if (c == "set-pref") {
-        Prefs& p = engine_.prefs();
-        if (a[0] == "int") p.setInt(a[1], std::get<int>(*parseArg(ArgType::Int, a[2])));
-        if (a[0] == "float") p.setFloat(a[1], std::get<float>(*parseArg(ArgType::Float, a[2])));
-        if (a[0] == "string") p.setString(a[1], a[2]);
-        return true;
-    }
-    if (c == "expect-text") {
-        Object* o = resolve(line, a[0]);
-        if (!o) return false;
-        auto* t = o->get<Text>();
-        if (!t) return fail(line, fmt::format("'{}' has no text", a[0]));
-        // Everything after the path is the text; quotes keep outer blanks.
-        std::string want;
-        for (std::size_t i = 1; i < a.size(); ++i) want += (i > 1 ? " " : "") + a[i];
-        if (t->text == want) return true;
-        return fail(line, fmt::format("expected '{}', actual '{}'", want, t->text));
-    }
-    if (c == "expect-shown") {
-        Object* o = resolve(line, a[0]);
-        if (!o) return false;
-        const bool want = a[1] == "true";
-        if (o->shown() == want) return true;
-        return fail(line, fmt::format("expected {}, actual {}", want, o->shown()));
-    }
-    if (c == "dump-scene" || c == "dump-prefs") {
-        std::string text;
-        if (c == "dump-scene") {
-            nlohmann::json j;
-            j["scene"] = engine_.activeSceneName();
-            j["objects"] = nlohmann::json::array();
-            for (Scene* s : engine_.loadedScenes())
-                for (const auto& r : s->roots()) j["objects"].push_back(dumpObject(*r));
-            // Names and texts are for reading: a stray byte in one need not be kept.
-            text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        } else {
-            text = prefsJson(engine_.prefs());
-        }
-        std::ofstream out(a[0]);
-        out << text << '\n';
-        if (!out) return fail(line, fmt::format("cannot write '{}'", a[0]));
-        return true;
-    }
-    if (c == "screenshot") {
-        std::string why = "no window: run with --offscreen to take screenshots";
-        if (hooks_.screenshot && hooks_.screenshot(a[0], why)) return true;
-        engine_.log().info("script line {}: screenshot skipped: {}", line.number, why);
-        return true;
-    }
-    if (c == "log") {
-        engine_.log().info("script: {}", line.rest);
-        return true;
-    }
-    if (c == "autopilot") {
-        std::string why = "the autopilot is not available in this scene";
-        if (hooks_.autopilot && hooks_.autopilot(a[0] == "on", why)) return true;
-        return fail(line, why);
-    }
-    return fail(line, "unknown command");
 }
 
 }  // namespace lumi

@@ -10,6 +10,7 @@
 namespace lumi {
 
 class Engine;
+class Object;
 
 // One line of an automation script: a command and its words ("quoted words" may hold
 // spaces). `#` starts a comment.
@@ -25,8 +26,45 @@ struct ScriptParse {
     std::vector<std::string> errors;  // "line N: …"
 };
 
-// Reads and checks a whole script before anything runs.
+// Reads and checks a whole script before anything runs. Needs no engine.
 ScriptParse parseAutomationScript(std::string_view text);
+
+// What a word of a command must be; checked when the script is read.
+enum class ScriptWord {
+    Text,       // anything
+    Frames,     // a whole number of frames, 0 to kMaxFrames
+    Seconds,    // seconds of time, 0 to kMaxSeconds
+    Number,     // a finite number, at most kMaxNumber either way
+    Level,      // a level of the grid, 1 to its size
+    Key,        // a key's name
+    TrueFalse,  // true or false
+    OnOff,      // on or off
+    PrefType,   // int, float or string
+};
+
+class AutomationRunner;
+
+// One command of the script language. Adding a command is one row of scriptCommands().
+struct ScriptCommand {
+    std::string_view name;
+    std::vector<ScriptWord> words;  // what each word must be
+    int optional = 0;               // how many of the last `words` may be left out
+    bool freeText = false;          // any number of further words
+    // A check beyond the words' own kinds, when the script is read: empty when fine.
+    std::string (*check)(const ScriptLine&) = nullptr;
+    // Carries the line out; false after the runner's fail().
+    bool (*run)(AutomationRunner&, const ScriptLine&) = nullptr;
+};
+
+// Every command, in the order the README lists them.
+const std::vector<ScriptCommand>& scriptCommands();
+
+// Whether `line` fits its command: empty when it does, else why not (without the line's number).
+std::string checkScriptLine(const ScriptLine& line);
+
+inline constexpr long kMaxFrames = 1'000'000;  // four and a half hours at 60 frames a second
+inline constexpr double kMaxSeconds = 86'400;  // a day
+inline constexpr double kMaxNumber = 1e6;
 
 // The automation runner: drives the real game, frame by frame at a fixed dt, through the
 // same pointer, key and operation paths a player's input takes.
@@ -50,13 +88,21 @@ public:
 
     static constexpr double kDefaultTimeout = 30.0;
 
-private:
-    bool execute(const ScriptLine& line);
+    // --- for the commands' actions ---
+    Engine& engine() { return engine_; }
+    const Hooks& hooks() const { return hooks_; }
+    // Records the failure of `line`; always false.
     bool fail(const ScriptLine& line, std::string message);
-    void step(int frames = 1);
+    void step(long frames = 1);
+    // Steps until `seconds` of unscaled time have passed.
+    void stepFor(double seconds);
     bool waitUntil(const ScriptLine& line, double timeout, const std::function<bool()>& done,
                    const std::function<std::string()>& describe);
-    class Object* resolve(const ScriptLine& line, const std::string& path);
+    // The object at `path`; null after fail() when there is none.
+    Object* resolve(const ScriptLine& line, const std::string& path);
+
+private:
+    bool execute(const ScriptLine& line);
 
     Engine& engine_;
     float dt_;

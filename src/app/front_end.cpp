@@ -3,7 +3,7 @@
 #include "engine/log.hpp"
 
 #ifdef LUMI_HAVE_DESKTOP
-#include "desktop/frontend.hpp"
+#include "desktop/desktop_host.hpp"
 #endif
 
 namespace lumi {
@@ -13,7 +13,7 @@ namespace {
 
 class DesktopFrontEnd final : public FrontEnd {
 public:
-    explicit DesktopFrontEnd(std::unique_ptr<desktop::Frontend> f) : front_(std::move(f)) {}
+    explicit DesktopFrontEnd(std::unique_ptr<desktop::DesktopHost> f) : front_(std::move(f)) {}
     void present() override {
         front_->pumpEvents();
         front_->present();
@@ -26,7 +26,7 @@ public:
     int run() override { return front_->run(); }
 
 private:
-    std::unique_ptr<desktop::Frontend> front_;
+    std::unique_ptr<desktop::DesktopHost> front_;
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ std::unique_ptr<FrontEnd> FrontEnd::create(Engine& engine, const Options& option
     d.width = options.width;
     d.height = options.height;
     d.fullscreen = options.fullscreen;
-    auto front = desktop::Frontend::create(engine, d, log);
+    auto front = desktop::DesktopHost::create(engine, d, log);
     if (!front) return nullptr;
     return std::make_unique<DesktopFrontEnd>(std::move(front));
 }

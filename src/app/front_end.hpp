@@ -11,8 +11,9 @@ namespace lumi {
 class Engine;
 class Log;
 
-// The window the game is played in (or drawn off screen). Null from create() when no
-// window can be had; the reason is logged.
+// What the game needs of a window it is played in (or drawn off screen), whatever backend
+// provides it; the desktop one is desktop::DesktopHost. Null from create() when no window
+// can be had; the reason is logged.
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;

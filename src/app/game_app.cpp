@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/automation.hpp"
+#include "app/automation_scenes.hpp"
 #include "app/front_end.hpp"
 #include "app/save_notice.hpp"
 #include "game/state/class_wide.hpp"
@@ -35,6 +36,7 @@ std::unique_ptr<GameApp> GameApp::boot(const Options& options) {
     registerClassWideResets(engine);
     registerGameScenes(engine);
     addSaveNotice(engine);
+    if (options.script) registerAutomationScenes(engine);  // scripts' own test scenes
     if (options.scene) {
         if (!engine.sceneIndex(*options.scene)) {
             std::string names;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/automation.hpp"
+
 namespace lumi {
 
 ParsedOptions parseOptions(int argc, char** argv) {
@@ -22,8 +24,9 @@ ParsedOptions parseOptions(int argc, char** argv) {
     app.add_option("--scene", scene, "Start in this scene instead of the first");
     app.add_option("--script", script, "Run this automation script, then quit")
         ->check(CLI::ExistingFile);
-    auto* frames = app.add_option("--frames", "Run this many frames, then quit")
-                       ->check(CLI::NonNegativeNumber);
+    long frameCount = 0;
+    auto* frames = app.add_option("--frames", frameCount, "Run this many frames, then quit")
+                       ->check(CLI::Range(0L, kMaxFrames));
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 7680));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 4320));
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
@@ -38,7 +41,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!scene.empty()) o.scene = scene;
     if (!script.empty()) o.script = script;
-    if (frames->count() > 0) o.frames = frames->as<long>();
+    if (frames->count() > 0) o.frames = frameCount;
     if (o.headless && o.offscreen) {
         std::fprintf(stderr, "lumiroad: --headless and --offscreen exclude each other\n");
         out.exitCode = 2;

@@ -212,7 +212,7 @@ bool Renderer::init() {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     // Where multisampling is missing, FXAA smooths the edges. A software rasteriser could
     // multisample, but at more than the cost of the whole scene, and even FXAA costs it a
-    // fifth of the frame: there only screenshots are smoothed (see Frontend::writeScreenshot).
+    // fifth of the frame: there only screenshots are smoothed (see DesktopHost::writeScreenshot).
     if (software_ || maxSamples_ < 2) {
         wantedSamples_ = 0;
         postAntialias_ = !software_;

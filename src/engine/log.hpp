@@ -48,7 +48,7 @@ private:
     void write(std::string_view text);
     void writeRepeats();
 
-    mutable std::mutex mutex_;  // the screenshot writer logs from its own thread
+    mutable std::mutex mutex_;  // any thread may log
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     std::uintmax_t maxBytes_ = kMaxFileBytes;

@@ -6,7 +6,6 @@
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/loading_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
-#include "scenes/placeholder_scene.hpp"
 #include "scenes/shared_instances.hpp"
 #include "scenes/splash_scene.hpp"
 
@@ -23,13 +22,6 @@ void registerGameScenes(Engine& engine) {
         buildSharedInstances(scene);
         buildDemoScene(scene);
     });
-    // Test scenes for the engine and the automation runner.
-    for (const char* name : {"Placeholder", "Placeholder2"}) {
-        engine.registerScene(name, [](Scene& scene) {
-            buildSharedInstances(scene);
-            buildPlaceholderScene(scene);
-        });
-    }
 }
 
 bool setAutopilot(Engine& engine, bool on, std::string& why) {

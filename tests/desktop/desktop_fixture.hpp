@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "desktop/frontend.hpp"
+#include "desktop/desktop_host.hpp"
 #include "desktop/renderer.hpp"
 #include "desktop/window.hpp"
 #include "engine/engine.hpp"
@@ -19,7 +19,7 @@ namespace lumi::desktop::testing {
 struct Desktop {
     Log log;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<Frontend> frontend;
+    std::unique_ptr<DesktopHost> frontend;
 
     bool start(int width, int height) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -29,7 +29,7 @@ struct Desktop {
         options.offscreen = true;
         options.width = width;
         options.height = height;
-        frontend = Frontend::create(*engine, options, log);
+        frontend = DesktopHost::create(*engine, options, log);
         return frontend != nullptr;
     }
     std::string why() const {

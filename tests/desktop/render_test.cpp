@@ -321,7 +321,7 @@ TEST(DesktopGles, DrawsTheTestSceneToo) {
     options.width = 160;
     options.height = 120;
     options.gles = true;
-    d.frontend = Frontend::create(*d.engine, options, d.log);
+    d.frontend = DesktopHost::create(*d.engine, options, d.log);
     if (!d.frontend) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << d.why();
     ASSERT_TRUE(d.frontend->window().gles());
     d.load(buildTestScene);

@@ -33,7 +33,7 @@ TEST(DesktopSound, NoDeviceMeansSilenceNotFailure) {
     options.offscreen = true;
     options.width = 64;
     options.height = 64;
-    auto frontend = Frontend::create(engine, options, log);
+    auto frontend = DesktopHost::create(engine, options, log);
     if (!frontend) GTEST_SKIP() << "no OpenGL context here";
     EXPECT_FALSE(frontend->sound().available());
     EXPECT_EQ(countLines(log, "sound device"), 1);

@@ -92,7 +92,12 @@ TEST_F(AutomationE2e, CallReadsEachArgumentAsItsParameterDeclares) {
 
 TEST_F(AutomationE2e, WrongCommandLineGetsAMessageNotACrash) {
     const char* cases[] = {"--headless", "--bogus", "--headless --frames -3",
-                           "--headless --frames 2 --scene Nope", "--headless --dt 5 --frames 1"};
+                           "--headless --frames 2 --scene Nope", "--headless --dt 5 --frames 1",
+                           // The runner's test scenes exist for scripts only.
+                           "--headless --frames 2 --scene Placeholder",
+                           // Counts that do not fit, or are not whole, are refused, not aborted on.
+                           "--headless --frames 1e30", "--headless --frames 2.5",
+                           "--headless --frames 99999999999999999999"};
     for (const char* args : cases) {
         const auto r = runGame(std::string(args) + " " + dataArgs());
         EXPECT_EQ(r.exitCode, 2) << args << r.output;

@@ -10,12 +10,11 @@ namespace {
 class LevelPlayE2e : public E2eTest {
 protected:
     RunResult play(int mode, int level, const std::string& body) {
-        const std::string script =
-            "set-pref int modeselectionz " + std::to_string(mode) + "\nset-pref int timercheckex " +
-            std::to_string(level) +
-            "\nset-pref int carUnlocked_Permanent 0\ncall GameManager debugPlayLevel " +
-            std::to_string(level) + "\nwait-frames 2\n" + body + "dump-prefs " +
-            (dir_ / "prefs.json").string() + "\n";
+        const std::string script = "set-pref int modeselectionz " + std::to_string(mode) +
+                                   "\nset-pref int timercheckex " + std::to_string(level) +
+                                   "\nset-pref int carUnlocked_Permanent 0\nplay-level " +
+                                   std::to_string(level) + "\nwait-frames 2\n" + body +
+                                   "dump-prefs " + (dir_ / "prefs.json").string() + "\n";
         const auto path = writeScript("level.txt", script);
         return runGame("--headless --quiet --scene GamePlay " + dataArgs() + " --script '" +
                        path.string() + "'");

@@ -18,7 +18,7 @@
 
 #include <fmt/format.h>
 
-#include "desktop/frontend.hpp"
+#include "desktop/desktop_host.hpp"
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
 #include "engine/image_io.hpp"
@@ -165,7 +165,7 @@ int run(const Options& o) {
     window.offscreen = true;
     window.width = o.size;
     window.height = o.size;
-    auto frontend = desktop::Frontend::create(engine, window, log);
+    auto frontend = desktop::DesktopHost::create(engine, window, log);
     if (!frontend) {
         const auto lines = log.recent();
         std::fprintf(stderr, "no off-screen renderer: %s\n",

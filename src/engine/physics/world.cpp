@@ -141,6 +141,12 @@ void PhysicsWorld::step(float dt) {
 long PhysicsWorld::stepCount() const {
     return impl_->steps;
 }
+std::uint64_t PhysicsWorld::poseHash() const {
+    return impl_->poseHash();
+}
+void PhysicsWorld::setPoseTrace(std::function<void(std::uint64_t)> trace) {
+    impl_->poseTrace = std::move(trace);
+}
 Vec3 PhysicsWorld::gravity() const {
     return toVec(impl_->world.getGravity());
 }
@@ -720,6 +726,25 @@ void PhysicsWorld::Impl::step(float dt) {
         }
     }
     collectEvents();
+    if (poseTrace) poseTrace(poseHash());
+}
+
+std::uint64_t PhysicsWorld::Impl::poseHash() const {
+    // FNV-1a over the exact bits: the slightest drift between two runs changes it.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const auto& b : bodies) {
+        if (!b->body) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        const btQuaternion q = t.getRotation();
+        const btScalar pose[7] = {
+            t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z(), q.x(), q.y(), q.z(), q.w()};
+        mix(pose, sizeof pose);
+    }
+    return h;
 }
 
 // --- contact and trigger notices ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +65,12 @@ public:
     // One fixed step of `dt` seconds, then its contact and trigger notices.
     void step(float dt);
     long stepCount() const;
+
+    // A digest of every body's pose, position and rotation bit for bit, in the order the
+    // bodies were made: two runs of the same inputs agree on it after every step.
+    std::uint64_t poseHash() const;
+    // Called after every step with that step's pose digest; empty (the default) costs nothing.
+    void setPoseTrace(std::function<void(std::uint64_t)> trace);
 
     Vec3 gravity() const;
     void setGravity(Vec3 g);

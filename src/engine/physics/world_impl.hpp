@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +125,9 @@ struct PhysicsWorld::Impl {
         bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
     };
     std::vector<Touch> touching;
+
+    std::function<void(std::uint64_t)> poseTrace;
+    std::uint64_t poseHash() const;
 
     bool dirty = false;
     std::uint64_t nextSerial = 0;

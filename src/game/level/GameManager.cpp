@@ -63,7 +63,6 @@ const OpTable& GameManager::table() {
                                op("resetthisscene", &G::resetthisscene),
                                op("sounofff", &G::sounofff),
                                op("sounofffz", &G::sounofffz),
-                               op("debugPlayLevel", &G::debugPlayLevel),
                            });
     return t;
 }
@@ -480,12 +479,6 @@ void GameManager::menusscene() {
 
 void GameManager::resetthisscene() {
     clock().setTimeScale(1.f);
-    engine().loadScene(engine().activeSceneName());
-}
-
-void GameManager::debugPlayLevel(int levelNumber) {
-    GuiManagers::lvlNumber = levelNumber;
-    prefs().setInt(keys::kTimerCheck, levelNumber);
     engine().loadScene(engine().activeSceneName());
 }
 

@@ -112,10 +112,6 @@ public:
     void sounofff();
     void sounofffz();
 
-    // Automation and QA: plays `level` of the stored mode (lvlNumber and "timercheckex"),
-    // reloading the scene at once.
-    void debugPlayLevel(int level);
-
     void UpdateLevelTimer(float seconds);
     void UpdateLevelTimercount(float seconds);
 

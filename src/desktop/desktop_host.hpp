@@ -23,13 +23,13 @@ class Window;
 // The desktop around an engine: window, renderer, input, sound and the desktop's services
 // (a browser, the gamepad). One at a time per process, as SDL is one per process.
 // The automation runner steps frames itself: pumpEvents(), engine.frame(dt), present().
-class Frontend {
+class DesktopHost {
 public:
     // Null, with one log line saying why, when no window and GL context can be had.
-    static std::unique_ptr<Frontend> create(Engine& engine, DesktopOptions options, Log& log);
-    ~Frontend();
-    Frontend(const Frontend&) = delete;
-    Frontend& operator=(const Frontend&) = delete;
+    static std::unique_ptr<DesktopHost> create(Engine& engine, DesktopOptions options, Log& log);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     // Feeds pending window, input and device events to the engine; false once quitting.
     bool pumpEvents();
@@ -49,7 +49,7 @@ public:
     bool minimised() const { return minimised_; }
 
 private:
-    Frontend(Engine& engine, Log& log);
+    DesktopHost(Engine& engine, Log& log);
     void handleWindowEvent(const void* sdlEvent);
     void applySwapInterval();
 
@@ -69,18 +69,5 @@ private:
     bool focused_ = true;
     bool sdlStarted_ = false;
 };
-
-// The windowed game: a Frontend and its loop.
-class App {
-public:
-    explicit App(DesktopOptions options) : options_(std::move(options)) {}
-    // 0 after the player quits; 3 when no window could be opened.
-    int run(Engine& engine);
-
-private:
-    DesktopOptions options_;
-};
-
-int runWindowed(Engine& engine, const DesktopOptions& options);
 
 }  // namespace lumi::desktop

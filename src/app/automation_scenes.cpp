@@ -1,10 +1,11 @@
-#include "scenes/placeholder_scene.hpp"
+#include "app/automation_scenes.hpp"
 
 #include <fmt/format.h>
 
 #include "engine/engine.hpp"
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/state/keys.hpp"
+#include "scenes/shared_instances.hpp"
 
 namespace lumi {
 
@@ -35,9 +36,8 @@ protected:
     }
 };
 
-}  // namespace
-
 void buildPlaceholderScene(Scene& scene) {
+    buildSharedInstances(scene);
     Object& canvasObj = scene.create("Canvas");
     canvasObj.add<Canvas>();
     Object& bg = canvasObj.addChild("Background");
@@ -62,6 +62,13 @@ void buildPlaceholderScene(Scene& scene) {
     Object& label = button.addChild("Label");
     label.add<UiRect>(UiRect::stretch());
     label.add<Text>("Press", 64.f);
+}
+
+}  // namespace
+
+void registerAutomationScenes(Engine& engine) {
+    for (const char* name : {"Placeholder", "Placeholder2"})
+        engine.registerScene(name, buildPlaceholderScene);
 }
 
 }  // namespace lumi

@@ -1,4 +1,4 @@
-#include "desktop/frontend.hpp"
+#include "desktop/desktop_host.hpp"
 
 #include <SDL.h>
 
@@ -36,11 +36,11 @@ void keepFrameMemory() {
 
 }  // namespace
 
-Frontend::Frontend(Engine& engine, Log& log) : engine_(engine), log_(log) {}
+DesktopHost::DesktopHost(Engine& engine, Log& log) : engine_(engine), log_(log) {}
 
-std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions options, Log& log) {
+std::unique_ptr<DesktopHost> DesktopHost::create(Engine& engine, DesktopOptions options, Log& log) {
     keepFrameMemory();
-    auto f = std::unique_ptr<Frontend>(new Frontend(engine, log));
+    auto f = std::unique_ptr<DesktopHost>(new DesktopHost(engine, log));
     f->options_ = options;
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         log.info("desktop: SDL does not start: {}", SDL_GetError());
@@ -77,7 +77,7 @@ std::unique_ptr<Frontend> Frontend::create(Engine& engine, DesktopOptions option
     return f;
 }
 
-Frontend::~Frontend() {
+DesktopHost::~DesktopHost() {
     if (renderer_ && engine_.renderer() == renderer_.get()) engine_.setRenderer(nullptr);
     // The engine owns the browser; the one it had before comes back.
     if (browser_ && engine_.service<Browser>() == browser_)
@@ -91,18 +91,18 @@ Frontend::~Frontend() {
     if (sdlStarted_) SDL_Quit();
 }
 
-const GamepadState& Frontend::gamepad() const {
+const GamepadState& DesktopHost::gamepad() const {
     return gamepads_->state();
 }
 
-void Frontend::applySwapInterval() {
+void DesktopHost::applySwapInterval() {
     const int wanted = std::max(engine_.vsyncCount, 0);
     if (wanted == swapInterval_) return;
     swapInterval_ = wanted;
     window_->setSwapInterval(wanted);
 }
 
-void Frontend::handleWindowEvent(const void* sdlEvent) {
+void DesktopHost::handleWindowEvent(const void* sdlEvent) {
     const SDL_WindowEvent& w = static_cast<const SDL_Event*>(sdlEvent)->window;
     switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -140,7 +140,7 @@ void Frontend::handleWindowEvent(const void* sdlEvent) {
     }
 }
 
-bool Frontend::pumpEvents() {
+bool DesktopHost::pumpEvents() {
     const Vec2 pixelsPerPoint = window_->pixelsPerPoint();
     const Vec2 drawable = window_->drawableSize();
     SDL_Event e;
@@ -190,7 +190,7 @@ bool Frontend::pumpEvents() {
     return !engine_.quitRequested();
 }
 
-void Frontend::present() {
+void DesktopHost::present() {
     if (!renderer_->frameFresh()) renderer_->render(engine_);
     // Off screen nobody sees the window: the frame stays in the renderer for screenshots.
     if (!window_->offscreen()) {
@@ -203,7 +203,7 @@ void Frontend::present() {
     applySwapInterval();
 }
 
-bool Frontend::writeScreenshot(const std::filesystem::path& file) {
+bool DesktopHost::writeScreenshot(const std::filesystem::path& file) {
     // Frames a software rasteriser draws at play speed have rough edges; the picture kept is
     // drawn again, smoothed. Nothing has run since, so it is the same frame.
     if (!renderer_->smoothsEdges()) {
@@ -224,7 +224,7 @@ bool Frontend::writeScreenshot(const std::filesystem::path& file) {
     return false;
 }
 
-int Frontend::run() {
+int DesktopHost::run() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (pumpEvents()) {
@@ -252,16 +252,6 @@ int Frontend::run() {
         }
     }
     return 0;
-}
-
-int App::run(Engine& engine) {
-    auto frontend = Frontend::create(engine, options_, engine.log());
-    if (!frontend) return 3;
-    return frontend->run();
-}
-
-int runWindowed(Engine& engine, const DesktopOptions& options) {
-    return App(options).run(engine);
 }
 
 }  // namespace lumi::desktop
