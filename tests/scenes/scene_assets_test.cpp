@@ -26,12 +26,8 @@ struct Game {
         log.setQuiet(true);
         engine = std::make_unique<Engine>(log, nullptr);
         registerClassWideResets(*engine);
-        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
         registerGameScenes(*engine);
-    }
-    ~Game() {
-        engine->shutdown();
-        controller.reset();
     }
     void load(const std::string& scene) {
         engine->prefs().setInt(keys::kModeSelection, 1);
@@ -72,7 +68,6 @@ struct Game {
 
     Log log;
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<vehicle::VehicleController> controller;
 };
 
 TEST(SceneAssets, TwoEnginesShareNothingTheyDraw) {
