@@ -14,7 +14,8 @@
 
 namespace {
 
-// A folder of this process's own, removed when the process ends.
+// A fresh folder for one input, gone again when the input is done: libFuzzer ends a run
+// without destructors, so nothing may outlive an input.
 struct Scratch {
     Scratch() {
         // Memory-backed where there is one: the store syncs its commits, a disk is slow.
@@ -33,15 +34,11 @@ struct Scratch {
     std::filesystem::path dir;
 };
 
-const std::filesystem::path& scratch() {
-    static const Scratch s;
-    return s.dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path file = scratch() / "prefs.sqlite3";
+    const Scratch scratch;
+    const std::filesystem::path file = scratch.dir / "prefs.sqlite3";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -59,8 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         prefs->commit();
         if (prefs->getInt("levels01") != 7) std::abort();
     }
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch(), ec))
-        std::filesystem::remove(entry.path(), ec);
     return 0;
 }
