@@ -899,20 +899,25 @@ const char* typeName(const Prefs::Value& v) {
 
 }  // namespace
 
-template <typename T>
-T Prefs::get(std::string_view key) const {
+void Prefs::warnMistyped(std::string_view key, const Value& value, std::string_view asType) const {
     try {
-        const Value* value = find(key);
-        if (!value) return T{};
-        if (const auto* v = std::get_if<T>(value)) return *v;
         if (typeWarned_.emplace(key).second)
             log_.info("prefs: key '{}' holds {} but is read as {}; reading the default", key,
-                      typeName(*value), typeName<T>());
+                      typeName(value), asType);
     } catch (const std::exception& e) {
         // Only memory can run out here (the warning's record or its text), and nothing was
         // changed: the read answers the default, as for an absent key.
         log_.info("prefs: reading '{}' failed ({}); reading the default", key, e.what());
     }
+}
+
+// Reads stay lean: the warning for a key read as the wrong type is out of line.
+template <typename T>
+T Prefs::get(std::string_view key) const {
+    const Value* value = find(key);
+    if (!value) return T{};
+    if (const auto* v = std::get_if<T>(value)) return *v;
+    warnMistyped(key, *value, typeName<T>());
     return T{};
 }
 

@@ -65,6 +65,7 @@ private:
     void set(std::string_view key, T value);
     template <typename T>
     T get(std::string_view key) const;
+    void warnMistyped(std::string_view key, const Value& value, std::string_view asType) const;
     const Value* find(std::string_view key) const;
     void addToIndex(std::string_view key, Value& value);
     void adopt(std::map<std::string, Value, std::less<>> values);
