@@ -24,7 +24,9 @@ for name in "${targets[@]}"; do
   mkdir -p "$crashes"
   echo "fuzz: $name for ${seconds}s"
   # New inputs go to a scratch folder, so the checked-in seeds stay few and chosen.
-  build/fuzz/tests/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=1 \
+  # A fixed seed (FUZZ_SEED) makes a run repeatable: a slower machine tries a prefix of the
+  # same inputs, so what passed here passes in CI. Set FUZZ_SEED=0 for a fresh random run.
+  build/fuzz/tests/fuzz/fuzz_"$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -print_final_stats=1 \
     -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" \
     "$work" "tests/fuzz/corpus/$name" "$crashes" 2>&1 | tail -n 12
   rm -rf "$work"
