@@ -5,11 +5,8 @@
 #include <string>
 #include <string_view>
 
-<<<<<<< HEAD
 #include "engine/service.hpp"
-=======
 #include "platform/screenshot_writer.hpp"
->>>>>>> 001f5fe (Screenshots: K, V held and the pause panel's camera button capture the level's or menu's camera at 1920x1080 to numbered PNG, JPEG, RAW or PPM files, written in order by one writer thread with a memory cap)
 
 namespace lumi {
 
@@ -35,15 +32,9 @@ struct WebAddresses {
 //     { "web": { "privacyPolicy": "https://…", "store": "…", "maker": "…", "otherGame": "…" },
 //       "screenshots": { "format": "png" } }
 //
-<<<<<<< HEAD
-// A file that cannot be read as such, or that holds an address that is not http or https,
-// costs one log line and changes nothing.
-class Settings : public Service {
-=======
 // A file that cannot be read as such, that holds an address that is not http or https, or a
 // screenshot format other than png, jpg, raw or ppm, costs one log line and changes nothing.
-class Settings {
->>>>>>> 001f5fe (Screenshots: K, V held and the pause panel's camera button capture the level's or menu's camera at 1920x1080 to numbered PNG, JPEG, RAW or PPM files, written in order by one writer thread with a memory cap)
+class Settings : public Service {
 public:
     Settings() = default;
     static Settings load(const std::filesystem::path& shipped,

@@ -22,7 +22,7 @@ public:
 
     int captureWidth = 1920;
     int captureHeight = 1080;
-    Object* hideSceneObject = nullptr;  // hidden while a capture is drawn, if set
+    Ref<Object> hideSceneObject;  // hidden while a capture is drawn, if set
     bool optimizeForManyScreenshots = true;
     Format format = Format::PPM;
     // Empty: the data folder's "screenshots", created and counted at the first capture.
@@ -43,12 +43,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override {
-        r.apply(hideSceneObject);
-        r.apply(flash);
-        r.apply(toast);
-        r.apply(toastText);
-    }
 
     void CaptureScreenshot() { captureScreenshot = true; }
     std::string uniqueFilename(int width, int height);
