@@ -25,7 +25,7 @@ void say(std::string* why, std::string text) {
 }
 
 void append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     const auto* bytes = static_cast<const unsigned char*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
@@ -41,7 +41,7 @@ bool usable(const Texture& image, const std::filesystem::path& file, std::string
 }
 
 // Writes next to the target, then renames over it.
-bool store(const std::vector<unsigned char>& bytes, const std::filesystem::path& file,
+bool store(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file,
            std::string* why) {
     if (bytes.empty()) {
         say(why, fmt::format("cannot write {}: the encoder failed", file.string()));
@@ -72,21 +72,35 @@ bool store(const std::vector<unsigned char>& bytes, const std::filesystem::path&
 
 }  // namespace
 
+std::vector<std::uint8_t> encodePng(const std::uint8_t* pixels, int width, int height, int channels,
+                                    int stride) {
+    std::vector<std::uint8_t> bytes;
+    if (!pixels || width <= 0 || height <= 0) return bytes;
+    if (!stbi_write_png_to_func(append, &bytes, width, height, channels, pixels, stride))
+        bytes.clear();
+    return bytes;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const std::uint8_t* pixels, int width, int height,
+                                     int channels, int quality) {
+    std::vector<std::uint8_t> bytes;
+    if (!pixels || width <= 0 || height <= 0) return bytes;
+    if (!stbi_write_jpg_to_func(append, &bytes, width, height, channels, pixels,
+                                std::clamp(quality, 1, 100)))
+        bytes.clear();
+    return bytes;
+}
+
 bool writePng(const Texture& image, const std::filesystem::path& file, std::string* why) {
     if (!usable(image, file, why)) return false;
-    std::vector<unsigned char> bytes;
-    stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
-                           image.width * 4);
-    return store(bytes, file, why);
+    return store(encodePng(image.rgba.data(), image.width, image.height, 4, image.width * 4), file,
+                 why);
 }
 
 bool writeJpeg(const Texture& image, const std::filesystem::path& file, int quality,
                std::string* why) {
     if (!usable(image, file, why)) return false;
-    std::vector<unsigned char> bytes;
-    stbi_write_jpg_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
-                           std::clamp(quality, 1, 100));
-    return store(bytes, file, why);
+    return store(encodeJpeg(image.rgba.data(), image.width, image.height, 4, quality), file, why);
 }
 
 std::optional<Texture> readImage(const std::filesystem::path& file, std::string* why) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render.hpp"
 
@@ -14,6 +16,13 @@ namespace lumi {
 bool writePng(const Texture& image, const std::filesystem::path& file, std::string* why = nullptr);
 bool writeJpeg(const Texture& image, const std::filesystem::path& file, int quality = 90,
                std::string* why = nullptr);
+
+// Encodes `channels` bytes per pixel (3 RGB or 4 RGBA), rows top first, `stride` bytes apart;
+// empty when the encoder fails.
+std::vector<std::uint8_t> encodePng(const std::uint8_t* pixels, int width, int height, int channels,
+                                    int stride);
+std::vector<std::uint8_t> encodeJpeg(const std::uint8_t* pixels, int width, int height,
+                                     int channels, int quality = 90);
 
 // A PNG or JPEG file as an RGBA texture (row 0 at the top); nullopt when unreadable.
 std::optional<Texture> readImage(const std::filesystem::path& file, std::string* why = nullptr);

@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "platform/analytics.hpp"
 #include "platform/logging_browser.hpp"
+#include "platform/screenshot_writer.hpp"
 #include "platform/settings.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 
@@ -13,6 +14,7 @@ void addGameServices(Engine& engine, const std::filesystem::path& dataDir,
     engine.addService<Analytics>(std::make_unique<FileAnalytics>(dataDir / "analytics.jsonl", log));
     engine.addService(std::make_unique<Settings>(
         Settings::load(assetDir / "settings.json", dataDir / "settings.json", log)));
+    engine.addService(std::make_unique<ScreenshotWriter>(log, dataDir));
     // A front end may have brought a real browser already.
     if (!engine.service<Browser>())
         engine.addService<Browser>(std::make_unique<LoggingBrowser>(log));

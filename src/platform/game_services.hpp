@@ -7,8 +7,8 @@ namespace lumi {
 class Engine;
 class Log;
 
-// Gives `engine` the services a run of the game reaches: the analytics event log and the
-// settings of the data folder, and, unless the engine has them already, a browser that only
+// Gives `engine` the services a run of the game reaches: the analytics event log, the
+// settings of the data folder, the screenshot writer, and, unless the engine has them already, a browser that only
 // logs and the vehicle controller. The one place that makes them, for the app, tests and
 // benchmarks alike; the engine owns them from here on.
 void addGameServices(Engine& engine, const std::filesystem::path& dataDir,

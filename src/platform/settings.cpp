@@ -137,6 +137,7 @@ void Settings::merge(const std::filesystem::path& file, bool required, Log& log)
 void Settings::mergeText(std::string_view text, std::string_view source, Log& log) {
     std::string problem;
     WebAddresses next = web_;
+    ScreenshotFormat nextFormat = screenshotFormat_;
     const auto j = text.size() > kMaxBytes
                        ? nlohmann::json(nlohmann::json::value_t::discarded)
                        : nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
@@ -158,11 +159,29 @@ void Settings::mergeText(std::string_view text, std::string_view source, Log& lo
             }
         }
     }
+    if (problem.empty() && j.is_object()) {
+        if (auto shots = j.find("screenshots"); shots != j.end()) {
+            const auto format = shots->is_object() ? shots->find("format") : shots->end();
+            if (!shots->is_object()) {
+                problem = "\"screenshots\" is not an object";
+            } else if (format != shots->end()) {
+                const auto named = format->is_string()
+                                       ? screenshotFormatNamed(format->get<std::string>())
+                                       : std::nullopt;
+                if (named) {
+                    nextFormat = *named;
+                } else {
+                    problem = "\"screenshots.format\" is not png, jpg, raw or ppm";
+                }
+            }
+        }
+    }
     if (!problem.empty()) {
         log.info("settings: {} is ignored: {}", source, problem);
         return;
     }
     web_ = std::move(next);
+    screenshotFormat_ = nextFormat;
 }
 
 bool openWebPage(Engine& engine, WebPage page) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/service.hpp"
+#include "platform/screenshot_writer.hpp"
 
 namespace lumi {
 
@@ -28,10 +29,11 @@ struct WebAddresses {
 // Settings shipped with the game (assets/settings.json), each one overridable by a
 // settings.json in the data folder:
 //
-//     { "web": { "privacyPolicy": "https://…", "store": "…", "maker": "…", "otherGame": "…" } }
+//     { "web": { "privacyPolicy": "https://…", "store": "…", "maker": "…", "otherGame": "…" },
+//       "screenshots": { "format": "png" } }
 //
-// A file that cannot be read as such, or that holds an address that is not http or https,
-// costs one log line and changes nothing.
+// A file that cannot be read as such, that holds an address that is not http or https, or a
+// screenshot format other than png, jpg, raw or ppm, costs one log line and changes nothing.
 class Settings : public Service {
 public:
     Settings() = default;
@@ -40,6 +42,8 @@ public:
 
     const WebAddresses& web() const { return web_; }
     WebAddresses& web() { return web_; }
+    ScreenshotFormat screenshotFormat() const { return screenshotFormat_; }
+    void setScreenshotFormat(ScreenshotFormat f) { screenshotFormat_ = f; }
 
     // Takes the addresses `text` sets, or none of them (one log line naming `source`).
     void mergeText(std::string_view text, std::string_view source, Log& log);
@@ -50,6 +54,7 @@ public:
 private:
     void merge(const std::filesystem::path& file, bool required, Log& log);
     WebAddresses web_;
+    ScreenshotFormat screenshotFormat_ = ScreenshotFormat::PNG;
 };
 
 // An http or https address of printable ASCII whose host is a host name, an IPv4 address

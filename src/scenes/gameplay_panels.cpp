@@ -192,6 +192,10 @@ void buildPanels(Level& level) {
     action(pbox, "Home", at(Vec2(0.5f, 0.f), Vec2(0.f, 470.f), Vec2(560.f, 120.f), Vec2(0.5f, 0.f)),
            "HOME", theme::kStop, icons::home(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("Home"));
+    // A screenshot of the level behind the panel; the level's camera binds it.
+    roundButton(pbox, "Screenshot",
+                at(Vec2(1.f, 0.f), Vec2(-24.f, 18.f), Vec2(104.f), Vec2(1.f, 0.f)),
+                icons::camera(assets));
     paused.setShown(false);
 
     // Failure.

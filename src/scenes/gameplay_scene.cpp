@@ -12,6 +12,7 @@
 //   H            horn            C  camera switch        O  control options
 //   F1 F2 F3     speed 1, 2, 3
 //   R            restart (pause and result panels)       M  home / menu      L  level grid
+//   K            a screenshot; V held: one every frame
 #include "scenes/gameplay_scene.hpp"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "engine/assert.hpp"
 #include "engine/engine.hpp"
+#include "game/capture/ScreenCapture.hpp"
 #include "game/level/ControlOptions.hpp"
 #include "game/level/Failecomplete_check.hpp"
 #include "game/level/FinishDemocam.hpp"
@@ -34,6 +36,7 @@
 #include "game/state/saved.hpp"
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/capture_parts.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_format.hpp"
@@ -168,6 +171,9 @@ void buildGamePlayScene(Scene& scene) {
     auto& camera = chase.add<Camera>();
     camera.fieldOfView = 55.f;
     chase.add<vehicle::ChaseCamera>();
+    auto& capture = addScreenCapture(scene, chase);
+    if (Object* shot = scene.find("Panels/paused/Box/Card/Screenshot"))
+        shot->get<Button>()->onClick.bind(capture, "CaptureScreenshot");
     Object& end = scene.create("EndCamera");
     auto& endCamera = end.add<Camera>();
     endCamera.fieldOfView = 55.f;

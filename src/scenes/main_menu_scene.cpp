@@ -24,6 +24,7 @@
 #include "game/menu/selectedtask.hpp"
 #include "game/menu/settinbtn.hpp"
 #include "game/menu/walletcash.hpp"
+#include "scenes/capture_parts.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/shared_instances.hpp"
 #include "scenes/ui_kit.hpp"
@@ -576,6 +577,8 @@ void buildMainMenuScene(Scene& scene) {
     fadeBg.add<black>().FadeOutSpeed = 3.f;
     fadeBg.setShown(false);
     m.gui->black_bg = &fadeBg;
+
+    if (Object* camera = scene.find("Showroom/Camera")) addScreenCapture(scene, *camera);
 }
 
 }  // namespace lumi

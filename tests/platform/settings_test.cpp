@@ -36,6 +36,35 @@ protected:
 constexpr const char* kShipped = R"({"web": {"privacyPolicy": "https://a.example/privacy",
     "store": "https://a.example/store", "maker": "https://a.example/maker", "otherGame": "https://a.example/other"}})";
 
+TEST_F(SettingsFiles, TheScreenshotFormatIsPngUnlessTheFileNamesAnother) {
+    struct Case {
+        const char* override;
+        ScreenshotFormat format;
+        int logged;
+    };
+    const Case cases[] = {
+        {"{}", ScreenshotFormat::PNG, 0},
+        {R"({"screenshots": {"format": "ppm"}})", ScreenshotFormat::PPM, 0},
+        {R"({"screenshots": {"format": "JPG"}})", ScreenshotFormat::JPG, 0},
+        {R"({"screenshots": {"format": "gif"}})", ScreenshotFormat::PNG, 1},
+        {R"({"screenshots": {"format": 2}})", ScreenshotFormat::PNG, 1},
+        {R"({"screenshots": "raw"})", ScreenshotFormat::PNG, 1},
+        // A bad format spoils the file's addresses too.
+        {R"({"web": {"store": "https://b.example/s"}, "screenshots": {"format": "bmp"}})",
+         ScreenshotFormat::PNG, 1},
+    };
+    const auto shipped = write("shipped.json", kShipped);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override);
+        write("settings.json", c.override);
+        log.clearRecent();
+        const Settings s = Settings::load(shipped, dir / "settings.json", log);
+        EXPECT_EQ(s.screenshotFormat(), c.format);
+        EXPECT_EQ(s.web().store, "https://a.example/store");
+        EXPECT_EQ(logLines("is ignored"), c.logged);
+    }
+}
+
 TEST_F(SettingsFiles, TheDataFolderOverridesWhatItNamesAndABrokenFileChangesNothing) {
     // Valid, but past the size a settings file may have.
     const std::string padded =

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace lumi {
+
+class Object;
+class Scene;
+class ScreenCapture;
+
+// Puts screenshots on the camera of `cameraObject`: the capture script in the format the
+// settings choose, and a top canvas of its own with the flash and the "Saved …" toast.
+// The capture draws the camera alone, so the interface is never in the picture.
+ScreenCapture& addScreenCapture(Scene& scene, Object& cameraObject);
+
+}  // namespace lumi
