@@ -1,11 +1,39 @@
 // One headless frame of the level scene while the car drives: the first Easy course with its
 // obstacles, stars and decoration, the whole interface, and the player's car driven by the
-// autopilot (physics, drive train, contact notices, every level script). Goal: 150 µs.
+// autopilot (physics, drive train, contact notices, every level script). Goal: 20 µs, and no
+// heap allocation in a frame ("allocs/frame").
+//
+// To count instructions (wall time wanders on a shared machine), collect the measured frames
+// only:
+//     valgrind --tool=callgrind --toggle-collect='*measuredFrame*'
+//     build/release/bench/bench_gameplay
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "level_drive.hpp"
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+// Every allocation of the process is counted; the benchmark reports those of its frames. The
+// library's array and nothrow forms come through these. Out of line, so that the compiler
+// does not pair the malloc it would see with a delete it does not.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -27,10 +55,18 @@ struct Level {
     bool driving() const { return bench::stillDriving(*engine); }
 };
 
+// Out of line, so that a profiler can collect these frames and nothing else.
+[[gnu::noinline]] void measuredFrame(Engine& engine) {
+    engine.frame(bench::kLevelDt);
+}
+
 void BM_GamePlayFrameDriving(benchmark::State& state) {
     Level level;
+    std::uint64_t frameAllocations = 0;
     for (auto _ : state) {
-        level.engine->frame(bench::kLevelDt);
+        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+        measuredFrame(*level.engine);
+        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
         if (!level.driving()) {
             // Parked: start the level again, outside the timing.
             state.PauseTiming();
@@ -38,6 +74,8 @@ void BM_GamePlayFrameDriving(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(frameAllocations),
+                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GamePlayFrameDriving)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

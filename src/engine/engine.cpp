@@ -285,4 +285,10 @@ std::shared_ptr<Texture> Engine::renderToTexture(Camera& camera, int width, int 
     return std::make_shared<Texture>(width, height, camera.clearColor);
 }
 
+namespace detail {
+ComponentLists& componentListsOf(const Component& component) {
+    return component.engine().componentLists_;
+}
+}  // namespace detail
+
 }  // namespace lumi

@@ -12,6 +12,7 @@
 #include "engine/asset_cache.hpp"
 #include "engine/audio.hpp"
 #include "engine/clock.hpp"
+#include "engine/component_lists.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
@@ -112,6 +113,8 @@ public:
         return all.empty() ? nullptr : all.front();
     }
     std::vector<Script*> scriptsOfClass(std::string_view className) const;
+    // The live components of the kinds that keep a list (Listed<>), without a tree walk.
+    const ComponentLists& componentLists() const { return componentLists_; }
     std::vector<Scene*> loadedScenes() const { return scenes_.loadedScenes(); }
 
     // --- application ---
@@ -167,6 +170,7 @@ private:
     friend class Script;
     friend class AudioSource;
     friend class SceneManager;
+    friend ComponentLists& detail::componentListsOf(const Component&);
     void registerObject(Object& object);
     void unregisterObject(Object& object);
     void registerScript(Script& script);
@@ -204,6 +208,7 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<AudioSource*> sources_;
     std::vector<std::function<void()>> resets_;
+    ComponentLists componentLists_;  // before the scenes: their components leave it as they go
     ServiceRegistry services_;
     SingleInstances instances_{*this};
     Scheduler scheduler_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/component_lists.hpp"
 #include "engine/ui.hpp"
 
 namespace lumi::vehicle {
@@ -12,7 +13,7 @@ enum class DriveRole { Gas, Brake, Left, Right, Handbrake, Gear };
 
 // An on-screen pedal, steering or gear button. Held (by a finger, or by setHeld) is as if
 // pressed. The gear button flips between first gear and reverse on each press.
-class DriveButton : public Cloneable<DriveButton, HoldButton> {
+class DriveButton : public Cloneable<DriveButton, Listed<DriveButton, HoldButton>> {
 public:
     DriveRole role = DriveRole::Gas;
     HandSet set = HandSet::Right;
@@ -31,7 +32,7 @@ private:
 
 // A steering wheel turned by dragging round its centre; it springs back to the centre when
 // let go. Its object turns with it (about its local z, clockwise on screen for a right turn).
-class SteeringWheel : public Cloneable<SteeringWheel, Control> {
+class SteeringWheel : public Cloneable<SteeringWheel, Listed<SteeringWheel, Control>> {
 public:
     HandSet set = HandSet::Right;
     float maxAngleDeg = 270.f;     // each way

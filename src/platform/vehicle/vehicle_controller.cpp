@@ -8,6 +8,13 @@
 
 namespace lumi::vehicle {
 
+namespace {
+// The active and the persistent scene are live; one built in the background is not yet.
+bool inLoadedScene(const Component& c) {
+    return c.object().scene()->live();
+}
+}  // namespace
+
 VehicleController::VehicleController(Engine& engine) : engine_(engine) {}
 
 Car* VehicleController::spawn(const Object& carTemplate, Vec3 position, Quat rotation,
@@ -74,36 +81,40 @@ DriveInput VehicleController::readDevices(Car& car, float dt) {
     const HandSet set = activeHandSet();
     float buttons = 0.f, wheel = 0.f;
     bool gearPressed = false;
-    for (Control* c : engine_.findAll<Control>(true)) {
-        if (auto* b = dynamic_cast<DriveButton*>(c)) {
-            const bool pressed = b->takePress();
-            if (b->set != set) continue;
-            const bool down = b->held();
-            switch (b->role) {
-                case DriveRole::Gas:
-                    in.throttle = down ? 1.f : in.throttle;
-                    break;
-                case DriveRole::Brake:
-                    in.brake = down ? 1.f : in.brake;
-                    break;
-                case DriveRole::Left:
-                    buttons -= down ? 1.f : 0.f;
-                    break;
-                case DriveRole::Right:
-                    buttons += down ? 1.f : 0.f;
-                    break;
-                case DriveRole::Handbrake:
-                    in.handbrake = in.handbrake || down;
-                    break;
-                case DriveRole::Gear:
-                    gearPressed = gearPressed || pressed;
-                    break;
-            }
-        } else if (auto* w = dynamic_cast<SteeringWheel*>(c)) {
-            w->update(dt);
-            if (w->set == set) wheel = w->value();
+    // Every control of the loaded scenes, hidden ones too: a press on the other hand's set
+    // is taken all the same, and every wheel springs back.
+    const ComponentLists& lists = engine_.componentLists();
+    lists.forEach<DriveButton>([&](DriveButton& b) {
+        if (!inLoadedScene(b)) return;
+        const bool pressed = b.takePress();
+        if (b.set != set) return;
+        const bool down = b.held();
+        switch (b.role) {
+            case DriveRole::Gas:
+                in.throttle = down ? 1.f : in.throttle;
+                break;
+            case DriveRole::Brake:
+                in.brake = down ? 1.f : in.brake;
+                break;
+            case DriveRole::Left:
+                buttons -= down ? 1.f : 0.f;
+                break;
+            case DriveRole::Right:
+                buttons += down ? 1.f : 0.f;
+                break;
+            case DriveRole::Handbrake:
+                in.handbrake = in.handbrake || down;
+                break;
+            case DriveRole::Gear:
+                gearPressed = gearPressed || pressed;
+                break;
         }
-    }
+    });
+    lists.forEach<SteeringWheel>([&](SteeringWheel& w) {
+        if (!inLoadedScene(w)) return;
+        w.update(dt);
+        if (w.set == set) wheel = w.value();
+    });
     switch (mode_) {
         case MobileControl::TouchButtons:
             in.steer += buttons;

@@ -248,6 +248,24 @@ TEST(VehicleController, SteeringWheelTurnsByDragAndSpringsBack) {
     EXPECT_FLOAT_EQ(w.angle(), 0.f);
 }
 
+TEST(VehicleController, ControlsOfASceneStillLoadingDoNotDrive) {
+    VehicleRig rig;
+    rig.engine->registerScene("next", [](Scene& s) {
+        s.create("gas").add<DriveButton>(DriveRole::Gas, HandSet::Right).setHeld(true);
+    });
+    Car& car = rig.spawn();
+    rig.engine->keepAcrossScenes(car.object());
+    // One physics step a frame; a step applies what the previous frame read.
+    const float dt = Clock::kFixedStep;
+    rig.engine->loadSceneAsync("next");
+    rig.engine->frame(dt);  // built at its end, not yet live
+    rig.engine->frame(dt);  // read while staged; live at its end
+    rig.engine->frame(dt);
+    EXPECT_FLOAT_EQ(car.appliedInput().throttle, 0.f);
+    rig.engine->frame(dt);
+    EXPECT_FLOAT_EQ(car.appliedInput().throttle, 1.f);
+}
+
 TEST(VehicleController, GamepadHookDrives) {
     VehicleRig rig;
     Car& car = rig.spawn();
