@@ -136,6 +136,11 @@ nlohmann::json dumpObject(const Object& o) {
         j["fill"] = img->fillAmount;
     }
     if (auto* c = o.get<Control>()) j["interactable"] = c->interactable;
+    if (auto* r = o.get<MeshRenderer>(); r && r->sharedMaterial()) {
+        const Material& m = *r->sharedMaterial();
+        if (auto t = m.texture()) j["texture"] = t->name;
+        j["materialColor"] = colorText(m.color());
+    }
     if (auto* v = o.get<ValueControl>()) j["value"] = v->value();
     if (auto* t = o.get<Toggle>()) j["isOn"] = t->isOn;
     std::vector<std::string> scripts;

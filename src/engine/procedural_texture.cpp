@@ -110,6 +110,16 @@ std::shared_ptr<Texture> paint(int width, int height, std::string name, F&& colo
 
 }  // namespace
 
+std::shared_ptr<Texture> drawn(int width, int height, std::string name,
+                               const std::function<Color(float u, float v)>& colorAt) {
+    return paint(width, height, std::move(name),
+                 [&](int, int, float u, float v) { return colorAt(u, v); });
+}
+
+float noise(float u, float v, int basePeriod, int octaves, std::uint32_t seed) {
+    return fbm(u, v, basePeriod, octaves, seed);
+}
+
 std::shared_ptr<Texture> asphalt(int size, std::uint32_t seed, Color base) {
     return paint(size, size, "asphalt", [&](int x, int y, float u, float v) {
         const float patches = fbm(u, v, 3, 3, seed) - 0.5f;

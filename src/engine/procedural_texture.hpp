@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render.hpp"
@@ -41,6 +43,11 @@ std::shared_ptr<Texture> flag(int width, int height, const std::vector<Color>& b
 std::shared_ptr<Texture> tyreTread(int width = 64, int height = 256);
 // Lawn beside the lot.
 std::shared_ptr<Texture> grass(int size = 256, std::uint32_t seed = 4);
+// A texture drawn from `colorAt(u, v)` at each texel's centre (u, v in 0..1, v down).
+std::shared_ptr<Texture> drawn(int width, int height, std::string name,
+                               const std::function<Color(float u, float v)>& colorAt);
+// Smooth fractal noise in 0..1 at u, v in 0..1; it tiles over the unit square.
+float noise(float u, float v, int basePeriod, int octaves, std::uint32_t seed);
 // Kerbs and pavements.
 std::shared_ptr<Texture> concrete(int size = 256, std::uint32_t seed = 5);
 

@@ -646,7 +646,7 @@ void buildFlags(Scene& scene, Object& root, const Design& d, const CarMaterials&
     flags.localPosition = {0.f, kMast, 0.f};
     auto cloth = meshes::box({0.006f, 0.16f, 0.24f});
     for (int i = 0; i < kFlagCount; ++i) {
-        auto mat = textured(fmt::format("Flag{}", i), flagTexture(i), 0.2f);
+        auto mat = textured(fmt::format("Flag{}", i), flagImage(scene.engine().assets(), i), 0.2f);
         Object& flag =
             part(scene, flags, fmt::format("Flag{}", i), cloth, mat, {0.f, -0.08f, -0.125f});
         flag.get<MeshRenderer>()->castShadows = false;
@@ -781,6 +781,47 @@ Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex) {
     look.showFlag(0);
     look.setPlateText(vehicle::kPlateLettering);
     return root;
+}
+
+std::shared_ptr<Texture> flagImage(AssetCache& assets, int flag) {
+    const int f = std::clamp(flag, 0, kFlagCount - 1);
+    return assets.get<Texture>(fmt::format("flag {}", f), [f] { return flagTexture(f); });
+}
+
+std::shared_ptr<Texture> tyreThumbnail(AssetCache& assets, int model) {
+    const int m = std::clamp(model, 0, kTyreModelCount - 1);
+    return assets.get<Texture>(fmt::format("tyre thumbnail {}", m), [m] {
+        const TyreModel& t = kTyreModels[m];
+        const TyreShape& shape = kTyreShapes[t.shape];
+        const Color rim{0.74f, 0.75f, 0.77f, 1.f}, hub{0.35f, 0.36f, 0.38f, 1.f};
+        constexpr float kOuter = 0.47f, kRim = kOuter * kRimShare;
+        auto tex = textures::drawn(96, 96, fmt::format("tyre {}", m), [&](float u, float v) {
+            const Vec2 d{u - 0.5f, v - 0.5f};
+            const float r = glm::length(d);
+            const float a = std::atan2(d.y, d.x);
+            // Tread blocks round the edge: more and deeper notches for coarser treads.
+            const int blocks = 18 + 6 * shape.grooves;
+            const float notch = shape.grooveDepth * 1.2f + 0.012f;
+            const bool gap = std::sin(a * static_cast<float>(blocks)) > 0.55f;
+            const float outer = kOuter - (gap ? notch : 0.f);
+            if (r > outer) return Color(0.f, 0.f, 0.f, 0.f);
+            if (r > kRim) {
+                const float along = (r - kRim) / (kOuter - kRim);
+                const bool ring = t.ring.a > 0.f && along >= t.ringFrom && along <= t.ringTo;
+                const float shade = 0.85f + 0.3f * (1.f - std::abs(along - 0.5f) * 2.f);
+                const Color c = ring ? t.ring : t.rubber;
+                return Color(std::min(c.r * shade + 0.03f, 1.f), std::min(c.g * shade + 0.03f, 1.f),
+                             std::min(c.b * shade + 0.03f, 1.f), 1.f);
+            }
+            // The rim's face: five spokes over a dark dish, a hub in the middle.
+            if (r < kRim * 0.22f) return hub;
+            const float spoke = std::abs(std::sin(a * 2.5f));
+            if (r > kRim * 0.88f || spoke < 0.28f) return rim * vehicle::rimTint(m);
+            return Color(0.16f, 0.16f, 0.17f, 1.f);
+        });
+        tex->repeat = false;
+        return tex;
+    });
 }
 
 }  // namespace lumi

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
+
+#include "engine/asset_cache.hpp"
+#include "engine/render.hpp"
 
 #include "platform/vehicle/car_design.hpp"
 #include "platform/vehicle/livery.hpp"
@@ -38,5 +42,11 @@ vehicle::CarDesign carDesign(int garageIndex);
 // slides along local +z of its frame, which faces the tail. An index outside 0..4 is
 // logged and the nearest car is built.
 Object& buildCarTemplate(Scene& scene, Object* parent, int garageIndex);
+
+// Tyre model `model` of the catalogue seen from the side, for the shop: its rubber, sidewall
+// ring, tread notches and the rim, drawn from the same table the wheels are built from.
+std::shared_ptr<Texture> tyreThumbnail(AssetCache& assets, int model);
+// Flag `flag` (0..15) as the cars fly it; made once per engine.
+std::shared_ptr<Texture> flagImage(AssetCache& assets, int flag);
 
 }  // namespace lumi

@@ -37,6 +37,7 @@
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/capture_parts.hpp"
+#include "scenes/car_catalogue.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_format.hpp"
@@ -159,6 +160,7 @@ void buildGamePlayScene(Scene& scene) {
     auto& spawner = spawnerHost.add<PlayerVehicleSpawner>();
     for (int i = 0; i < kCarCount; ++i) {
         Object& car = buildCarTemplate(scene, &templates, i);
+        addCarAppliers(car);
         auto& check = car.add<Failecomplete_check>();
         check.confetti = level.confettiTemplate;
         check.confittego = level.confettiLayer;

@@ -7,13 +7,17 @@
 
 #include "engine/engine.hpp"
 #include "engine/procedural_mesh.hpp"
+#include "engine/procedural_texture.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/flow/PPOLICY.hpp"
 #include "game/flow/black.hpp"
 #include "game/flow/fade_inout.hpp"
 #include "game/flow/sliderzloading.hpp"
+#include "game/garage/customizedscript.hpp"
+#include "game/garage/flagchanges.hpp"
 #include "game/garage/planeselection.hpp"
 #include "game/garage/showroomstand.hpp"
+#include "game/garage/wheelwidthcheck.hpp"
 #include "game/menu/Closethisonepanel.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/menu/LEVEL_Count.hpp"
@@ -24,7 +28,9 @@
 #include "game/menu/selectedtask.hpp"
 #include "game/menu/settinbtn.hpp"
 #include "game/menu/walletcash.hpp"
+#include "platform/vehicle/livery.hpp"
 #include "scenes/capture_parts.hpp"
+#include "scenes/car_catalogue.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/shared_instances.hpp"
 #include "scenes/ui_kit.hpp"
@@ -183,6 +189,7 @@ void buildShowroom(Menu& m) {
     auto& garage = room.add<planeselection>();
     for (int i = 0; i < kCarCount; ++i) {
         Object& car = buildCarTemplate(s, &deck, i);
+        addCarAppliers(car);
         car.setShown(false);
         garage.carrchanger[static_cast<std::size_t>(i)] = &car;
     }
@@ -378,6 +385,234 @@ void buildExit(Menu& m, Object& exit) {
           "NO", theme::kGo, *m.gui, "GuiButtons", std::string("No"), 60.f);
 }
 
+// --- the customisation page: paint, decals, tyres and tuning beside the car ---
+
+constexpr float kShopWidth = 720.f;
+constexpr Color kCell{0.14f, 0.18f, 0.26f, 1.f};
+
+// One item of a shop grid: a cell with its picture, a frame while it is picked, a lock while
+// it is not owned and a tick while it is equipped.
+Object& shopItem(Object& grid, std::string name, Vec2 position, float size, Script& shop,
+                 std::string_view op, int index, std::shared_ptr<Texture> picture, Color tint,
+                 std::string_view caption = {}) {
+    auto cell = bound(grid, std::move(name), at(Vec2(0.f, 0.f), position, Vec2(size), Vec2(0.f)),
+                      std::string(caption), kCell, shop, op, index, 30.f);
+    cell.image.cornerRadius = 22.f;
+    AssetCache& assets = grid.engine().assets();
+    Object& frame = ui::panel(cell.object, "Picked", ui::stretch(-6.f), theme::kAccent, 26.f);
+    frame.get<Image>()->raycastTarget = false;
+    if (picture) {
+        Object& pic = ui::icon(cell.object, "Picture", ui::stretch(8.f), std::move(picture), tint);
+        pic.get<Image>()->shape = Shape::RoundedRect;
+        pic.get<Image>()->cornerRadius = 16.f;
+    }
+    // The caption over the picture.
+    cell.object.child(0)->setSiblingIndex(cell.object.childCount() - 1);
+    Object& lock = ui::image(cell.object, "Lock",
+                             at(Vec2(1.f, 0.f), Vec2(-4.f, 4.f), Vec2(40.f, 40.f), Vec2(1.f, 0.f)),
+                             Color(0.f, 0.f, 0.f, 0.7f), Shape::Circle);
+    lock.get<Image>()->raycastTarget = false;
+    ui::icon(lock, "Icon", ui::stretch(7.f), ui::lockIcon(assets), theme::kText);
+    Object& tick = ui::image(cell.object, "Equipped",
+                             at(Vec2(0.f, 1.f), Vec2(4.f, -4.f), Vec2(44.f, 44.f), Vec2(0.f, 1.f)),
+                             theme::kGo, Shape::Circle);
+    tick.get<Image>()->raycastTarget = false;
+    ui::label(tick, "Tick", ui::stretch(), "\xe2\x9c\x93", 34.f);
+    return cell.object;
+}
+
+// The caption and the buy and equip buttons at the foot of a tab.
+struct TabFoot {
+    Text* caption;
+    Object* buy;
+    Object* equip;
+};
+TabFoot tabFoot(Object& tab, customizedscript& shop, std::string_view buyOp,
+                std::string_view equipOp) {
+    Object& price = ui::panel(
+        tab, "Price", at(Vec2(0.5f, 1.f), Vec2(0.f, -170.f), Vec2(520.f, 80.f), Vec2(0.5f, 1.f)),
+        Color(0.05f, 0.07f, 0.11f, 0.85f), 40.f);
+    Object& text = ui::label(price, "Text", ui::stretch(), "OWNED", 46.f, theme::kAccent);
+    auto buy = bound(tab, "Buy",
+                     at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(520.f, 120.f), Vec2(0.5f, 1.f)),
+                     "BUY", theme::kAccent, shop, buyOp, {}, 60.f);
+    buy.text.color = Color(0.25f, 0.16f, 0.f, 1.f);
+    buy.object.setShown(false);
+    auto equip = bound(tab, "Equip",
+                       at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(520.f, 120.f), Vec2(0.5f, 1.f)),
+                       "CLICK TO EQUIP", theme::kGo, shop, equipOp, {}, 50.f);
+    return {text.get<Text>(), &buy.object, &equip.object};
+}
+
+// Cell `index` of a grid of `columns` cells of `size`, `pitch` apart, centred in the shop.
+Vec2 cellAt(int index, int columns, float pitch, float size) {
+    const float left = (kShopWidth - (pitch * static_cast<float>(columns - 1) + size)) * 0.5f;
+    return {left + pitch * static_cast<float>(index % columns),
+            16.f + pitch * static_cast<float>(index / columns)};
+}
+
+// A labelled slider of the tuning tab, from `lo` to `hi`.
+Slider& tuningSlider(Object& tab, std::string name, std::string_view title, float y, float lo,
+                     float hi) {
+    ui::label(tab, name + "Label", at(Vec2(0.f, 0.f), Vec2(40.f, y), Vec2(640.f, 50.f), Vec2(0.f)),
+              std::string(title), 38.f, theme::kTextDim, TextAlign::Left);
+    auto bar = ui::progressBar(tab, std::move(name),
+                               at(Vec2(0.5f, 0.f), Vec2(0.f, y + 70.f), Vec2(600.f, 36.f)));
+    bar.slider.interactable = true;
+    bar.slider.min = lo;
+    bar.slider.max = hi;
+    Object& knob = ui::image(bar.object, "Handle", at(Vec2(0.f, 0.5f), Vec2(0.f), Vec2(64.f, 64.f)),
+                             theme::kText, Shape::Circle);
+    knob.get<Image>()->raycastTarget = false;
+    bar.slider.handle = &knob;
+    bar.slider.setValueWithoutNotify(lo);
+    return bar.slider;
+}
+
+void buildFlagPicker(Menu& m, Object& tuningTab, customizedscript& shop) {
+    Object* screen = nullptr;
+    Object& box = dialog(*m.dialogs, "FlagPicker", Vec2(900.f, 860.f), "PICK A FLAG", &screen);
+    screen->setShown(false);
+    auto& flags = screen->add<flagchanges>();
+    flags.flagpanel = screen;
+    for (const Ref<Object>& car : m.garage->carrchanger) flags.cars.push_back(car);
+    Object& grid = ui::group(
+        box, "Flags", at(Vec2(0.5f, 0.f), Vec2(0.f, 160.f), Vec2(800.f, 560.f), Vec2(0.5f, 0.f)));
+    Object& marks = ui::group(
+        box, "Marks", at(Vec2(0.5f, 0.f), Vec2(0.f, 160.f), Vec2(800.f, 560.f), Vec2(0.5f, 0.f)));
+    flags.flagselected = &marks;
+    AssetCache& assets = box.engine().assets();
+    for (int i = 0; i < vehicle::kFlagCount; ++i) {
+        const Vec2 p{20.f + 196.f * static_cast<float>(i % 4),
+                     10.f + 140.f * static_cast<float>(i / 4)};
+        auto b =
+            bound(grid, fmt::format("Flag{}", i), at(Vec2(0.f), p, Vec2(170.f, 120.f), Vec2(0.f)),
+                  "", kCell, flags, "flagez", i);
+        b.image.cornerRadius = 14.f;
+        ui::icon(b.object, "Picture", ui::stretch(10.f), flagImage(assets, i), theme::kText);
+        Object& mark = ui::image(marks, fmt::format("Mark{}", i),
+                                 at(Vec2(0.f), p - Vec2(6.f), Vec2(182.f, 132.f), Vec2(0.f)),
+                                 theme::kAccent, Shape::RoundedRect);
+        mark.get<Image>()->cornerRadius = 18.f;
+        mark.get<Image>()->raycastTarget = false;
+        ui::image(mark, "Hole", ui::stretch(6.f), kCell, Shape::RoundedRect)
+            .get<Image>()
+            ->raycastTarget = false;
+        mark.setShown(false);
+    }
+    // The marks lie under the flags.
+    marks.setSiblingIndex(grid.siblingIndex());
+    bound(box, "Done", at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(420.f, 110.f), Vec2(0.5f, 1.f)),
+          "DONE", theme::kGo, flags, "ocloseflapanel", {}, 52.f);
+    auto open = bound(tuningTab, "Flag",
+                      at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(520.f, 120.f), Vec2(0.5f, 1.f)),
+                      "FLAG", theme::kNeutral, flags, "openflapanel", {}, 56.f);
+    open.button.onClick.bind(shop, "tunnings", 4);
+}
+
+void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
+    auto& shop = page.add<customizedscript>();
+    shop.customizedpanel = &page;
+    shop.carselectedpanel = &carSelect;
+    shop.BuyPanel = &buyPanel;
+    AssetCache& assets = page.engine().assets();
+
+    auto back = bound(page, "Back",
+                      at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+                      "\xe2\x97\x80", theme::kPanelLight, shop, "backfromcustomize", {}, 60.f);
+    back.image.cornerRadius = 40.f;
+    Object& side =
+        ui::panel(page, "Shop",
+                  at(Vec2(1.f, 0.f), Vec2(-30.f, 175.f), Vec2(kShopWidth, 880.f), Vec2(1.f, 0.f)),
+                  theme::kPanel, 36.f);
+    const char* tabNames[] = {"PAINT", "DECALS", "TYRES", "TUNING"};
+    Object& tabRow = ui::group(
+        side, "Tabs",
+        at(Vec2(0.5f, 0.f), Vec2(0.f, 18.f), Vec2(kShopWidth - 36.f, 90.f), Vec2(0.5f, 0.f)));
+    for (int i = 0; i < customizedscript::kTabs; ++i) {
+        const float w = (kShopWidth - 36.f) / 4.f;
+        bound(tabRow, fmt::format("Tab{}", i),
+              at(Vec2(0.f), Vec2(w * static_cast<float>(i) + 4.f, 0.f), Vec2(w - 8.f, 90.f),
+                 Vec2(0.f)),
+              tabNames[i], theme::kPanelLight, shop, "bodycar", i, 34.f);
+        Object& tab = ui::group(
+            side, tabNames[i],
+            at(Vec2(0.5f, 0.f), Vec2(0.f, 120.f), Vec2(kShopWidth, 760.f), Vec2(0.5f, 0.f)));
+        tab.setShown(i == 0);
+        shop.bodyparts[static_cast<std::size_t>(i)] = &tab;
+    }
+    // The open tab's button lights up.
+    for (int i = 0; i < customizedscript::kTabs; ++i) {
+        Object& mark = ui::image(
+            *shop.bodyparts[static_cast<std::size_t>(i)], "TabMark",
+            at(Vec2(0.f),
+               Vec2(18.f + (kShopWidth - 36.f) / 4.f * static_cast<float>(i) + 4.f, -12.f),
+               Vec2((kShopWidth - 36.f) / 4.f - 8.f, 6.f), Vec2(0.f)),
+            theme::kAccent, Shape::Rect);
+        mark.get<Image>()->raycastTarget = false;
+    }
+
+    // Paint: the stock colour shows the car's own paint, so its cell says so.
+    Object& paintTab = *shop.bodyparts[0];
+    const auto paints = paintCatalogue(assets);
+    Object& paintGrid =
+        ui::group(paintTab, "Items", at(Vec2(0.f), Vec2(0.f), Vec2(kShopWidth, 520.f), Vec2(0.f)));
+    for (int i = 0; i < kPaintCount; ++i)
+        shop.items[customizedscript::Colour].push_back(
+            &shopItem(paintGrid, fmt::format("Colour{}", i), cellAt(i, 4, 170.f, 150.f), 150.f,
+                      shop, "colorbtn", i,
+                      i == 0 ? textures::carPaint(Color(0.5f, 0.52f, 0.56f, 1.f))
+                             : paints[static_cast<std::size_t>(i)],
+                      theme::kText, i == 0 ? "STOCK" : ""));
+    auto paintFoot = tabFoot(paintTab, shop, "buy_PERMANENT", "Equiped");
+    shop.buyplaytext = paintFoot.caption;
+    shop.buybtn = paintFoot.buy;
+    shop.playbtn = paintFoot.equip;
+
+    Object& decalTab = *shop.bodyparts[1];
+    const auto designs = decalCatalogue(assets);
+    const auto grey = assets.get<Texture>(
+        "shop decal ground", [] { return textures::carPaint(Color(0.42f, 0.45f, 0.5f, 1.f)); });
+    Object& decalGrid =
+        ui::group(decalTab, "Items", at(Vec2(0.f), Vec2(0.f), Vec2(kShopWidth, 520.f), Vec2(0.f)));
+    for (int i = 0; i < kDecalCount; ++i) {
+        std::shared_ptr<Texture> picture;
+        if (i > 0) {
+            const auto& design = designs[static_cast<std::size_t>(i)];
+            picture = assets.get<Texture>("shop " + design->name,
+                                          [&] { return vehicle::decalOnPaint(*grey, *design); });
+        }
+        shop.items[customizedscript::Decal].push_back(
+            &shopItem(decalGrid, fmt::format("Decal{}", i), cellAt(i, 4, 170.f, 150.f), 150.f, shop,
+                      "decals", i, picture, theme::kText, i == 0 ? "NONE" : ""));
+    }
+    auto decalFoot = tabFoot(decalTab, shop, "buy_decal_PERMANENT", "Equiped_Decal");
+    shop.buydecaltext = decalFoot.caption;
+    shop.buybtnD = decalFoot.buy;
+    shop.playbtnD = decalFoot.equip;
+    decalFoot.equip->child(0)->get<Text>()->text = "EQUIP";
+
+    Object& tyreTab = *shop.bodyparts[2];
+    Object& tyreGrid =
+        ui::group(tyreTab, "Items", at(Vec2(0.f), Vec2(0.f), Vec2(kShopWidth, 560.f), Vec2(0.f)));
+    for (int i = 0; i < vehicle::kTyreModelCount; ++i)
+        shop.items[customizedscript::Tyre].push_back(
+            &shopItem(tyreGrid, fmt::format("Tyre{}", i), cellAt(i, 6, 100.f, 90.f), 90.f, shop,
+                      "Tires", i, tyreThumbnail(assets, i), theme::kText));
+    auto tyreFoot = tabFoot(tyreTab, shop, "buy_Tires_PERMANENT", "Equiped_Tire");
+    shop.buyTiretext = tyreFoot.caption;
+    shop.buybtnT = tyreFoot.buy;
+    shop.playbtnT = tyreFoot.equip;
+
+    Object& tuningTab = *shop.bodyparts[3];
+    auto& tuning = tuningTab.add<wheelwidthcheck>();
+    tuning.widthslid = &tuningSlider(tuningTab, "Width", "TYRE WIDTH", 20.f, 0.f, 0.4f);
+    tuning.wheelheight = &tuningSlider(tuningTab, "Height", "TYRE SIZE", 150.f, 0.f, 0.15f);
+    tuning.suspension = &tuningSlider(tuningTab, "Suspension", "SUSPENSION", 280.f, 0.f, 1.f);
+    tuning.camber = &tuningSlider(tuningTab, "Camber", "CAMBER", 410.f, 0.f, 1.f);
+    buildFlagPicker(m, tuningTab, shop);
+}
+
 void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPanel) {
     planeselection& cars = *m.garage;
 
@@ -431,6 +666,10 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
              at(Vec2(0.f, 1.f), Vec2(60.f, -50.f), Vec2(420.f, 120.f), Vec2(0.f, 1.f)),
              "\xe2\x96\xb6 FREE +5000");
 
+    bound(select, "Customise",
+          at(Vec2(1.f, 1.f), Vec2(-60.f, -50.f), Vec2(420.f, 120.f), Vec2(1.f, 1.f)), "CUSTOMISE",
+          theme::kNeutral, *m.gui, "customise", {}, 46.f);
+
     Object& custom = ui::group(garage, "Customise", ui::stretch());
     custom.setShown(false);
     m.gui->custompage = &custom;
@@ -450,6 +689,7 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
     bound(box, "Ok", at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
           "OK", theme::kNeutral, close, "closethispanel", {}, 56.f);
     cars.BuyPanel = buyScreen;
+    buildShop(m, custom, select, *buyScreen);
 
     cars.Loadingpanel = &loadingPanel;
     cars.blackpanel = &blackPanel;

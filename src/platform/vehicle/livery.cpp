@@ -98,6 +98,24 @@ Color rimTint(int tyreModel) {
     return tyreModel >= kFirstTintedRim ? kTintedRim : colors::kWhite;
 }
 
+std::shared_ptr<Texture> decalOnPaint(const Texture& paint, const Texture& decal) {
+    const int w = std::max({paint.width, decal.width, 1}),
+              h = std::max({paint.height, decal.height, 1});
+    auto t = std::make_shared<Texture>(w, h);
+    t->name = decal.name + " on " + paint.name;
+    const auto sample = [](const Texture& src, int x, int y, int w, int h) {
+        if (src.width <= 0 || src.height <= 0) return colors::kClear;
+        return src.pixel(x * src.width / w, y * src.height / h);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color under = sample(paint, x, y, w, h);
+            const Color top = sample(decal, x, y, w, h);
+            t->setPixel(x, y, Color(glm::mix(Vec3(under), Vec3(top), top.a), 1.f));
+        }
+    return t;
+}
+
 std::shared_ptr<Texture> plateTexture(std::string_view text, Color background) {
     constexpr int kW = 128, kH = 32;
     auto t = std::make_shared<Texture>(kW, kH, background);

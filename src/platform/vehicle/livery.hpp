@@ -69,6 +69,10 @@ Vec3 tunedTyreScale(Vec3 base, TyreTuning tuning);
 // The rims' tint for a tyre model of the catalogue: the upper half has tinted rims.
 Color rimTint(int tyreModel);
 
+// The decal body's face: `decal`, whose alpha says where it covers, laid over `paint`, at
+// the larger of the two sizes; both tile. Named after both, so a cache can key it by name.
+std::shared_ptr<Texture> decalOnPaint(const Texture& paint, const Texture& decal);
+
 // The plate's face: `text` in dark letters on `background` inside a thin border. Characters
 // outside A-Z and 0-9 are left as gaps.
 std::shared_ptr<Texture> plateTexture(std::string_view text,

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/ref.hpp"
+#include "engine/script.hpp"
+
+namespace lumi {
+
+class Slider;
+
+// The tuning sliders of the car chosen for play: tyre width and height, suspension and
+// camber ("widthwheel", "wheelheightp", "suspensionP", "widthwheelP" + car). They show the
+// saved values; in the menu, once those are loaded, what the player sets is saved.
+class wheelwidthcheck : public Cloneable<wheelwidthcheck, Script> {
+public:
+    static constexpr float kLoadAfter = 0.1f;  // s: creation to loading, loading to saving
+    Ref<Slider> widthslid;
+    Ref<Slider> suspension;
+    Ref<Slider> camber;
+    Ref<Slider> wheelheight;
+    bool ONETIME = false;  // the saved values are in the sliders
+
+    static const OpTable& table();
+    const OpTable& operations() const override { return table(); }
+
+    void latecheck();
+    void LATOKK() { ONETIME = true; }
+
+protected:
+    void created() override;
+    void frame() override;
+};
+
+}  // namespace lumi
