@@ -12,6 +12,7 @@
 
 #include "desktop/input_bridge.hpp"
 #include "desktop/renderer.hpp"
+#include "desktop/sdl_clipboard.hpp"
 #include "desktop/sound.hpp"
 #include "desktop/window.hpp"
 #include "desktop/xdg_browser.hpp"
@@ -62,13 +63,19 @@ std::unique_ptr<DesktopHost> DesktopHost::create(Engine& engine, DesktopOptions 
     engine.input().setMouseActsAsTouch(true);
     engine.setRenderer(f->renderer_.get());
     engine.setScreenSize(f->window_->drawableSize());
-    // Off screen runs are automated: addresses go to the log, never to a real browser.
+    // Off screen runs are automated: addresses go to the log, never to a real browser, and
+    // copied text stays in the game.
     std::unique_ptr<Browser> browser;
+    std::unique_ptr<Clipboard> clipboard;
     if (options.offscreen) {
         browser = std::make_unique<LoggingBrowser>(log);
+        clipboard = std::make_unique<MemoryClipboard>();
     } else {
         browser = std::make_unique<XdgBrowser>(log);
+        clipboard = std::make_unique<SdlClipboard>(log);
     }
+    f->clipboard_ = clipboard.get();
+    f->previousClipboard_ = engine.replaceService(std::move(clipboard));
     f->browser_ = browser.get();
     f->previousBrowser_ = engine.replaceService(std::move(browser));
     f->previousGamepad_ = engine.service<GamepadState>();
@@ -82,6 +89,8 @@ DesktopHost::~DesktopHost() {
     // The engine owns the browser; the one it had before comes back.
     if (browser_ && engine_.service<Browser>() == browser_)
         engine_.replaceService(std::move(previousBrowser_));
+    if (clipboard_ && engine_.service<Clipboard>() == clipboard_)
+        engine_.replaceService(std::move(previousClipboard_));
     if (gamepads_ && engine_.service<GamepadState>() == &gamepads_->state())
         engine_.provide<GamepadState>(previousGamepad_);
     sound_.reset();

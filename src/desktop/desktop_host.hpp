@@ -8,6 +8,7 @@
 
 namespace lumi {
 class Browser;
+class Clipboard;
 class Engine;
 class Log;
 }  // namespace lumi
@@ -21,7 +22,7 @@ class Sound;
 class Window;
 
 // The desktop around an engine: window, renderer, input, sound and the desktop's services
-// (a browser, the gamepad). One at a time per process, as SDL is one per process.
+// (a browser, the clipboard, the gamepad). One at a time per process, as SDL is one per process.
 // The automation runner steps frames itself: pumpEvents(), engine.frame(dt), present().
 class DesktopHost {
 public:
@@ -63,6 +64,8 @@ private:
     std::unique_ptr<Gamepads> gamepads_;
     Browser* browser_ = nullptr;                // the engine's while this lives
     std::unique_ptr<Browser> previousBrowser_;  // the one it replaced
+    Clipboard* clipboard_ = nullptr;            // the same for the clipboard
+    std::unique_ptr<Clipboard> previousClipboard_;
     GamepadState* previousGamepad_ = nullptr;
     int swapInterval_ = -100;
     bool minimised_ = false;

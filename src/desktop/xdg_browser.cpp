@@ -8,6 +8,7 @@
 
 #include "engine/log.hpp"
 #include "platform/settings.hpp"
+#include "platform/share.hpp"
 
 extern char** environ;
 
@@ -21,13 +22,16 @@ XdgBrowser::~XdgBrowser() {
 }
 
 bool XdgBrowser::acceptable(std::string_view url) {
-    // An accepted address starts with "http", so the opener never reads it as an option.
-    return isWebAddress(url);
+    // An accepted address starts with "http" or "mailto:", so the opener never reads it as
+    // an option.
+    return isWebAddress(url) || isMailtoAddress(url);
 }
 
 bool XdgBrowser::open(std::string_view url) {
     if (!acceptable(url)) {
-        log_.info("browser: refused to open '{}': only http:// and https:// addresses open", url);
+        log_.info(
+            "browser: refused to open '{}': only http://, https:// and mailto: addresses open",
+            url);
         return false;
     }
     if (command_.empty()) return false;

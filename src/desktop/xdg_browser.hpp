@@ -13,7 +13,7 @@ class Log;
 
 namespace lumi::desktop {
 
-// Opens http and https addresses with the desktop's opener (xdg-open), started directly
+// Opens http, https and mailto: addresses with the desktop's opener (xdg-open), started directly
 // with an argument vector, never through a shell. Each child is reaped by a waiter thread.
 class XdgBrowser : public Browser {
 public:

@@ -5,6 +5,7 @@
 #include "platform/logging_browser.hpp"
 #include "platform/screenshot_writer.hpp"
 #include "platform/settings.hpp"
+#include "platform/share.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 
 namespace lumi {
@@ -18,6 +19,8 @@ void addGameServices(Engine& engine, const std::filesystem::path& dataDir,
     // A front end may have brought a real browser already.
     if (!engine.service<Browser>())
         engine.addService<Browser>(std::make_unique<LoggingBrowser>(log));
+    if (!engine.service<Clipboard>())
+        engine.addService<Clipboard>(std::make_unique<MemoryClipboard>());
     if (!engine.service<vehicle::VehicleController>())
         engine.addService(std::make_unique<vehicle::VehicleController>(engine));
 }

@@ -8,9 +8,9 @@ class Engine;
 class Log;
 
 // Gives `engine` the services a run of the game reaches: the analytics event log, the
-// settings of the data folder, the screenshot writer, and, unless the engine has them already, a browser that only
-// logs and the vehicle controller. The one place that makes them, for the app, tests and
-// benchmarks alike; the engine owns them from here on.
+// settings of the data folder, the screenshot writer, and, unless the engine has them already, a
+// browser that only logs, a clipboard in memory and the vehicle controller. The one place that
+// makes them, for the app, tests and benchmarks alike; the engine owns them from here on.
 void addGameServices(Engine& engine, const std::filesystem::path& dataDir,
                      const std::filesystem::path& assetDir, Log& log);
 

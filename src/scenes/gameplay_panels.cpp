@@ -271,6 +271,9 @@ void buildPanels(Level& level) {
     roundButton(cbox, "Levels", at(Vec2(1.f, 0.f), Vec2(-24.f, 18.f), Vec2(104.f), Vec2(1.f, 0.f)),
                 icons::grid(assets))
         .button.onClick.bind(gm, "NextBTN");
+    ui::button(cbox, "Share",
+               at(Vec2(0.f, 0.f), Vec2(24.f, 28.f), Vec2(200.f, 84.f), Vec2(0.f, 0.f)), "SHARE",
+               theme::kNeutral, 36.f);
     done.setShown(false);
 
     // Control options.

@@ -176,6 +176,8 @@ void buildGamePlayScene(Scene& scene) {
     auto& capture = addScreenCapture(scene, chase);
     if (Object* shot = scene.find("Panels/paused/Box/Card/Screenshot"))
         shot->get<Button>()->onClick.bind(capture, "CaptureScreenshot");
+    if (Object* share = scene.find("Panels/completed/Box/Card/Share"))
+        addSharePanel(*scene.find("Panels"), *share);
     Object& end = scene.create("EndCamera");
     auto& endCamera = end.add<Camera>();
     endCamera.fieldOfView = 55.f;

@@ -226,15 +226,18 @@ void buildHome(Menu& m, Object& home) {
 
     Object& column =
         ui::group(home, "Buttons",
-                  at(Vec2(0.f, 0.5f), Vec2(110.f, 90.f), Vec2(640.f, 520.f), Vec2(0.f, 0.5f)));
+                  at(Vec2(0.f, 0.5f), Vec2(110.f, 130.f), Vec2(640.f, 590.f), Vec2(0.f, 0.5f)));
     bound(column, "Play", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(640.f, 170.f), Vec2(0.5f, 0.f)),
           "PLAY", theme::kGo, *m.gui, "GuiButtons", std::string("Play"), 92.f);
     bound(column, "Rate", at(Vec2(0.f, 0.f), Vec2(0.f, 200.f), Vec2(310.f, 110.f), Vec2(0.f, 0.f)),
           "RATE US", theme::kNeutral, *m.gui, "Openlinks", std::string("Rate"), 38.f);
     bound(column, "More", at(Vec2(1.f, 0.f), Vec2(0.f, 200.f), Vec2(310.f, 110.f), Vec2(1.f, 0.f)),
           "MORE GAMES", theme::kNeutral, *m.gui, "Openlinks", std::string("more"), 38.f);
+    ui::button(column, "Share",
+               at(Vec2(1.f, 0.f), Vec2(0.f, 340.f), Vec2(310.f, 110.f), Vec2(1.f, 0.f)), "SHARE",
+               theme::kNeutral, 38.f);
     bound(column, "Exit",
-          at(Vec2(0.5f, 0.f), Vec2(0.f, 340.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)), "EXIT",
+          at(Vec2(0.5f, 0.f), Vec2(0.f, 480.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)), "EXIT",
           theme::kStop, *m.gui, "GuiButtons", std::string("Exit"), 48.f);
 
     // The maker's other game.
@@ -819,6 +822,7 @@ void buildMainMenuScene(Scene& scene) {
     m.gui->black_bg = &fadeBg;
 
     if (Object* camera = scene.find("Showroom/Camera")) addScreenCapture(scene, *camera);
+    if (Object* share = scene.find("Canvas/Home/Buttons/Share")) addSharePanel(*m.dialogs, *share);
 }
 
 }  // namespace lumi

@@ -7,7 +7,7 @@
 namespace lumi::desktop {
 namespace {
 
-TEST(XdgBrowser, OnlyPlainWebAddressesAreAccepted) {
+TEST(XdgBrowser, OnlyPlainWebAndMailAddressesAreAccepted) {
     const std::pair<const char*, bool> cases[] = {
         {"https://example.com/privacy", true},
         {"http://example.com/?a=1&b=2", true},
@@ -18,6 +18,10 @@ TEST(XdgBrowser, OnlyPlainWebAddressesAreAccepted) {
         {"https://example.com/a b", false},
         {"https://example.com/\n--help", false},
         {"-https://example.com", false},
+        {"mailto:?subject=Lumiroad&body=Lumiroad%0D%0A", true},
+        {"mailto:?body=hi&attach=/etc/passwd", false},
+        {"mailto:?body=two words", false},
+        {"news:comp.lang", false},
         {"", false},
     };
     for (const auto& [url, ok] : cases) EXPECT_EQ(XdgBrowser::acceptable(url), ok) << url;
