@@ -678,8 +678,8 @@ void PhysicsWorld::Impl::syncBody(BodyHandle& b) {
 
 void PhysicsWorld::Impl::step(float dt) {
     sync();
-    const auto running = listeners;  // a listener may leave during its step
-    for (const Listener& l : running)
+    stepping.assign(listeners.begin(), listeners.end());  // a listener may leave during its step
+    for (const Listener& l : stepping)
         if (std::any_of(listeners.begin(), listeners.end(),
                         [&](const Listener& x) { return x.listener == l.listener; }))
             l.listener->physicsStep(dt);
@@ -851,7 +851,6 @@ void PhysicsWorld::Impl::collectEvents() {
         e.impulse = s.impulse;
         events.push_back(e);
     };
-    std::vector<Touch> still;  // touching before and seen now
     for (const Seen& s : pairs) {
         const Touch t{s.a->serial, s.b->serial};
         const bool before = wasTouching(t);
@@ -902,7 +901,12 @@ void PhysicsWorld::Impl::collectEvents() {
                 if (!id) continue;
                 Object* target = engine.findById(id);
                 if (!target) continue;
-                for (Script* script : target->getAll<Script>()) {
+                // Those it has now: a notice may add more, never take one away.
+                const auto& comps = target->components();
+                const std::size_t count = comps.size();
+                for (std::size_t k = 0; k < count; ++k) {
+                    auto* script = dynamic_cast<Script*>(comps[k].get());
+                    if (!script) continue;
                     if (target->destroyPending() || !target->shown()) break;
                     if (!script->wasCreated()) continue;
                     switch (e.kind) {

@@ -116,6 +116,7 @@ struct PhysicsWorld::Impl {
         std::uint64_t seq;
     };
     std::vector<Listener> listeners;
+    std::vector<Listener> stepping;  // this step's listeners, kept to spare an allocation
     std::uint64_t listenerSeq = 0;
 
     // Pairs of bodies touching after the last step, by serials (lower first), sorted.
