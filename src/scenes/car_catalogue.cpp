@@ -17,6 +17,8 @@
 #include "game/garage/changetexture2.hpp"
 #include "game/garage/flagchanges.hpp"
 #include "game/garage/innerwheelfinal.hpp"
+#include "game/garage/roof_move.hpp"
+#include "game/garage/roof_move_mainmenu.hpp"
 #include "game/garage/wheelselected.hpp"
 #include "platform/vehicle/car_design.hpp"
 
@@ -215,7 +217,7 @@ std::vector<std::shared_ptr<Texture>> decalCatalogue(AssetCache& assets) {
     return drawAll(assets, "decal", decals(), kDecalSize);
 }
 
-void addCarAppliers(Object& car) {
+void addCarAppliers(Object& car, CarStage stage) {
     AssetCache& assets = car.engine().assets();
     auto paintList = paintCatalogue(assets);
     // Colour 0 is the paint the car was built with.
@@ -232,6 +234,13 @@ void addCarAppliers(Object& car) {
     car.add<innerwheelfinal>();
     car.add<PlayernameNumberplate>();
     car.add<flagchanges>();
+    if (Object* roof = vehicle::findPart(car, vehicle::parts::kSunroof)) {
+        if (stage == CarStage::Showroom) {
+            roof->add<roof_move_mainmenu>();
+        } else {
+            roof->add<roof_move>();
+        }
+    }
 }
 
 }  // namespace lumi

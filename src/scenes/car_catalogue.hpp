@@ -24,8 +24,11 @@ std::vector<std::shared_ptr<Texture>> paintCatalogue(AssetCache& assets);
 // The decal designs, transparent where they leave the paint; element 0 (no decal) is null.
 std::vector<std::shared_ptr<Texture>> decalCatalogue(AssetCache& assets);
 
+// Where a car with the garage's appliers stands: its sunroof follows the showroom camera or
+// the level's sunroof control.
+enum class CarStage { Showroom, Level };
 // Puts the garage's appliers on a car made by buildCarTemplate: paint, secondary paint, body
-// and decal, tyres and rims, plate and flag follow the garage's choices.
-void addCarAppliers(Object& car);
+// and decal, tyres and rims, plate, flag and sunroof follow the garage's choices.
+void addCarAppliers(Object& car, CarStage stage);
 
 }  // namespace lumi

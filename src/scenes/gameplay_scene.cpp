@@ -160,7 +160,7 @@ void buildGamePlayScene(Scene& scene) {
     auto& spawner = spawnerHost.add<PlayerVehicleSpawner>();
     for (int i = 0; i < kCarCount; ++i) {
         Object& car = buildCarTemplate(scene, &templates, i);
-        addCarAppliers(car);
+        addCarAppliers(car, CarStage::Level);
         auto& check = car.add<Failecomplete_check>();
         check.confetti = level.confettiTemplate;
         check.confittego = level.confettiLayer;

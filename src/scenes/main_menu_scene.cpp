@@ -13,6 +13,8 @@
 #include "game/flow/black.hpp"
 #include "game/flow/fade_inout.hpp"
 #include "game/flow/sliderzloading.hpp"
+#include "game/garage/CameraController.hpp"
+#include "game/garage/changeangle.hpp"
 #include "game/garage/customizedscript.hpp"
 #include "game/garage/flagchanges.hpp"
 #include "game/garage/planeselection.hpp"
@@ -127,6 +129,16 @@ void buildShowroom(Menu& m) {
     camera.clearColor = Color(0.05f, 0.07f, 0.11f, 1.f);
     cam.setPosition(Vec3(7.f, 3.f, 8.3f));
     cam.lookAt(Vec3(0.75f, 0.85f, -0.75f));
+    // The follow camera starts where the fixed view was: 11 m out, low, from the front right.
+    Object& camTarget = s.create("CameraTarget", &room);
+    camTarget.localPosition = Vec3(0.75f, 0.85f, -0.75f);
+    auto& follow = cam.add<CameraController>();
+    follow.CameraTarget = &camTarget;
+    follow.FollowDistance = 11.2f;
+    follow.MinFollowDistance = 6.f;
+    follow.MaxFollowDistance = 20.f;
+    follow.ElevationAngle = 11.f;
+    follow.OrbitalAngle = 214.f;
 
     // The sun's map covers only the studio (the far edge of the stand is 15 m off), so the
     // car's shadow keeps a crisp edge in this close view.
@@ -185,11 +197,19 @@ void buildShowroom(Menu& m) {
     deck.localPosition = Vec3(0.f, kDeck * 0.5f, 0.f);
     auto& turntable = stand.add<showroomstand>();
     turntable.deck = &deck;
+    // The stand holds the garage's presets instead of turning: a three-quarter front view,
+    // a three-quarter rear view, and the side for tyres and tuning.
+    turntable.degreesPerSecond = 0.f;
+    auto& presets = stand.add<changeangle>();
+    presets.firstpoint = 10.f;
+    presets.secondpoint = 75.f;
+    presets.thirdpoint = 130.f;
+    stand.setLocalEuler(Vec3(0.f, presets.firstpoint, 0.f));
 
     auto& garage = room.add<planeselection>();
     for (int i = 0; i < kCarCount; ++i) {
         Object& car = buildCarTemplate(s, &deck, i);
-        addCarAppliers(car);
+        addCarAppliers(car, CarStage::Showroom);
         car.setShown(false);
         garage.carrchanger[static_cast<std::size_t>(i)] = &car;
     }
