@@ -53,4 +53,12 @@ void PcmMixdown::render(std::span<float> out) {
     }
 }
 
+void PcmMixdown::softLimit(std::span<float> mixed) {
+    constexpr float kKnee = 0.8f, kRoom = 1.f - kKnee;
+    for (float& s : mixed) {
+        const float a = std::abs(s);
+        if (a > kKnee) s = std::copysign(kKnee + kRoom * std::tanh((a - kKnee) / kRoom), s);
+    }
+}
+
 }  // namespace lumi

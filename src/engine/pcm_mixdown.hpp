@@ -23,6 +23,10 @@ public:
     // Adds the next `out.size()` samples to `out`.
     void render(std::span<float> out);
 
+    // Keeps a mixed signal inside full scale: untouched up to 0.8, then bent smoothly
+    // towards 1 so that many sounds at once saturate instead of clipping.
+    static void softLimit(std::span<float> mixed);
+
     int sampleRate() const { return rate_; }
     std::size_t playing() const { return voices_.size(); }
 

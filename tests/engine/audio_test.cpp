@@ -195,6 +195,18 @@ TEST(PcmMixdown, ANewSyncNeitherRestartsNorLosesAVoice) {
     EXPECT_EQ(mix.playing(), 0u);
 }
 
+TEST(PcmMixdown, SoftLimitLeavesQuietSoundAloneAndNeverPassesFullScale) {
+    std::vector<float> mixed = {0.f, 0.5f, -0.79f, 0.9f, 1.5f, -4.f};
+    PcmMixdown::softLimit(mixed);
+    EXPECT_FLOAT_EQ(mixed[1], 0.5f);
+    EXPECT_FLOAT_EQ(mixed[2], -0.79f);
+    EXPECT_GT(mixed[3], 0.8f);
+    EXPECT_LT(mixed[3], 0.9f);
+    EXPECT_GT(mixed[4], mixed[3]);  // louder stays louder
+    EXPECT_LT(mixed[4], 1.f);
+    EXPECT_GE(mixed[5], -1.f);
+}
+
 TEST(WavFile, WritesAndReadsBackSixteenBitMono) {
     const auto file = std::filesystem::temp_directory_path() / "lumi_wav_test.wav";
     const std::vector<float> samples = {0.f, 0.5f, -0.5f, 1.f, -1.f, 2.f};

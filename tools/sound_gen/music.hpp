@@ -9,6 +9,8 @@
 
 namespace soundgen {
 
+constexpr float kMusicPeak = 0.3f;
+
 struct Chord {
     int root;       // MIDI note of the root in the fourth octave
     int third = 4;  // 3 minor, 4 major
@@ -168,7 +170,7 @@ inline Buf menuMusic() {
         put(t, flute(midiHz(n.midi), n.beats * t.beat * 0.95f, 1.f, 700 + i), n.bar, n.beat, 0.16f);
     }
     reverb(t.samples, 0.35f, 0.8f, true);
-    normalise(t.samples, 0.42f);
+    normalise(t.samples, kMusicPeak);
     return t.samples;
 }
 
@@ -245,7 +247,7 @@ inline Buf levelMusic() {
         put(t, lead(midiHz(n.midi), n.beats * t.beat * 0.9f, 1.f, 0.8f), n.bar, n.beat, 0.13f);
     }
     reverb(t.samples, 0.25f, 0.78f, true);
-    normalise(t.samples, 0.42f);
+    normalise(t.samples, kMusicPeak);
     return t.samples;
 }
 

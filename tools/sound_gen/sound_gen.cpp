@@ -13,10 +13,10 @@
 namespace soundgen {
 namespace {
 
-// One-shots peak here, the music at 0.42: the effects sit above the music, and a few of
-// them over the music still leave headroom.
-constexpr float kEffectPeak = 0.7f;
-constexpr float kLoopPeak = 0.5f;
+// One-shots peak here, the music at 0.3 (music.hpp): the effects sit above the music, and
+// a few of them at once over the music still leave headroom.
+constexpr float kEffectPeak = 0.5f;
+constexpr float kLoopPeak = 0.4f;
 
 // A tone with an exponential decay, at a fixed or gliding frequency.
 Buf tone(float seconds, float from, float to, float decay, float (*wave)(float) = nullptr) {
@@ -81,7 +81,7 @@ Buf tyre() {
         b[i] =
             (0.6f * std::sin(phase) + 0.25f * std::sin(2.f * phase) + 0.9f * band(n.next())) * env;
     }
-    return finish(b, 0.6f);
+    return finish(b, 0.45f);
 }
 
 // Confirm: two bell notes rising a fifth.
@@ -251,7 +251,7 @@ Buf carSelect() {
         const float env = std::sin(std::numbers::pi_v<float> * u);
         b[i] = (2.5f * moving(n.next()) + 0.3f * std::sin(phase)) * env;
     }
-    return finish(b, 0.55f);
+    return finish(b, 0.4f);
 }
 
 // Collision: a low thump, a crunch of noise and ringing metal.
@@ -337,13 +337,13 @@ Buf screechLoop() {
 Buf parkBeep() {
     Buf b = tone(0.07f, 2000.f, 2000.f, 0.f);
     fadeEnds(b, 0.003f, 0.006f);
-    normalise(b, 0.45f);
+    normalise(b, 0.35f);
     return b;
 }
 
 Buf parkTone() {
     Buf b = tone(0.5f, 2000.f, 2000.f, 0.f);
-    normalise(b, 0.45f);
+    normalise(b, 0.35f);
     return b;
 }
 
