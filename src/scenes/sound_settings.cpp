@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "game/audio/CarSounds.hpp"
+#include "game/audio/clips.hpp"
 #include "game/audio/soundmanager.hpp"
 #include "game/audio/soundsbtn.hpp"
+#include "scenes/shared_instances.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace lumi {
@@ -93,12 +96,38 @@ soundmanager& buildSoundSettings(Object& parent, std::string name) {
     manager.soundpanel = &screen;
     manager.Sound_toggle = &toggleRow(box, "SoundToggle", "EFFECTS", 180.f);
     manager.Music_toggle = &toggleRow(box, "MusicToggle", "MUSIC", 300.f);
-    manager.soundslider = &volumeSlider(box, 420.f);
+    manager.Car_toggle = &toggleRow(box, "CarToggle", "CAR SOUNDS", 420.f);
+    manager.soundslider = &volumeSlider(box, 540.f);
     ui::button(box, "Close",
                at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)), "X",
                theme::kStop, manager, "closedfun");
     screen.setShown(false);
     return manager;
+}
+
+Object& buildCarSounds(Scene& scene) {
+    Object& host = scene.create("CarSounds");
+    auto& sounds = host.add<CarSounds>();
+    Log& log = scene.engine().log();
+    const auto looping = [&](Object& parent, std::string name, std::string_view clip) {
+        Object& o = parent.addChild(std::move(name));
+        auto& s = o.add<AudioSource>();
+        s.clip = clips::load(soundFolder(), clip, log);
+        s.loop = true;
+        s.playOnStart = true;
+        s.volume = 0.f;
+        o.setShown(false);
+        return &o;
+    };
+    sounds.engineSound = looping(host, "Engine", "engine");
+    sounds.engineSound->get<AudioSource>()->pitched = true;
+    sounds.screechSound = looping(host, "Screech", "screech");
+    Object& sensor = host.addChild("Sensor");
+    sensor.add<AudioSource>();
+    sounds.sensorSound = &sensor;
+    sounds.sensorTone = looping(sensor, "Tone", "park_tone");
+    sounds.beep = clips::load(soundFolder(), "park_beep", log);
+    return host;
 }
 
 soundsbtn& buildMutePair(Object& parent, UiRect rect) {

@@ -37,6 +37,7 @@ void soundmanager::remap(const ObjectRemap& r) {
     r.apply(soundslider);
     r.apply(Sound_toggle);
     r.apply(Music_toggle);
+    r.apply(Car_toggle);
 }
 
 void soundmanager::started() {
@@ -54,6 +55,8 @@ void soundmanager::started() {
     const bool musicOn = p.getString(keys::kMusicToggle) == "on";
     if (Toggle* t = toggleOf(Sound_toggle)) t->setIsOn(engine(), soundOn);
     if (Toggle* t = toggleOf(Music_toggle)) t->setIsOn(engine(), musicOn);
+    if (Toggle* t = toggleOf(Car_toggle))
+        t->setIsOn(engine(), p.getString(keys::kCarSound) != "off");
     if (soundOn || musicOn) mixer.masterVolume = p.getFloat(keys::kSoundSlider);
 }
 
@@ -83,6 +86,7 @@ void soundmanager::frame() {
     } else {
         p.setString(keys::kSoundToggle, "off");
     }
+    if (Car_toggle) p.setString(keys::kCarSound, isOn(Car_toggle) ? "on" : "off");
     // Both off silences everything, one-shots included.
     mixer.masterVolume = soundOn || musicOn ? p.getFloat(keys::kSoundSlider) : 0.f;
 }

@@ -15,6 +15,7 @@ public:
     Object* soundslider = nullptr;   // holds a Slider
     Object* Sound_toggle = nullptr;  // holds a Toggle
     Object* Music_toggle = nullptr;  // holds a Toggle
+    Object* Car_toggle = nullptr;    // holds a Toggle: the car's own sound ("carsound")
     // False until the panel has run for a second: until then the toggles are being set from
     // the stored values and must not write them back.
     bool onoff = false;
