@@ -31,16 +31,16 @@ void buildSharedInstances(Scene& scene) {
     Object& sound = scene.create("SoundManager");
     sound.add<AudioSource>();
     auto& manager = sound.add<Bgsoundscript>();
-    Log& log = scene.engine().log();
-    manager.useClips(soundFolder(), log);
+    Engine& engine = scene.engine();
+    manager.useClips(engine, soundFolder());
+    const auto clip = [&](std::string_view name) {
+        return clips::load(engine.assets(), soundFolder(), name, engine.log());
+    };
     manager.bgs = &loopingChild(sound, "Music", manager.menuMusic, 0.f);
-    manager.gearbtnbg =
-        &loopingChild(sound, "GearLoop", clips::load(soundFolder(), "loop_gear", log), 0.f);
-    manager.sunroofbg =
-        &loopingChild(sound, "SunroofLoop", clips::load(soundFolder(), "loop_sunroof", log), 0.f);
+    manager.gearbtnbg = &loopingChild(sound, "GearLoop", clip("loop_gear"), 0.f);
+    manager.sunroofbg = &loopingChild(sound, "SunroofLoop", clip("loop_sunroof"), 0.f);
     // The coin loop keeps the volume it is given here.
-    manager.coinzsoundbg =
-        &loopingChild(sound, "CoinsLoop", clips::load(soundFolder(), "loop_coins", log), 0.6f);
+    manager.coinzsoundbg = &loopingChild(sound, "CoinsLoop", clip("loop_coins"), 0.6f);
     manager.coinzsoundbg->setShown(false);
     manager.sunroofbg->setShown(false);
     manager.gearbtnbg->setShown(false);

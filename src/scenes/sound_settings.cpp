@@ -35,11 +35,9 @@ float speakerCover(Vec2 p, bool muted) {
     return ahead && wave ? 1.f : 0.f;
 }
 
-std::shared_ptr<Texture> speaker(bool muted) {
-    static const auto on = ui::drawnIcon("speaker", [](Vec2 p) { return speakerCover(p, false); });
-    static const auto off =
-        ui::drawnIcon("speaker_muted", [](Vec2 p) { return speakerCover(p, true); });
-    return muted ? off : on;
+std::shared_ptr<Texture> speaker(AssetCache& assets, bool muted) {
+    return ui::drawnIcon(assets, muted ? "speaker_muted" : "speaker",
+                         [muted](Vec2 p) { return speakerCover(p, muted); });
 }
 
 // A labelled switch: a pill that shows "ON" in green while on.
@@ -108,11 +106,14 @@ soundmanager& buildSoundSettings(Object& parent, std::string name) {
 Object& buildCarSounds(Scene& scene) {
     Object& host = scene.create("CarSounds");
     auto& sounds = host.add<CarSounds>();
-    Log& log = scene.engine().log();
-    const auto looping = [&](Object& parent, std::string name, std::string_view clip) {
+    Engine& engine = scene.engine();
+    const auto clip = [&](std::string_view name) {
+        return clips::load(engine.assets(), soundFolder(), name, engine.log());
+    };
+    const auto looping = [&](Object& parent, std::string name, std::string_view file) {
         Object& o = parent.addChild(std::move(name));
         auto& s = o.add<AudioSource>();
-        s.clip = clips::load(soundFolder(), clip, log);
+        s.clip = clip(file);
         s.loop = true;
         s.playOnStart = true;
         s.volume = 0.f;
@@ -126,7 +127,7 @@ Object& buildCarSounds(Scene& scene) {
     sensor.add<AudioSource>();
     sounds.sensorSound = &sensor;
     sounds.sensorTone = looping(sensor, "Tone", "park_tone");
-    sounds.beep = clips::load(soundFolder(), "park_beep", log);
+    sounds.beep = clip("park_beep");
     return host;
 }
 
@@ -138,7 +139,8 @@ soundsbtn& buildMutePair(Object& parent, UiRect rect) {
                             muted ? theme::kGrey : theme::kPanelLight, script,
                             muted ? "soudoff" : "soundon");
         b.image.shape = Shape::Circle;
-        ui::icon(b.object, "Icon", ui::stretch(14.f), speaker(muted), theme::kText);
+        ui::icon(b.object, "Icon", ui::stretch(14.f), speaker(parent.engine().assets(), muted),
+                 theme::kText);
         (muted ? script.sof : script.so) = &b.object;
     }
     script.sof->setShown(false);

@@ -51,8 +51,10 @@ void Bgsoundscript::remap(const ObjectRemap& r) {
     r.apply(coinzsoundbg);
 }
 
-void Bgsoundscript::useClips(const std::filesystem::path& soundDir, Log& log) {
-    const auto load = [&](std::string_view name) { return clips::load(soundDir, name, log); };
+void Bgsoundscript::useClips(Engine& engine, const std::filesystem::path& soundDir) {
+    const auto load = [&](std::string_view name) {
+        return clips::load(engine.assets(), soundDir, name, engine.log());
+    };
     impact = load("click");
     coinz = load("coin");
     tiresound = load("tyre");

@@ -34,8 +34,8 @@ public:
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
 
-    // Fills every clip from the sound files in `soundDir`.
-    void useClips(const std::filesystem::path& soundDir, Log& log);
+    // Fills every clip from the sound files in `soundDir`, through the engine's asset cache.
+    void useClips(Engine& engine, const std::filesystem::path& soundDir);
 
     void clicksoundplay() { playOnce(impact); }
     void coin_played() { playOnce(coinz); }
