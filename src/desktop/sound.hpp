@@ -23,9 +23,10 @@ namespace lumi::desktop {
 class Sound {
 public:
     static constexpr int kChannels = 32;
-    // Samples per device buffer: at 44.1 kHz a buffer lasts 11.6 ms, so a click reaches the
-    // speaker within two buffers of the frame that started it.
-    static constexpr int kBufferSamples = 512;
+    // Samples per device buffer: at 44.1 kHz a buffer lasts 5.8 ms, so a click started by a
+    // frame is heard within one more buffer, and a press within 30 ms even when it waits a
+    // whole frame to be read.
+    static constexpr int kBufferSamples = 256;
 
     explicit Sound(Log& log);
     ~Sound();
