@@ -83,7 +83,7 @@ void BM_PressToSound(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) step();
         engine.find("Canvas/Button")
             ->get<Button>()
-            ->onClick.bind(*Bgsoundscript::Instance(), "clicksoundplay");
+            ->onClick.bind(*Bgsoundscript::Instance(engine), "clicksoundplay");
         engine.input().queueMouseMove(Vec2(960.f, 540.f));
         engine.input().queueMouseButton(0, true);
         step();

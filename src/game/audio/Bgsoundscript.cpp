@@ -44,13 +44,6 @@ const OpTable& Bgsoundscript::table() {
     return t;
 }
 
-void Bgsoundscript::remap(const ObjectRemap& r) {
-    r.apply(bgs);
-    r.apply(gearbtnbg);
-    r.apply(sunroofbg);
-    r.apply(coinzsoundbg);
-}
-
 void Bgsoundscript::useClips(Engine& engine, const std::filesystem::path& soundDir) {
     const auto load = [&](std::string_view name) {
         return clips::load(engine.assets(), soundDir, name, engine.log());

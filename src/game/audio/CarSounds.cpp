@@ -31,13 +31,6 @@ const OpTable& CarSounds::table() {
     return t;
 }
 
-void CarSounds::remap(const ObjectRemap& r) {
-    r.apply(engineSound);
-    r.apply(screechSound);
-    r.apply(sensorSound);
-    r.apply(sensorTone);
-}
-
 float CarSounds::beepInterval(float distance) {
     if (distance < 0.f || distance > kSensorRange) return -1.f;
     if (distance <= kSteadyWithin) return 0.f;

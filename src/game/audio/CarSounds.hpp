@@ -27,10 +27,10 @@ public:
     // tone, negative for silence (out of range).
     static float beepInterval(float distance);
 
-    Object* engineSound = nullptr;   // looping, pitched
-    Object* screechSound = nullptr;  // looping
-    Object* sensorSound = nullptr;   // the beeps play on its source
-    Object* sensorTone = nullptr;    // looping steady tone
+    Ref<Object> engineSound;   // looping, pitched
+    Ref<Object> screechSound;  // looping
+    Ref<Object> sensorSound;   // the beeps play on its source
+    Ref<Object> sensorTone;    // looping steady tone
     std::shared_ptr<AudioClip> beep;
 
     // The nearest obstacle seen by the sensor on the last frame (m); beyond range when none.
@@ -38,7 +38,6 @@ public:
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
 protected:
     void frame() override;

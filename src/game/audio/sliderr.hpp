@@ -8,12 +8,11 @@ namespace lumi {
 class sliderr : public Cloneable<sliderr, Script> {
 public:
     static constexpr int kTop = 100;
-    int num = 0;               // starting value, set in the scene
-    Object* slider = nullptr;  // holds a Slider
+    int num = 0;         // starting value, set in the scene
+    Ref<Object> slider;  // holds a Slider
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override { r.apply(slider); }
 
 protected:
     void frame() override;

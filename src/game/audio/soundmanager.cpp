@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/audio/Bgsoundscript.hpp"
+#include "game/level/level_support.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "platform/analytics.hpp"
@@ -30,14 +31,6 @@ const OpTable& soundmanager::table() {
                                                op("closedfun", &soundmanager::closedfun),
                                            });
     return t;
-}
-
-void soundmanager::remap(const ObjectRemap& r) {
-    r.apply(soundpanel);
-    r.apply(soundslider);
-    r.apply(Sound_toggle);
-    r.apply(Music_toggle);
-    r.apply(Car_toggle);
 }
 
 void soundmanager::started() {
@@ -99,7 +92,7 @@ void soundmanager::soundpanelfun() {
         clock().setTimeScale(0.f);
         logEvent(engine(), "gameplaysound", {{"levels", GuiManagers::lvlNumber}});
     }
-    Bgsoundscript::play(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 void soundmanager::closedfun() {
@@ -107,7 +100,7 @@ void soundmanager::closedfun() {
     if (soundpanel) soundpanel->setShown(false);
     if (Engine::sameSceneName(engine().activeSceneName(), "MainMenu"))
         logEvent(engine(), "menusound", {{"levels", GuiManagers::lvlNumber}});
-    Bgsoundscript::play(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
 }
 
 }  // namespace lumi

@@ -11,18 +11,17 @@ class soundmanager : public Cloneable<soundmanager, Script> {
 public:
     static constexpr float kSettleSeconds = 1.f;
 
-    Object* soundpanel = nullptr;
-    Object* soundslider = nullptr;   // holds a Slider
-    Object* Sound_toggle = nullptr;  // holds a Toggle
-    Object* Music_toggle = nullptr;  // holds a Toggle
-    Object* Car_toggle = nullptr;    // holds a Toggle: the car's own sound ("carsound")
+    Ref<Object> soundpanel;
+    Ref<Object> soundslider;   // holds a Slider
+    Ref<Object> Sound_toggle;  // holds a Toggle
+    Ref<Object> Music_toggle;  // holds a Toggle
+    Ref<Object> Car_toggle;    // holds a Toggle: the car's own sound ("carsound")
     // False until the panel has run for a second: until then the toggles are being set from
     // the stored values and must not write them back.
     bool onoff = false;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override;
 
     void soundpanelfun();
     void closedfun();

@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/audio/Bgsoundscript.hpp"
+#include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
 
 namespace lumi {
@@ -38,13 +39,13 @@ void soundsbtn::started() {
 }
 
 void soundsbtn::soundon() {
-    Bgsoundscript::play(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     showPair(false);
     prefs().setInt(keys::kSoundD, kMuted);
 }
 
 void soundsbtn::soudoff() {
-    Bgsoundscript::play(&Bgsoundscript::clicksoundplay);
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     showPair(true);
     prefs().setInt(keys::kSoundD, kOn);
 }

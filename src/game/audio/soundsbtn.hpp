@@ -8,15 +8,11 @@ namespace lumi {
 // switches the whole game's output. "soundd" holds 10 (on) or 20 (muted).
 class soundsbtn : public Cloneable<soundsbtn, Script> {
 public:
-    Object* so = nullptr;
-    Object* sof = nullptr;
+    Ref<Object> so;
+    Ref<Object> sof;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
-    void remap(const ObjectRemap& r) override {
-        r.apply(so);
-        r.apply(sof);
-    }
 
     void soundon();  // bound to `so`: mutes
     void soudoff();  // bound to `sof`: unmutes

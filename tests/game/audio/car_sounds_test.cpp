@@ -32,18 +32,11 @@ TEST(CarSoundsSensor, BeepsQuickenTowardsTheObstacleAndJoinWithinThirtyCentimetr
 
 class CarSoundsLot : public testing::GameFixture {
 protected:
-    void TearDown() override {
-        engine->shutdown();
-        controller.reset();
-    }
     // A lot with a flat floor, the player's car at the origin facing +z with its engine
     // running, and a wall ("hurdle") `gap` m ahead of the front bumper (none when negative).
     void start(float gap) {
-        // The last lot's cars go while their controller is still there.
-        if (controller) engine->shutdown();
-        controller.reset();
         makeEngine();
-        controller = std::make_unique<vehicle::VehicleController>(*engine);
+        controller = &engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
         prefs().setString(keys::kSoundToggle, "on");
         prefs().setFloat(keys::kSoundSlider, 1.f);
         load("Lot", [this, gap](Scene& s) {
@@ -83,7 +76,7 @@ protected:
         return static_cast<double>(at.back() - at.front()) / (at.size() - 1) * kDt;
     }
 
-    std::unique_ptr<vehicle::VehicleController> controller;
+    vehicle::VehicleController* controller = nullptr;  // the engine's
     Object* carTemplate = nullptr;
     vehicle::Car* car = nullptr;
 };

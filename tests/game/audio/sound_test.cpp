@@ -18,9 +18,11 @@ namespace {
 
 class Sound : public testing::GameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        engine->provide<Analytics>(&analytics);
+    void SetUp() override { fresh(); }
+    // A new engine, as a new run of the game, with in-memory analytics.
+    void fresh() {
+        makeEngine();
+        analytics = &engine->addService<Analytics>(std::make_unique<MemoryAnalytics>());
     }
     // A scene of `name` with the managers, a sound settings panel and a mute pair.
     void enter(const std::string& name) {
@@ -32,7 +34,7 @@ protected:
         });
         frames(1);  // the new scene's scripts start
     }
-    Bgsoundscript& manager() { return *Bgsoundscript::Instance(); }
+    Bgsoundscript& manager() { return *Bgsoundscript::Instance(*engine); }
     AudioSource& source(Object* o) { return *o->get<AudioSource>(); }
     float musicVolume() { return source(manager().bgs).volume; }
     Object& at(const std::string& path) { return *engine->find(path); }
@@ -49,7 +51,7 @@ protected:
         return n;
     }
 
-    MemoryAnalytics analytics;
+    MemoryAnalytics* analytics = nullptr;  // the engine's
 };
 
 TEST_F(Sound, ManagerSetsMusicAndLoopsEachFrameByScene) {
@@ -84,8 +86,7 @@ TEST_F(Sound, ManagerSetsMusicAndLoopsEachFrameByScene) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " music " + c.music + " paused " + c.paused);
-        makeEngine();
-        engine->provide<Analytics>(&analytics);
+        fresh();
         enter(c.scene);
         prefs().setString(keys::kMusicToggle, c.music);
         prefs().setFloat(keys::kSoundSlider, 0.6f);
@@ -228,9 +229,8 @@ TEST_F(Sound, SettingsPanelInALevelHoldsTimeAndAsksForAnAdvertFromLevelTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level));
-        makeEngine();
-        MemoryAnalytics events;
-        engine->provide<Analytics>(&events);
+        fresh();
+        const MemoryAnalytics& events = *analytics;
         log.clearRecent();
         enter(c.scene);
         GuiManagers::lvlNumber = c.level;
@@ -275,8 +275,7 @@ TEST_F(Sound, MutePairAtStartFollowsTheStoredState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        makeEngine();
-        engine->provide<Analytics>(&analytics);
+        fresh();
         if (c.stored >= 0) prefs().setInt(keys::kSoundD, c.stored);
         engine->audio().masterVolume = 0.4f;
         enter("Garage");
