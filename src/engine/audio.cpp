@@ -9,7 +9,7 @@ namespace lumi {
 VoiceId Mixer::start(std::uint64_t source, std::shared_ptr<AudioClip> clip, float volume, bool loop,
                      bool oneShot, long frame) {
     if (!clip) return 0;
-    history_.push_back({clip->name, volume, oneShot, frame});
+    history_.push_back({clip->name, volume, oneShot, frame, starts_++});
     if (history_.size() > 4096) history_.erase(history_.begin(), history_.begin() + 2048);
     Voice v;
     v.id = nextId_++;

@@ -44,6 +44,7 @@ public:
         float volume;
         bool oneShot;
         long frame;
+        std::uint64_t serial;  // how many starts came before this one, since the mixer began
     };
 
     float masterVolume = 1.f;
@@ -67,6 +68,7 @@ private:
     VoiceId nextId_ = 1;
     std::vector<Voice> voices_;
     std::vector<Started> history_;
+    std::uint64_t starts_ = 0;
 };
 
 class AudioSource : public Cloneable<AudioSource> {

@@ -54,9 +54,7 @@ wait-seconds 1
 set-pref int modeselectionz 1
 set-pref int timercheckex 1
 set-pref int carUnlocked_Permanent 0
-load-scene GamePlay
-wait-frames 2
-call GameManager debugPlayLevel 1
+play-level 1
 wait-frames 2
 wait-seconds 3.2
 click Prompts/seatbel/SeatbeltButton

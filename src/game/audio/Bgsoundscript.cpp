@@ -66,6 +66,28 @@ void Bgsoundscript::useClips(Engine& engine, const std::filesystem::path& soundD
     levelMusic = load("music_level");
 }
 
+const std::vector<std::pair<std::string_view, Bgsoundscript::ClipField>>&
+Bgsoundscript::oneShotFields() {
+    using S = Bgsoundscript;
+    static const std::vector<std::pair<std::string_view, ClipField>> fields = {
+        {"impact", &S::impact},
+        {"completedsound_initial", &S::completedsound_initial},
+        {"completedsound_second", &S::completedsound_second},
+        {"failedsound_initial", &S::failedsound_initial},
+        {"failedsound_second", &S::failedsound_second},
+        {"collisionsound", &S::collisionsound},
+        {"carhorn", &S::carhorn},
+        {"keysound", &S::keysound},
+        {"playtoselect", &S::playtoselect},
+        {"sunroofsound", &S::sunroofsound},
+        {"carselections", &S::carselections},
+        {"back_going_sound", &S::back_going_sound},
+        {"tiresound", &S::tiresound},
+        {"coinz", &S::coinz},
+    };
+    return fields;
+}
+
 Bgsoundscript* Bgsoundscript::Instance(Engine& engine) {
     return engine.instances().get<Bgsoundscript>();
 }

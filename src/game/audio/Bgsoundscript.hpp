@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/script.hpp"
@@ -27,6 +30,10 @@ public:
     Ref<Object> gearbtnbg;     // gear loop
     Ref<Object> sunroofbg;     // sunroof-motor loop
     Ref<Object> coinzsoundbg;  // coin-counting loop
+
+    // The one-shot fields by name ("impact", "carhorn", …), for tools that name them.
+    using ClipField = std::shared_ptr<AudioClip> Bgsoundscript::*;
+    static const std::vector<std::pair<std::string_view, ClipField>>& oneShotFields();
 
     // The engine's sound manager; null before the first one is created.
     static Bgsoundscript* Instance(Engine& engine);
