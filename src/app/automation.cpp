@@ -8,6 +8,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/prefs_json.hpp"
+#include "game/audio/Bgsoundscript.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "scenes/course_format.hpp"
@@ -321,6 +322,69 @@ bool expectShown(AutomationRunner& r, const ScriptLine& line) {
     return r.fail(line, fmt::format("expected {}, actual {}", want, o->shown()));
 }
 
+// The loops' objects on the sound manager, by the names the script uses.
+Object* soundObject(Bgsoundscript& m, std::string_view which) {
+    if (which == "music") return m.bgs;
+    if (which == "gear") return m.gearbtnbg;
+    if (which == "sunroof") return m.sunroofbg;
+    if (which == "coins") return m.coinzsoundbg;
+    return nullptr;
+}
+
+std::string checkVolume(const ScriptLine& line) {
+    for (const char* w : {"master", "music", "gear", "sunroof", "coins"})
+        if (line.args[0] == w) return {};
+    return fmt::format("'{}' is not master, music, gear, sunroof or coins", line.args[0]);
+}
+
+bool expectVolume(AutomationRunner& r, const ScriptLine& line) {
+    const std::string& which = line.args[0];
+    const float want = std::stof(line.args[1]);
+    float actual = r.engine().audio().masterVolume;
+    if (which != "master") {
+        Bgsoundscript* m = Bgsoundscript::Instance(r.engine());
+        if (!m) return r.fail(line, "no sound manager");
+        Object* o = soundObject(*m, which);
+        const AudioSource* s = o ? o->get<AudioSource>() : nullptr;
+        if (!s) return r.fail(line, fmt::format("the sound manager has no {} source", which));
+        // A loop whose object is inactive plays nothing, whatever its volume says.
+        actual = o->shown() || which == "music" ? s->volume : 0.f;
+    }
+    if (std::abs(actual - want) <= 0.01f) return true;
+    return r.fail(line, fmt::format("expected {} volume {}, actual {}", which, want, actual));
+}
+
+std::string checkPlayed(const ScriptLine& line) {
+    if (line.args[0] == "none") return {};
+    for (const auto& [name, field] : Bgsoundscript::oneShotFields())
+        if (line.args[0] == name) return {};
+    return fmt::format("'{}' is not a one-shot of the sound manager (impact, carhorn, ...) or none",
+                       line.args[0]);
+}
+
+bool expectPlayed(AutomationRunner& r, const ScriptLine& line) {
+    const Mixer& mixer = r.engine().audio();
+    std::vector<std::string> played;
+    for (const auto& s : mixer.history())
+        if (s.oneShot && s.serial >= r.playedMark) played.push_back(s.clip);
+    r.playedMark = mixer.history().empty() ? r.playedMark : mixer.history().back().serial + 1;
+    const auto list = [&] {
+        return played.empty() ? std::string("none") : fmt::format("{}", fmt::join(played, ", "));
+    };
+    if (line.args[0] == "none") {
+        if (played.empty()) return true;
+        return r.fail(line, fmt::format("expected no one-shot, actual {}", list()));
+    }
+    Bgsoundscript* m = Bgsoundscript::Instance(r.engine());
+    if (!m) return r.fail(line, "no sound manager");
+    std::string clip;
+    for (const auto& [name, field] : Bgsoundscript::oneShotFields())
+        if (line.args[0] == name && m->*field) clip = (m->*field)->name;
+    if (!clip.empty() && std::find(played.begin(), played.end(), clip) != played.end()) return true;
+    return r.fail(line, fmt::format("expected {} ({}) to have played, actual {}", line.args[0],
+                                    clip, list()));
+}
+
 bool writeText(AutomationRunner& r, const ScriptLine& line, const std::string& text) {
     std::ofstream out(line.args[0]);
     out << text << '\n';
@@ -455,6 +519,8 @@ const std::vector<ScriptCommand>& scriptCommands() {
         {"expect-pref", {W::Text, W::Text}, 0, false, nullptr, expectPref},
         {"expect-text", {W::Text}, 0, true, nullptr, expectText},
         {"expect-shown", {W::Text, W::TrueFalse}, 0, false, nullptr, expectShown},
+        {"expect-volume", {W::Text, W::Number}, 0, false, checkVolume, expectVolume},
+        {"expect-played", {W::Text}, 0, false, checkPlayed, expectPlayed},
         {"dump-scene", {W::Text}, 0, false, nullptr, dumpScene},
         {"dump-prefs", {W::Text}, 0, false, nullptr, dumpPrefs},
         {"screenshot", {W::Text}, 0, false, nullptr, screenshot},

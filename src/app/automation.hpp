@@ -100,6 +100,8 @@ public:
                    const std::function<std::string()>& describe);
     // The object at `path`; null after fail() when there is none.
     Object* resolve(const ScriptLine& line, const std::string& path);
+    // Where the last expect-played left the mixer's record of starts.
+    std::uint64_t playedMark = 0;
 
 private:
     bool execute(const ScriptLine& line);

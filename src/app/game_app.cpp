@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/audio_recorder.hpp"
 #include "app/automation.hpp"
 #include "app/automation_scenes.hpp"
 #include "app/front_end.hpp"
@@ -86,8 +87,15 @@ int runGame(const Options& options) {
     int code = 0;
     if (options.script || options.frames) {
         AutomationRunner::Hooks hooks;
+        std::optional<AudioRecorder> recorder;
+        if (options.recordAudio) recorder.emplace();
+        // After each frame: the recording, then the front end.
+        const auto afterFrame = [&] {
+            if (recorder) recorder->afterFrame(engine.audio(), engine.clock().unscaledDeltaTime());
+            if (front) front->present();
+        };
+        hooks.afterFrame = afterFrame;
         if (front) {
-            hooks.afterFrame = [&] { front->present(); };
             hooks.screenshot = [&](const std::filesystem::path& file, std::string& why) {
                 return front->screenshot(file, why);
             };
@@ -95,15 +103,20 @@ int runGame(const Options& options) {
         hooks.autopilot = [&](bool on, std::string& why) { return setAutopilot(engine, on, why); };
         AutomationRunner runner(engine, options.dt, hooks);
         engine.frame(options.dt);  // the first scene goes live
-        if (front) front->present();
+        afterFrame();
         if (options.script) {
             code = runner.run(parsed.lines);
             if (code != 0) std::fprintf(stderr, "%s\n", runner.failure().c_str());
         } else {
             for (long i = 1; i < *options.frames && !engine.quitRequested(); ++i) {
                 engine.frame(options.dt);
-                if (front) front->present();
+                afterFrame();
             }
+        }
+        std::string why;
+        if (recorder && !recorder->write(*options.recordAudio, &why)) {
+            std::fprintf(stderr, "lumiroad: %s\n", why.c_str());
+            if (code == 0) code = 1;
         }
     } else {
         code = front->run();

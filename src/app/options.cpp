@@ -17,7 +17,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
                  "Run without a window at a fixed frame time (needs --script or --frames)");
     app.add_flag("--offscreen", o.offscreen,
                  "Draw the game off screen, without a display (screenshots work)");
-    std::string dataDir, scene, script;
+    std::string dataDir, scene, script, recordAudio;
     app.add_option("--data-dir", dataDir, "Folder of the save file and the log");
     app.add_option("--dt", o.dt, "Seconds per frame in --headless and --offscreen runs")
         ->check(CLI::Range(0.001f, 0.1f));
@@ -32,6 +32,9 @@ ParsedOptions parseOptions(int argc, char** argv) {
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_flag("--quiet", o.quiet,
                  "Keep log lines off the terminal (the log file still gets them)");
+    app.add_option("--record-audio", recordAudio,
+                   "With --script or --frames: write the mixed sound to this WAV file (and "
+                   "when each effect started to FILE.cues)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -42,11 +45,15 @@ ParsedOptions parseOptions(int argc, char** argv) {
     if (!scene.empty()) o.scene = scene;
     if (!script.empty()) o.script = script;
     if (frames->count() > 0) o.frames = frameCount;
+    if (!recordAudio.empty()) o.recordAudio = recordAudio;
     if (o.headless && o.offscreen) {
         std::fprintf(stderr, "lumiroad: --headless and --offscreen exclude each other\n");
         out.exitCode = 2;
     } else if (o.headless && !o.script && !o.frames) {
         std::fprintf(stderr, "lumiroad: --headless needs --script FILE or --frames N\n");
+        out.exitCode = 2;
+    } else if (o.recordAudio && !o.script && !o.frames) {
+        std::fprintf(stderr, "lumiroad: --record-audio needs --script FILE or --frames N\n");
         out.exitCode = 2;
     } else if (o.script && o.frames) {
         std::fprintf(stderr, "lumiroad: give --script or --frames, not both\n");

@@ -17,7 +17,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    bool quiet = false;  // no log lines on stderr
+    bool quiet = false;                                // no log lines on stderr
+    std::optional<std::filesystem::path> recordAudio;  // the mixed sound of a scripted run
 };
 
 struct ParsedOptions {

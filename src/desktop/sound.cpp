@@ -18,17 +18,48 @@ Sound::Sound(Log& log) : log_(log) {
         return;
     }
     audioSubsystem_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
         log_.info("desktop: no sound device ({}); playing silently", Mix_GetError());
         return;
     }
     Mix_AllocateChannels(kChannels);
     Mix_QuerySpec(&frequency_, &format_, &channels_);
     open_ = true;
+    if (format_ == AUDIO_S16SYS && channels_ > 0) {
+        pitched_ = std::make_unique<PcmMixdown>(frequency_);
+        Mix_SetPostMix(&Sound::mixPitched, this);
+    } else {
+        log_.info("desktop: sound format {:#x}; sounds of changing pitch stay silent", format_);
+    }
+}
+
+void Sound::mixPitched(void* self, std::uint8_t* stream, int bytes) {
+    auto& s = *static_cast<Sound*>(self);
+    const int frames = bytes / (2 * s.channels_);
+    s.scratch_.assign(static_cast<std::size_t>(frames), 0.f);
+    s.pitched_->render(s.scratch_);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    for (int i = 0; i < frames; ++i) {
+        const float add = s.scratch_[static_cast<std::size_t>(i)] * 32767.f;
+        for (int c = 0; c < s.channels_; ++c) {
+            std::int16_t& v = out[i * s.channels_ + c];
+            v = static_cast<std::int16_t>(
+                std::clamp(static_cast<float>(v) + add, -32768.f, 32767.f));
+        }
+    }
+}
+
+std::size_t Sound::pitchedVoices() const {
+    if (!pitched_) return 0;
+    SDL_LockAudio();
+    const std::size_t n = pitched_->playing();
+    SDL_UnlockAudio();
+    return n;
 }
 
 Sound::~Sound() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [key, c] : chunks_) release(c);
         Mix_CloseAudio();
@@ -90,8 +121,14 @@ int Sound::channelOf(VoiceId voice) const {
 
 void Sound::sync(const Mixer& mixer) {
     if (!open_) return;
+    if (pitched_) {
+        SDL_LockAudio();
+        pitched_->sync(mixer, true);
+        SDL_UnlockAudio();
+    }
     std::unordered_set<VoiceId> present;
     for (const Voice& v : mixer.voices()) {
+        if (v.pitched) continue;  // the mixdown plays it
         present.insert(v.id);
         auto it = playing_.find(v.id);
         const int volume = static_cast<int>(

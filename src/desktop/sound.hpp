@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio.hpp"
+#include "engine/pcm_mixdown.hpp"
 
 struct Mix_Chunk;
 
@@ -16,10 +17,16 @@ class Log;
 namespace lumi::desktop {
 
 // Makes the engine's mixer audible through SDL_mixer: each voice gets a channel of its own,
-// so one-shots overlap. Without a sound device the game plays silently (one log line).
+// so one-shots overlap; voices whose pitch follows the game (the engine) are resampled by
+// our own mixdown, added after SDL_mixer's mix. Without a sound device the game plays
+// silently (one log line).
 class Sound {
 public:
     static constexpr int kChannels = 32;
+    // Samples per device buffer: at 44.1 kHz a buffer lasts 5.8 ms, so a click started by a
+    // frame is heard within one more buffer, and a press within 30 ms even when it waits a
+    // whole frame to be read.
+    static constexpr int kBufferSamples = 256;
 
     explicit Sound(Log& log);
     ~Sound();
@@ -31,6 +38,8 @@ public:
     void sync(const Mixer& mixer);
     // The channel a voice plays on; -1 when it plays on none.
     int channelOf(VoiceId voice) const;
+    // Voices resampled by the mixdown now.
+    std::size_t pitchedVoices() const;
 
 private:
     struct Chunk {
@@ -42,6 +51,7 @@ private:
     Mix_Chunk* chunkFor(const std::shared_ptr<AudioClip>& clip);
     void release(Chunk& chunk);
     int freeChannel() const;
+    static void mixPitched(void* self, std::uint8_t* stream, int bytes);
 
     Log& log_;
     bool open_ = false;
@@ -52,6 +62,8 @@ private:
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::unordered_map<VoiceId, int> playing_;
     long syncs_ = 0;
+    std::unique_ptr<PcmMixdown> pitched_;  // touched by the audio thread: lock around it
+    std::vector<float> scratch_;
 };
 
 }  // namespace lumi::desktop

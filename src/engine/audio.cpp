@@ -9,7 +9,7 @@ namespace lumi {
 VoiceId Mixer::start(std::uint64_t source, std::shared_ptr<AudioClip> clip, float volume, bool loop,
                      bool oneShot, long frame) {
     if (!clip) return 0;
-    history_.push_back({clip->name, volume, oneShot, frame});
+    history_.push_back({clip->name, volume, oneShot, frame, starts_++});
     if (history_.size() > 4096) history_.erase(history_.begin(), history_.begin() + 2048);
     Voice v;
     v.id = nextId_++;
@@ -32,6 +32,11 @@ void Mixer::setSourceVolume(std::uint64_t source, float volume) {
         if (v.source == source && !v.oneShot) v.volume = volume;
 }
 
+void Mixer::setSourcePitch(std::uint64_t source, float pitch) {
+    for (auto& v : voices_)
+        if (v.source == source && !v.oneShot) v.pitch = pitch;
+}
+
 void Mixer::setSourcePaused(std::uint64_t source, bool paused) {
     for (auto& v : voices_)
         if (v.source == source) v.paused = paused;
@@ -45,12 +50,18 @@ bool Mixer::sourcePlaying(std::uint64_t source) const {
 
 void Mixer::advance(float realDt) {
     for (auto& v : voices_)
-        if (!v.paused) v.position += realDt;
+        if (!v.paused) v.position += realDt * v.pitch;
     std::erase_if(voices_,
                   [](const Voice& v) { return !v.loop && v.position >= v.clip->length(); });
     for (auto& v : voices_)
         if (v.loop && v.clip->length() > 0.f)
             while (v.position >= v.clip->length()) v.position -= v.clip->length();
+}
+
+Voice* Mixer::find(VoiceId id) {
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+    return it == voices_.end() ? nullptr : &*it;
 }
 
 int Mixer::countStarted(std::string_view clip) const {
@@ -68,10 +79,7 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::shownChanged(bool shown) {
-    if (shown && playOnStart && !playedOnStart_) {
-        playedOnStart_ = true;
-        play();
-    }
+    if (shown && playOnStart) play();
     if (!shown) engine().audio().stopSource(sourceId_, true);
 }
 
@@ -83,7 +91,12 @@ void AudioSource::play() {
     if (!clip || !object().shown()) return;
     Mixer& m = engine().audio();
     m.stopSource(sourceId_, false);
-    m.start(sourceId_, clip, mute ? 0.f : volume, loop, false, engine().clock().frameCount());
+    const VoiceId id =
+        m.start(sourceId_, clip, mute ? 0.f : volume, loop, false, engine().clock().frameCount());
+    if (Voice* v = m.find(id)) {
+        v->pitch = pitch;
+        v->pitched = pitched;
+    }
 }
 
 void AudioSource::stop() {
@@ -106,6 +119,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 
 void AudioSource::sync() {
     engine().audio().setSourceVolume(sourceId_, mute ? 0.f : volume);
+    if (pitched) engine().audio().setSourcePitch(sourceId_, pitch);
 }
 
 }  // namespace lumi

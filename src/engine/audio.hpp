@@ -26,7 +26,9 @@ struct Voice {
     VoiceId id = 0;
     std::uint64_t source = 0;  // the AudioSource's id
     std::shared_ptr<AudioClip> clip;
-    float volume = 1.f;  // source volume × one-shot scale; the master volume applies on top
+    float volume = 1.f;    // source volume × one-shot scale; the master volume applies on top
+    float pitch = 1.f;     // playback rate: 2 plays an octave higher, twice as fast
+    bool pitched = false;  // its pitch may change while it plays
     bool loop = false;
     bool oneShot = false;
     bool paused = false;
@@ -42,6 +44,7 @@ public:
         float volume;
         bool oneShot;
         long frame;
+        std::uint64_t serial;  // how many starts came before this one, since the mixer began
     };
 
     float masterVolume = 1.f;
@@ -50,11 +53,13 @@ public:
                   bool oneShot, long frame);
     void stopSource(std::uint64_t source, bool oneShotsToo);
     void setSourceVolume(std::uint64_t source, float volume);
+    void setSourcePitch(std::uint64_t source, float pitch);
     void setSourcePaused(std::uint64_t source, bool paused);
     bool sourcePlaying(std::uint64_t source) const;
     void advance(float realDt);
 
     const std::vector<Voice>& voices() const { return voices_; }
+    Voice* find(VoiceId id);
     const std::vector<Started>& history() const { return history_; }
     int countStarted(std::string_view clip) const;
     void clearHistory() { history_.clear(); }
@@ -63,14 +68,18 @@ private:
     VoiceId nextId_ = 1;
     std::vector<Voice> voices_;
     std::vector<Started> history_;
+    std::uint64_t starts_ = 0;
 };
 
 class AudioSource : public Cloneable<AudioSource> {
 public:
     std::shared_ptr<AudioClip> clip;
     float volume = 1.f;
+    float pitch = 1.f;
+    // Set for a sound whose pitch follows the game (an engine): the backend resamples it.
+    bool pitched = false;
     bool loop = false;
-    bool playOnStart = false;
+    bool playOnStart = false;  // plays each time its object is shown
     bool mute = false;
 
     AudioSource() = default;
@@ -79,6 +88,8 @@ public:
         : Cloneable(o),
           clip(o.clip),
           volume(o.volume),
+          pitch(o.pitch),
+          pitched(o.pitched),
           loop(o.loop),
           playOnStart(o.playOnStart),
           mute(o.mute) {}
@@ -89,7 +100,7 @@ public:
     bool isPlaying() const;
     void playOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.f);
     std::uint64_t sourceId() const { return sourceId_; }
-    // Pushes volume and mute to the playing voices; the engine calls it every frame.
+    // Pushes volume, mute and pitch to the playing voices; the engine calls it every frame.
     void sync();
 
 protected:
@@ -99,7 +110,6 @@ protected:
 
 private:
     std::uint64_t sourceId_ = 0;
-    bool playedOnStart_ = false;
 };
 
 }  // namespace lumi

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/file_io.hpp"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
@@ -40,34 +42,13 @@ bool usable(const Texture& image, const std::filesystem::path& file, std::string
     return true;
 }
 
-// Writes next to the target, then renames over it.
 bool store(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file,
            std::string* why) {
     if (bytes.empty()) {
         say(why, fmt::format("cannot write {}: the encoder failed", file.string()));
         return false;
     }
-    std::filesystem::path temp = file;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            say(why, fmt::format("cannot write {}", file.string()));
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        say(why, fmt::format("cannot write {}: {}", file.string(), ec.message()));
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return replaceFile(bytes, file, why);
 }
 
 }  // namespace

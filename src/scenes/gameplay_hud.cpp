@@ -19,6 +19,7 @@
 #include "platform/vehicle/drive_controls.hpp"
 #include "scenes/gameplay_icons.hpp"
 #include "scenes/gameplay_parts.hpp"
+#include "scenes/sound_settings.hpp"
 
 namespace lumi::gameplay {
 
@@ -358,6 +359,8 @@ void buildHud(Level& level) {
     topRight("HornButton", 2, icons::horn(assets))
         .button.onClick.bind(gm, "GameManagerButtons", std::string("horn"));
     topRight("OptionsButton", 3, icons::cog(assets)).button.onClick.bind(gm, "Controlbtn");
+    buildMutePair(
+        c, at(Vec2(1.f, 0.f), Vec2(-40.f - 4.f * (size + 22.f), 36.f), Vec2(size), Vec2(1.f, 0.f)));
 
     // The speed selector: its first three children are the speed buttons.
     Object& speed =

@@ -3,6 +3,7 @@
 // templates of the flying coin and the confetti.
 #include <fmt/format.h>
 
+#include "game/audio/soundmanager.hpp"
 #include "game/flow/disableaftertime.hpp"
 #include "game/level/ConfettiBurst.hpp"
 #include "game/level/ControlOptions.hpp"
@@ -17,6 +18,7 @@
 #include "game/level/resonoffailure.hpp"
 #include "scenes/gameplay_icons.hpp"
 #include "scenes/gameplay_parts.hpp"
+#include "scenes/sound_settings.hpp"
 
 namespace lumi::gameplay {
 
@@ -339,6 +341,11 @@ void buildPanels(Level& level) {
                 icons::arrowLeft(assets))
         .button.onClick.bind(gm, "Close_controlbtn");
     options.setShown(false);
+    // Sound settings, opened from the control options.
+    soundmanager& sound = buildSoundSettings(c, "SoundSettings");
+    ui::button(obox, "Sound",
+               at(Vec2(0.f, 0.f), Vec2(24.f, 18.f), Vec2(230.f, 104.f), Vec2(0.f, 0.f)), "SOUND",
+               theme::kNeutral, sound, "soundpanelfun");
 
     // The loading overlay before a scene change: it also keeps the buttons from a second press.
     Object& leaving =

@@ -43,6 +43,7 @@
 #include "scenes/course_format.hpp"
 #include "scenes/gameplay_parts.hpp"
 #include "scenes/shared_instances.hpp"
+#include "scenes/sound_settings.hpp"
 
 namespace lumi {
 
@@ -168,6 +169,8 @@ void buildGamePlayScene(Scene& scene) {
         check.secondpoint = level.confettiRight;
         spawner.spawnVehicleTemplates.push_back(&car);
     }
+
+    buildCarSounds(scene);
 
     Object& chase = scene.create("ChaseCamera");
     auto& camera = chase.add<Camera>();

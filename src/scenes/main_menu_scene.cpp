@@ -9,6 +9,7 @@
 #include "engine/procedural_mesh.hpp"
 #include "engine/procedural_texture.hpp"
 #include "game/ads/AdsManager.hpp"
+#include "game/audio/soundmanager.hpp"
 #include "game/flow/PPOLICY.hpp"
 #include "game/flow/black.hpp"
 #include "game/flow/fade_inout.hpp"
@@ -35,6 +36,7 @@
 #include "scenes/car_catalogue.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/shared_instances.hpp"
+#include "scenes/sound_settings.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace lumi {
@@ -280,6 +282,12 @@ void buildHome(Menu& m, Object& home) {
                          std::string("ppolicy"), 34.f);
     privacy.text.bold = false;
     privacy.text.color = theme::kTextDim;
+
+    // Sound: the settings panel's button and the mute pair, beside the privacy link.
+    bound(home, "SoundSettings",
+          at(Vec2(0.f, 1.f), Vec2(600.f, -35.f), Vec2(240.f, 100.f), Vec2(0.f, 1.f)), "SOUND",
+          theme::kNeutral, *m.gui, "soundmanagerz", {}, 40.f);
+    buildMutePair(home, at(Vec2(0.f, 1.f), Vec2(480.f, -35.f), Vec2(100.f), Vec2(0.f, 1.f)));
 }
 
 void buildModes(Menu& m, Object& modes) {
@@ -766,10 +774,8 @@ void buildSettings(Menu& m, Object& topBar) {
     bound(box, "Close", at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)),
           "X", theme::kStop, opener, "close", {}, 50.f);
 
-    // Sound settings: the panel the sound-settings controls live in.
-    Object& sound = ui::group(*m.dialogs, "Sound", ui::stretch());
-    sound.setShown(false);
-    m.gui->Sound_manage = &sound;
+    // Sound settings, opened from the home panel's sound button.
+    m.gui->Sound_manage = &buildSoundSettings(*m.dialogs, "Sound").object();
 }
 
 void buildPrivacyNotice(Menu& m) {

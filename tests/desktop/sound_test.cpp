@@ -52,13 +52,22 @@ TEST(DesktopSound, NoDeviceMeansSilenceNotFailure) {
     EXPECT_EQ(countLines(log, "sound device"), 1);
 }
 
-// With a device, each voice plays on a channel of its own and follows the mixer.
-TEST(DesktopSound, ChannelsMirrorTheMixersVoices) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+// SDL's dummy driver: a device that plays to nowhere.
+class DesktopSoundDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        log.setQuiet(true);
+        device = std::make_unique<Sound>(log);
+        if (!device->available()) GTEST_SKIP() << "SDL's dummy sound driver is missing";
+    }
     Log log;
-    log.setQuiet(true);
-    Sound sound(log);
-    if (!sound.available()) GTEST_SKIP() << "SDL's dummy sound driver is missing";
+    std::unique_ptr<Sound> device;
+};
+
+// With a device, each voice plays on a channel of its own and follows the mixer.
+TEST_F(DesktopSoundDevice, ChannelsMirrorTheMixersVoices) {
+    Sound& sound = *device;
     Mixer mixer;
     const auto clip = tone(2.f);
     const VoiceId loop = mixer.start(1, clip, 0.5f, true, false, 0);
@@ -87,6 +96,23 @@ TEST(DesktopSound, ChannelsMirrorTheMixersVoices) {
     sound.sync(mixer);
     for (int c : ch) EXPECT_FALSE(Mix_Playing(c));
     EXPECT_EQ(sound.channelOf(loop), -1);
+}
+
+// A voice whose pitch follows the game takes no channel: our mixdown resamples it.
+TEST_F(DesktopSoundDevice, PitchedVoicesAreMixedOutsideTheChannels) {
+    Sound& sound = *device;
+    Mixer mixer;
+    const VoiceId plain = mixer.start(1, tone(1.f), 1.f, true, false, 0);
+    const VoiceId engine = mixer.start(2, tone(1.f), 1.f, true, false, 0);
+    mixer.find(engine)->pitched = true;
+    mixer.find(engine)->pitch = 1.7f;
+    sound.sync(mixer);
+    EXPECT_GE(sound.channelOf(plain), 0);
+    EXPECT_EQ(sound.channelOf(engine), -1);
+    EXPECT_EQ(sound.pitchedVoices(), 1u);
+    mixer.stopSource(2, true);
+    sound.sync(mixer);
+    EXPECT_EQ(sound.pitchedVoices(), 0u);
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
         {"call PlaceholderCounter add 1 2\n", 1, "PlaceholderCounter.add takes a int"},
         {"call PlaceholderCounter press 1\n", 1, "PlaceholderCounter.press takes no argument"},
         {"wait-until-scene Elsewhere 0.5\n", 1, "timed out after 0.5 s"},
+        {"expect-volume loudness 1\n", 2, "line 1: 'loudness' is not master, music, gear"},
+        {"expect-played kazoo\n", 2, "line 1: 'kazoo' is not a one-shot of the sound manager"},
+        {"expect-volume master 0.5\n", 1, "expected master volume 0.5, actual 1"},
+        {"wait-frames 1\nexpect-played carhorn\n", 1,
+         "expected carhorn (horn) to have played, actual none"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(dir_ / "data");
@@ -67,6 +72,40 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
             EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << c.script;
         }
     }
+}
+
+// The sound's expectations on the real menu: volumes by the settings, and the one-shots
+// each stretch of the script played.
+TEST_F(AutomationE2e, SoundExpectationsFollowTheMenu) {
+    const auto path = writeScript("sound.txt", R"(set-pref float soundslider 0.7
+wait-frames 3
+expect-volume music 0.7
+expect-volume gear 0
+expect-volume coins 0
+expect-volume master 1
+expect-played none
+click Dialogs/Privacy/Box/Accept
+expect-played none
+click Canvas/Home/SoundSettings
+expect-played impact
+expect-played none
+click Dialogs/Sound/Box/Close
+set-pref string sunroofactive done
+set-pref string coin_sound s_on
+wait-frames 1
+expect-volume sunroof 0.7
+expect-volume coins 0.6
+set-pref string musictoggle off
+wait-frames 1
+expect-volume music 0
+expect-volume coins 0
+click Canvas/Home/Mute/SoundOn
+expect-volume master 0
+expect-played impact
+)");
+    const auto r = runGame("--headless --quiet --scene MainMenu " + dataArgs() + " --script '" +
+                           path.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 TEST_F(AutomationE2e, CallReadsEachArgumentAsItsParameterDeclares) {

@@ -1,5 +1,9 @@
 // The audio model: sources, one-shots and the recording mixer.
 
+#include <filesystem>
+
+#include "engine/pcm_mixdown.hpp"
+#include "engine/wav_file.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace lumi::test {
@@ -92,6 +96,20 @@ TEST_F(AudioTest, PlayOnStartPlaysWhenFirstShown) {
     EXPECT_EQ(mixer().countStarted("jingle"), 1);
 }
 
+TEST_F(AudioTest, PlayOnStartPlaysAgainEachTimeItsObjectIsShown) {
+    source->clip = clip("loop", 1.f);
+    source->loop = true;
+    source->playOnStart = true;
+    host->setShown(false);
+    host->setShown(true);
+    EXPECT_TRUE(source->isPlaying());
+    host->setShown(false);
+    EXPECT_FALSE(source->isPlaying());
+    host->setShown(true);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(mixer().countStarted("loop"), 2);
+}
+
 TEST_F(AudioTest, VolumeAndMuteReachThePlayingVoiceMasterStaysApart) {
     source->clip = clip("music", 10.f);
     source->play();
@@ -116,6 +134,94 @@ TEST_F(AudioTest, DestroyedSourceStops) {
     engine.destroy(*host);
     frames(1);
     EXPECT_TRUE(mixer().voices().empty());
+}
+
+// The mixdown is what a speaker hears: each voice at its volume × master, resampled at its
+// pitch, looping or ending on its own.
+TEST(PcmMixdown, RendersVoicesAtTheirVolumePitchAndLength) {
+    auto level = std::make_shared<AudioClip>();
+    level->name = "level";
+    level->sampleRate = 100;
+    level->samples.assign(100, 0.5f);  // one second of a constant
+    struct Case {
+        const char* what;
+        float volume, master, pitch;
+        bool loop;
+        float expect;    // the value it plays at
+        int audibleFor;  // output samples with sound, of 300 (three seconds at 100 Hz)
+    };
+    const Case cases[] = {
+        {"plain", 1.f, 1.f, 1.f, false, 0.5f, 100},
+        {"volume and master", 0.5f, 0.5f, 1.f, false, 0.125f, 100},
+        {"an octave up ends in half the time", 1.f, 1.f, 2.f, false, 0.5f, 50},
+        {"a loop plays on", 1.f, 1.f, 1.f, true, 0.5f, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer mixer;
+        mixer.masterVolume = c.master;
+        const VoiceId id = mixer.start(1, level, c.volume, c.loop, false, 0);
+        mixer.find(id)->pitch = c.pitch;
+        PcmMixdown mix(100);
+        mix.sync(mixer);
+        std::vector<float> out(300, 0.f);
+        mix.render(out);
+        int audible = 0;
+        for (float s : out) audible += s > 1e-4f;
+        EXPECT_EQ(audible, c.audibleFor);
+        EXPECT_NEAR(out[10], c.expect, 1e-5f);
+    }
+}
+
+TEST(PcmMixdown, ANewSyncNeitherRestartsNorLosesAVoice) {
+    auto beep = std::make_shared<AudioClip>();
+    beep->sampleRate = 100;
+    beep->samples.assign(50, 1.f);
+    Mixer mixer;
+    mixer.start(1, beep, 1.f, false, true, 0);
+    PcmMixdown mix(100);
+    std::vector<float> out(40, 0.f);
+    mix.sync(mixer);
+    mix.render(out);
+    // The mixer still lists the ended voice for a while: it must not start over.
+    for (int block = 0; block < 3; ++block) {
+        std::fill(out.begin(), out.end(), 0.f);
+        mix.sync(mixer);
+        mix.render(out);
+        EXPECT_FLOAT_EQ(out[0], block == 0 ? 1.f : 0.f);
+    }
+    mixer.stopSource(1, true);
+    mix.sync(mixer);
+    EXPECT_EQ(mix.playing(), 0u);
+}
+
+TEST(PcmMixdown, SoftLimitLeavesQuietSoundAloneAndNeverPassesFullScale) {
+    std::vector<float> mixed = {0.f, 0.5f, -0.79f, 0.9f, 1.5f, -4.f};
+    PcmMixdown::softLimit(mixed);
+    EXPECT_FLOAT_EQ(mixed[1], 0.5f);
+    EXPECT_FLOAT_EQ(mixed[2], -0.79f);
+    EXPECT_GT(mixed[3], 0.8f);
+    EXPECT_LT(mixed[3], 0.9f);
+    EXPECT_GT(mixed[4], mixed[3]);  // louder stays louder
+    EXPECT_LT(mixed[4], 1.f);
+    EXPECT_GE(mixed[5], -1.f);
+}
+
+TEST(WavFile, WritesAndReadsBackSixteenBitMono) {
+    const auto file = std::filesystem::temp_directory_path() / "lumi_wav_test.wav";
+    const std::vector<float> samples = {0.f, 0.5f, -0.5f, 1.f, -1.f, 2.f};
+    std::string why;
+    ASSERT_TRUE(writeWav(file, samples, 22050, &why)) << why;
+    const auto clip = readWav(file, &why);
+    ASSERT_TRUE(clip) << why;
+    EXPECT_EQ(clip->sampleRate, 22050);
+    ASSERT_EQ(clip->samples.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_NEAR(clip->samples[i], std::clamp(samples[i], -1.f, 1.f), 1e-4f) << i;
+    std::filesystem::resize_file(file, 20);  // cut short: refused with a reason
+    EXPECT_FALSE(readWav(file, &why));
+    EXPECT_NE(why.find("lumi_wav_test.wav"), std::string::npos);
+    std::filesystem::remove(file);
 }
 
 }  // namespace

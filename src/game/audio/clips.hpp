@@ -1,31 +1,22 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "engine/audio.hpp"
 
+namespace lumi {
+class AssetCache;
+class Log;
+}  // namespace lumi
+
 namespace lumi::clips {
 
-// The game's sounds are made at start-up, not shipped: short synthesised effects.
-enum class Effect {
-    Click,
-    Coin,
-    TyreSqueal,
-    Confirm,
-    SunroofMotor,
-    IgnitionKey,
-    Horn,
-    FailSting,
-    FailPanel,
-    CompleteSting,
-    CompletePanel,
-    Back,
-    CarSelect,
-    Collision,
-};
-
-std::shared_ptr<AudioClip> make(Effect effect);
-std::string_view name(Effect effect);
+// The game's sounds: WAV files under assets/sounds, made by tools/sound_gen. Each file is
+// read once per engine (kept in its asset cache) and shared. A missing or unreadable file
+// costs one log line and plays as silence under its name.
+std::shared_ptr<AudioClip> load(AssetCache& assets, const std::filesystem::path& soundDir,
+                                std::string_view name, Log& log);
 
 }  // namespace lumi::clips

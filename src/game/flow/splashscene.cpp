@@ -18,7 +18,9 @@ const OpTable& splashscene::table() {
 }
 
 void splashscene::started() {
-    if (inLoadingScene(engine())) prefs().setFloat(keys::kSoundSlider, 1.f);
+    // Full volume for a new player only; the player's own setting outlives a restart.
+    if (inLoadingScene(engine()) && !prefs().has(keys::kSoundSlider))
+        prefs().setFloat(keys::kSoundSlider, 1.f);
     aa = 0.f;
     onetime = false;
 }

@@ -37,7 +37,8 @@ inline constexpr std::string_view kSoundToggle = "soundtoggle";        // "on"/"
 inline constexpr std::string_view kMusicToggle = "musictoggle";        // "on"/"off"
 inline constexpr std::string_view kSoundSlider = "soundslider";        // float 0..1
 inline constexpr std::string_view kSoundD = "soundd";                  // int 10 on / 20 muted
-inline constexpr std::string_view kPrivacyPolicy = "pppoliciy";        // "donee"
+inline constexpr std::string_view kCarSound = "carsound";        // "off": the car's own sound muted
+inline constexpr std::string_view kPrivacyPolicy = "pppoliciy";  // "donee"
 
 // --- garage ---
 inline constexpr std::string_view kCarSelected = "carselected";

@@ -43,6 +43,13 @@ TEST_F(LoadingBar, FillsSlowlyInTheLoadingSceneThenLoadsTheMenuOnce) {
     EXPECT_EQ(engine->activeSceneName(), "MainMenu");
 }
 
+TEST_F(LoadingBar, LoadingSceneKeepsThePlayersVolume) {
+    prefs().setFloat(keys::kSoundSlider, 0.35f);
+    load("loading", buildLoadingScene);
+    frames(5);
+    EXPECT_FLOAT_EQ(prefs().getFloat(keys::kSoundSlider), 0.35f);
+}
+
 TEST_F(LoadingBar, ElsewhereItFillsQuicklyAndLoadsNothing) {
     struct Case {
         const char* scene;

@@ -1,10 +1,12 @@
-#include "scenes/shared_instances.hpp"
+#include <algorithm>
+
 #include "game/ads/AdsManager.hpp"
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "game/support/game_fixture.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/shared_instances.hpp"
 
 namespace lumi {
 namespace {
@@ -91,6 +93,7 @@ TEST_F(SharedInstances, OneShotsPlayOnlyWhileSoundIsOn) {
     load("Menu", sceneWithManagers);
     Bgsoundscript& sound = *Bgsoundscript::Instance(*engine);
     Mixer& mixer = engine->audio();
+    mixer.clearHistory();  // the music started with the scene
 
     prefs().setString(keys::kSoundToggle, "off");
     for (const auto& o : Bgsoundscript::table().all()) sound.invoke(o.name);
@@ -100,7 +103,9 @@ TEST_F(SharedInstances, OneShotsPlayOnlyWhileSoundIsOn) {
     sound.clicksoundplay();
     sound.clicksoundplay();  // one-shots overlap on the one source
     ASSERT_EQ(mixer.history().size(), 2u);
-    EXPECT_EQ(mixer.voices().size(), 2u);
+    EXPECT_EQ(std::count_if(mixer.voices().begin(), mixer.voices().end(),
+                            [](const Voice& v) { return v.oneShot; }),
+              2);
     EXPECT_EQ(mixer.countStarted("click"), 2);
     // Every one-shot plays its own clip.
     mixer.clearHistory();

@@ -1,0 +1,37 @@
+#include "engine/file_io.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace lumi {
+
+bool replaceFile(std::span<const unsigned char> bytes, const std::filesystem::path& file,
+                 std::string* why) {
+    const auto say = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    std::filesystem::path temp = file;
+    temp += ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return say(fmt::format("cannot write {}", file.string()));
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        const std::string reason = ec.message();
+        std::filesystem::remove(temp, ec);
+        return say(fmt::format("cannot write {}: {}", file.string(), reason));
+    }
+    return true;
+}
+
+}  // namespace lumi
