@@ -6,6 +6,7 @@
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/loading_scene.hpp"
 #include "scenes/main_menu_scene.hpp"
+#include "scenes/mode_selection_scene.hpp"
 #include "scenes/shared_instances.hpp"
 #include "scenes/splash_scene.hpp"
 
@@ -17,6 +18,8 @@ void registerGameScenes(Engine& engine) {
     engine.registerScene("loading", buildLoadingScene);
     engine.registerScene("MainMenu", buildMainMenuScene);
     engine.registerScene("GamePlay", buildGamePlayScene);
+    // The quick-play screen, reached from the main menu's home panel.
+    engine.registerScene("ModeSelection", buildModeSelectionScene);
     // A free-driving lot: `lumiroad --scene Demo`.
     engine.registerScene("Demo", [](Scene& scene) {
         buildSharedInstances(scene);

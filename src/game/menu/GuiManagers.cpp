@@ -74,6 +74,11 @@ void GuiManagers::created() {
         for (int n = 2; n < 5; ++n) show(Guipanels[n], false);
         p.setInt(keys::kCompleteNext, keys::kServed);
     }
+    if (p.getInt(keys::kGarageGo) == keys::kRaised) {
+        // A level picked on the quick-play screen: picked here, as on this grid.
+        p.setInt(keys::kGarageGo, 0);
+        lvlSelection(level::filedLevel(p));
+    }
     ads(engine(), &AdsManager::showBannerTopLeft);
     ads(engine(), &AdsManager::hideBannerMedium);
     ads(engine(), &AdsManager::hideBannertopRight);
@@ -196,13 +201,21 @@ void GuiManagers::Openlinks(const std::string& btn) {
 
 // --- the level grid ---
 
+Object* GuiManagers::pageOf(Object* panel, int k) {
+    return panel && k >= 0 ? panel->child(static_cast<std::size_t>(k)) : nullptr;
+}
+
+Object* GuiManagers::buttonOf(Object* panel, int k, int i) {
+    Object* p = pageOf(panel, k);
+    return p && i >= 0 ? p->child(static_cast<std::size_t>(i)) : nullptr;
+}
+
 Object* GuiManagers::page(int k) const {
-    return levelsPanel && k >= 0 ? levelsPanel->child(static_cast<std::size_t>(k)) : nullptr;
+    return pageOf(levelsPanel, k);
 }
 
 Object* GuiManagers::levelButton(int k, int i) const {
-    Object* p = page(k);
-    return p && i >= 0 ? p->child(static_cast<std::size_t>(i)) : nullptr;
+    return buttonOf(levelsPanel, k, i);
 }
 
 void GuiManagers::hideAllPages() {
@@ -231,15 +244,18 @@ void GuiManagers::closeButton(Object* button, bool clearProgress) {
 void GuiManagers::openButton(int k, int i, int mode) {
     xxxxx = k;
     ccc = kButtonsPerPage * k + i + 1;
-    Object* button = levelButton(k, i);
-    if (!button) return;
+    totalSecondss = openLevelButton(prefs(), levelButton(k, i), mode, ccc);
+}
+
+float GuiManagers::openLevelButton(const Prefs& prefs, Object* button, int mode, int level) {
+    const float best = prefs.getFloat(keys::best(mode, level));
+    if (!button) return best;
     setInteractable(button, true);
     show(button->child(kLockChild), false);
-    totalSecondss = prefs().getFloat(keys::best(mode, ccc));
     if (Object* caption = button->child(kCaptionChild)) {
-        level::setText(caption->get<Text>(), bestTimeCaption(totalSecondss));
+        level::setText(caption->get<Text>(), bestTimeCaption(best));
     }
-    const int stars = prefs().getInt(keys::starCount(mode, ccc));
+    const int stars = prefs.getInt(keys::starCount(mode, level));
     const int lit = stars >= 1 && stars <= 3 ? stars : 0;
     if (Object* group = button->child(kStarsChild)) {
         for (int j = 0; j < 3; ++j) {
@@ -248,6 +264,7 @@ void GuiManagers::openButton(int k, int i, int mode) {
             level::setImageColor(star, j < lit ? kStarLit : kStarUnlit);
         }
     }
+    return best;
 }
 
 void GuiManagers::callinglevelmethod() {

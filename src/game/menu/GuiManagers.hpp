@@ -48,6 +48,13 @@ public:
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
 
+    // Page k (0..12) of a grid panel, and button i (0..7) of it; null past the end.
+    static Object* pageOf(Object* panel, int k);
+    static Object* buttonOf(Object* panel, int k, int i);
+    // Opens a level button: interactable, lock hidden, best time and stars of `level` in
+    // `mode`. Returns the best time.
+    static float openLevelButton(const Prefs& prefs, Object* button, int mode, int level);
+
     // "BEST mm:ss" for a best time in seconds; halves of a second round to even.
     static std::string bestTimeCaption(float seconds);
 
