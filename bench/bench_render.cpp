@@ -27,39 +27,18 @@
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
 #include "level_drive.hpp"
+#include "offscreen_desktop.hpp"
 #include "scenes/demo_scene.hpp"
 
 namespace {
+
+using lumi::bench::Desktop;
 
 double peakResidentMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
-
-struct Desktop {
-    lumi::Log log;
-    std::unique_ptr<lumi::Engine> engine;
-    std::unique_ptr<lumi::desktop::DesktopHost> frontend;
-
-    Desktop() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        log.setQuiet(true);
-        engine = std::make_unique<lumi::Engine>(log, nullptr);
-        lumi::desktop::DesktopOptions options;
-        options.offscreen = true;
-        options.width = 1280;
-        options.height = 720;
-        frontend = lumi::desktop::DesktopHost::create(*engine, options, log);
-    }
-    ~Desktop() { engine->shutdown(); }
-    void frame() {
-        frontend->pumpEvents();
-        engine->frame(1.f / 60.f);
-        frontend->present();
-        glFinish();
-    }
-};
 
 // Times whole frames (events, engine, drawing, and the wait for the rasteriser); `between`
 // runs outside the timing after each one.

@@ -205,7 +205,7 @@ void buildHome(Menu& m, Object& home) {
 
     Object& column =
         ui::group(home, "Buttons",
-                  at(Vec2(0.f, 0.5f), Vec2(110.f, 130.f), Vec2(640.f, 590.f), Vec2(0.f, 0.5f)));
+                  at(Vec2(0.f, 0.5f), Vec2(110.f, 90.f), Vec2(640.f, 590.f), Vec2(0.f, 0.5f)));
     bound(column, "Play", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(640.f, 170.f), Vec2(0.5f, 0.f)),
           "PLAY", theme::kGo, *m.gui, "GuiButtons", std::string("Play"), 92.f);
     bound(column, "Rate", at(Vec2(0.f, 0.f), Vec2(0.f, 200.f), Vec2(310.f, 110.f), Vec2(0.f, 0.f)),

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "desktop/desktop_host.hpp"
+#include "engine/engine.hpp"
+
+namespace lumi::bench {
+
+// An engine drawn off screen at 1280x720 by the desktop's renderer, sound muted.
+struct Desktop {
+    Log log;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<desktop::DesktopHost> frontend;
+
+    Desktop() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        log.setQuiet(true);
+        engine = std::make_unique<Engine>(log, nullptr);
+        desktop::DesktopOptions options;
+        options.offscreen = true;
+        options.width = 1280;
+        options.height = 720;
+        frontend = desktop::DesktopHost::create(*engine, options, log);
+    }
+    ~Desktop() { engine->shutdown(); }
+    void frame() {
+        frontend->pumpEvents();
+        engine->frame(1.f / 60.f);
+        frontend->present();
+        glFinish();
+    }
+};
+
+}  // namespace lumi::bench
