@@ -35,6 +35,7 @@ Sound::Sound(Log& log) : log_(log) {
 
 void Sound::mixPitched(void* self, std::uint8_t* stream, int bytes) {
     auto& s = *static_cast<Sound*>(self);
+    const std::lock_guard lock(s.pitchedLock_);
     const int frames = bytes / (2 * s.channels_);
     s.scratch_.assign(static_cast<std::size_t>(frames), 0.f);
     s.pitched_->render(s.scratch_);
@@ -51,10 +52,8 @@ void Sound::mixPitched(void* self, std::uint8_t* stream, int bytes) {
 
 std::size_t Sound::pitchedVoices() const {
     if (!pitched_) return 0;
-    SDL_LockAudio();
-    const std::size_t n = pitched_->playing();
-    SDL_UnlockAudio();
-    return n;
+    const std::lock_guard lock(pitchedLock_);
+    return pitched_->playing();
 }
 
 Sound::~Sound() {
@@ -122,9 +121,8 @@ int Sound::channelOf(VoiceId voice) const {
 void Sound::sync(const Mixer& mixer) {
     if (!open_) return;
     if (pitched_) {
-        SDL_LockAudio();
+        const std::lock_guard lock(pitchedLock_);
         pitched_->sync(mixer, true);
-        SDL_UnlockAudio();
     }
     std::unordered_set<VoiceId> present;
     for (const Voice& v : mixer.voices()) {

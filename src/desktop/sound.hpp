@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -62,7 +63,11 @@ private:
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::unordered_map<VoiceId, int> playing_;
     long syncs_ = 0;
-    std::unique_ptr<PcmMixdown> pitched_;  // touched by the audio thread: lock around it
+    // The audio thread renders it while the game syncs it: every touch holds pitchedLock_.
+    // SDL_LockAudio() does not serve here: it locks the legacy device, not the one the mixer
+    // opened, so the callback could run while the voices were being replaced.
+    std::unique_ptr<PcmMixdown> pitched_;
+    mutable std::mutex pitchedLock_;
     std::vector<float> scratch_;
 };
 
