@@ -21,6 +21,10 @@ void setImageColor(Object* object, Color color) {
     if (auto* img = object->get<Image>()) img->color = color;
 }
 
+void setInteractable(Object* object, bool on) {
+    if (auto* b = object ? object->get<Button>() : nullptr) b->interactable = on;
+}
+
 void setText(Text* text, std::string_view value) {
     if (text && text->text != value) text->text = std::string(value);
 }

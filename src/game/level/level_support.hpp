@@ -36,6 +36,8 @@ inline Color optionColor(bool selected) {
     return selected ? colors::kSelected : colors::kUnselected;
 }
 void setImageColor(Object* object, Color color);
+// Whether the button on `object` takes presses; nothing when it has none.
+void setInteractable(Object* object, bool on);
 void setText(Text* text, std::string_view value);
 
 // The first shown object of the loaded scenes carrying `tag`, depth first.

@@ -15,9 +15,7 @@ using level::show;
 using level::sound;
 using G = GuiManagers;
 
-void setInteractable(Object* button, bool on) {
-    if (auto* b = button ? button->get<Button>() : nullptr) b->interactable = on;
-}
+using level::setInteractable;
 
 }  // namespace
 

@@ -16,16 +16,12 @@ namespace lumi {
 namespace {
 
 using level::ads;
+using level::setInteractable;
 using level::show;
 using level::sound;
 
 // Best times beyond this many seconds (a damaged save) read as this: 99999:00.
 constexpr float kLongestCaptionTime = 99999.f * 60.f;
-
-void setInteractable(Object* button, bool on) {
-    if (!button) return;
-    if (auto* b = button->get<Button>()) b->interactable = on;
-}
 
 }  // namespace
 

@@ -7,11 +7,7 @@
 
 namespace lumi {
 
-namespace {
-void setInteractable(Object* o, bool on) {
-    if (auto* b = o ? o->get<Button>() : nullptr) b->interactable = on;
-}
-}  // namespace
+using level::setInteractable;
 
 const OpTable& selectedtask::table() {
     static const OpTable t("selectedtask", {});
