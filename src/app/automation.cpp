@@ -11,6 +11,9 @@
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
+#include "platform/lives.hpp"
+#include "platform/settings.hpp"
+#include "platform/wall_clock.hpp"
 #include "scenes/course_format.hpp"
 
 namespace lumi {
@@ -413,6 +416,28 @@ bool screenshot(AutomationRunner& r, const ScriptLine& line) {
     return true;
 }
 
+bool clockShift(AutomationRunner& r, const ScriptLine& line) {
+    WallClock* clock = r.engine().service<WallClock>();
+    if (!clock) return r.fail(line, "this run has no wall clock");
+    clock->shift(static_cast<std::int64_t>(std::llround(*number(line.args[0]))));
+    return true;
+}
+
+std::string checkLives(const ScriptLine& line) {
+    if (wholeNumber(line.args[0], 0, Settings::kMaxLives)) return {};
+    return fmt::format("'{}' is not a number of lives from 0 to {}", line.args[0],
+                       Settings::kMaxLives);
+}
+
+bool expectLives(AutomationRunner& r, const ScriptLine& line) {
+    Lives* lives = r.engine().service<Lives>();
+    if (!lives) return r.fail(line, "this run has no lives service");
+    const long want = *wholeNumber(line.args[0], 0, Settings::kMaxLives);
+    const int actual = lives->count();
+    if (actual == want) return true;
+    return r.fail(line, fmt::format("expected {} lives, actual {}", want, actual));
+}
+
 bool autopilot(AutomationRunner& r, const ScriptLine& line) {
     std::string why = "the autopilot is not available in this scene";
     if (r.hooks().autopilot && r.hooks().autopilot(line.args[0] == "on", why)) return true;
@@ -534,6 +559,8 @@ const std::vector<ScriptCommand>& scriptCommands() {
              return true;
          }},
         {"autopilot", {W::OnOff}, 0, false, nullptr, autopilot},
+        {"clock-shift", {W::Number}, 0, false, nullptr, clockShift},
+        {"expect-lives", {W::Text}, 0, false, checkLives, expectLives},
     };
     return table;
 }

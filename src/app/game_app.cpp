@@ -10,6 +10,7 @@
 #include "app/save_notice.hpp"
 #include "game/state/class_wide.hpp"
 #include "platform/game_services.hpp"
+#include "platform/wall_clock.hpp"
 #include "scenes/scenes.hpp"
 
 namespace lumi {
@@ -76,6 +77,8 @@ int runGame(const Options& options) {
     auto app = GameApp::boot(options);
     if (!app) return 2;
     Engine& engine = *app->engine;
+    // A scripted run reads a wall clock that moves with its frames, so it repeats.
+    if (options.script || options.frames) engine.addService(WallClock::followingFrames(engine));
     addGameServices(engine, app->dataDir, LUMI_ASSET_DIR, app->log);
 
     std::unique_ptr<FrontEnd> front;

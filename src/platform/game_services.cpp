@@ -2,19 +2,23 @@
 
 #include "engine/engine.hpp"
 #include "platform/analytics.hpp"
+#include "platform/lives.hpp"
 #include "platform/logging_browser.hpp"
 #include "platform/screenshot_writer.hpp"
 #include "platform/settings.hpp"
 #include "platform/share.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "platform/wall_clock.hpp"
 
 namespace lumi {
 
 void addGameServices(Engine& engine, const std::filesystem::path& dataDir,
                      const std::filesystem::path& assetDir, Log& log) {
     engine.addService<Analytics>(std::make_unique<FileAnalytics>(dataDir / "analytics.jsonl", log));
-    engine.addService(std::make_unique<Settings>(
+    auto& settings = engine.addService(std::make_unique<Settings>(
         Settings::load(assetDir / "settings.json", dataDir / "settings.json", log)));
+    if (!engine.service<WallClock>()) engine.addService(std::make_unique<WallClock>());
+    engine.addService(std::make_unique<Lives>(engine, settings.lives()));
     engine.addService(std::make_unique<ScreenshotWriter>(log, dataDir));
     // A front end may have brought a real browser already.
     if (!engine.service<Browser>())

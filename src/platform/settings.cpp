@@ -93,6 +93,27 @@ bool isPort(std::string_view port) {
     return n >= 1 && n <= 65535;
 }
 
+// "lives": { "max": N, "regenSeconds": S }, either one optional; why not, or empty.
+std::string readLives(const nlohmann::json& j, LivesRules& rules) {
+    const auto lives = j.find("lives");
+    if (lives == j.end()) return {};
+    if (!lives->is_object()) return "\"lives\" is not an object";
+    struct Field {
+        const char* name;
+        int& value;
+        int most;
+    };
+    for (const Field& f : {Field{"max", rules.max, Settings::kMaxLives},
+                           Field{"regenSeconds", rules.regenSeconds, Settings::kMaxRegenSeconds}}) {
+        const auto it = lives->find(f.name);
+        if (it == lives->end()) continue;
+        if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > f.most)
+            return fmt::format("\"lives.{}\" is not a whole number from 1 to {}", f.name, f.most);
+        f.value = static_cast<int>(it->get<long long>());
+    }
+    return {};
+}
+
 }  // namespace
 
 bool isWebAddress(std::string_view url) {
@@ -176,12 +197,15 @@ void Settings::mergeText(std::string_view text, std::string_view source, Log& lo
             }
         }
     }
+    LivesRules nextLives = lives_;
+    if (problem.empty() && j.is_object()) problem = readLives(j, nextLives);
     if (!problem.empty()) {
         log.info("settings: {} is ignored: {}", source, problem);
         return;
     }
     web_ = std::move(next);
     screenshotFormat_ = nextFormat;
+    lives_ = nextLives;
 }
 
 bool openWebPage(Engine& engine, WebPage page) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/service.hpp"
+#include "platform/lives.hpp"
 #include "platform/screenshot_writer.hpp"
 
 namespace lumi {
@@ -30,10 +31,12 @@ struct WebAddresses {
 // settings.json in the data folder:
 //
 //     { "web": { "privacyPolicy": "https://…", "store": "…", "maker": "…", "otherGame": "…" },
-//       "screenshots": { "format": "png" } }
+//       "screenshots": { "format": "png" },
+//       "lives": { "max": 5, "regenSeconds": 600 } }
 //
-// A file that cannot be read as such, that holds an address that is not http or https, or a
-// screenshot format other than png, jpg, raw or ppm, costs one log line and changes nothing.
+// A file that cannot be read as such, that holds an address that is not http or https, a
+// screenshot format other than png, jpg, raw or ppm, or lives outside 1..kMaxLives and a
+// wait outside 1..kMaxRegenSeconds, costs one log line and changes nothing.
 class Settings : public Service {
 public:
     Settings() = default;
@@ -44,6 +47,10 @@ public:
     WebAddresses& web() { return web_; }
     ScreenshotFormat screenshotFormat() const { return screenshotFormat_; }
     void setScreenshotFormat(ScreenshotFormat f) { screenshotFormat_ = f; }
+    const LivesRules& lives() const { return lives_; }
+    LivesRules& lives() { return lives_; }
+    static constexpr int kMaxLives = 99;
+    static constexpr int kMaxRegenSeconds = 7 * 24 * 3600;
 
     // Takes the addresses `text` sets, or none of them (one log line naming `source`).
     void mergeText(std::string_view text, std::string_view source, Log& log);
@@ -55,6 +62,7 @@ private:
     void merge(const std::filesystem::path& file, bool required, Log& log);
     WebAddresses web_;
     ScreenshotFormat screenshotFormat_ = ScreenshotFormat::PNG;
+    LivesRules lives_;
 };
 
 // An http or https address of printable ASCII whose host is a host name, an IPv4 address

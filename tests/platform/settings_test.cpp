@@ -36,7 +36,18 @@ protected:
 constexpr const char* kShipped = R"({"web": {"privacyPolicy": "https://a.example/privacy",
     "store": "https://a.example/store", "maker": "https://a.example/maker", "otherGame": "https://a.example/other"}})";
 
-TEST_F(SettingsFiles, TheScreenshotFormatIsPngUnlessTheFileNamesAnother) {
+// The settings of kShipped with `override` in the data folder, the log cleared before.
+class SettingsOverride : public SettingsFiles {
+protected:
+    Settings overShipped(const char* override) {
+        const auto shipped = write("shipped.json", kShipped);
+        write("settings.json", override);
+        log.clearRecent();
+        return Settings::load(shipped, dir / "settings.json", log);
+    }
+};
+
+TEST_F(SettingsOverride, TheScreenshotFormatIsPngUnlessTheFileNamesAnother) {
     struct Case {
         const char* override;
         ScreenshotFormat format;
@@ -53,12 +64,9 @@ TEST_F(SettingsFiles, TheScreenshotFormatIsPngUnlessTheFileNamesAnother) {
         {R"({"web": {"store": "https://b.example/s"}, "screenshots": {"format": "bmp"}})",
          ScreenshotFormat::PNG, 1},
     };
-    const auto shipped = write("shipped.json", kShipped);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.override);
-        write("settings.json", c.override);
-        log.clearRecent();
-        const Settings s = Settings::load(shipped, dir / "settings.json", log);
+        const Settings s = overShipped(c.override);
         EXPECT_EQ(s.screenshotFormat(), c.format);
         EXPECT_EQ(s.web().store, "https://a.example/store");
         EXPECT_EQ(logLines("is ignored"), c.logged);
@@ -105,6 +113,33 @@ TEST_F(SettingsFiles, TheDataFolderOverridesWhatItNamesAndABrokenFileChangesNoth
         EXPECT_EQ(s.web().store, c.store);
         EXPECT_EQ(s.web().privacyPolicy, c.privacy);
         EXPECT_EQ(s.web().maker, "https://a.example/maker");
+        EXPECT_EQ(logLines("is ignored"), c.logged);
+    }
+}
+
+TEST_F(SettingsOverride, LivesTakeWholeNumbersInRangeOrKeepTheirDefaults) {
+    struct Case {
+        const char* override;
+        int max, regenSeconds;
+        int logged;
+    };
+    const Case cases[] = {
+        {"{}", 5, 600, 0},
+        {R"({"lives": {"max": 3}})", 3, 600, 0},
+        {R"({"lives": {"max": 8, "regenSeconds": 60}})", 8, 60, 0},
+        {R"({"lives": {"max": 0}})", 5, 600, 1},
+        {R"({"lives": {"max": 100}})", 5, 600, 1},
+        {R"({"lives": {"regenSeconds": 1.5}})", 5, 600, 1},
+        {R"({"lives": {"regenSeconds": "600"}})", 5, 600, 1},
+        {R"({"lives": 5})", 5, 600, 1},
+        // A bad wait spoils the whole file, its other lives setting too.
+        {R"({"lives": {"max": 2, "regenSeconds": -1}})", 5, 600, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override);
+        const Settings s = overShipped(c.override);
+        EXPECT_EQ(s.lives().max, c.max);
+        EXPECT_EQ(s.lives().regenSeconds, c.regenSeconds);
         EXPECT_EQ(logLines("is ignored"), c.logged);
     }
 }
