@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/procedural_mesh.hpp"
 #include "engine/procedural_texture.hpp"
 #include "game/ads/AdsManager.hpp"
@@ -14,13 +15,20 @@
 #include "game/flow/black.hpp"
 #include "game/flow/fade_inout.hpp"
 #include "game/flow/sliderzloading.hpp"
+#include "game/garage/Beforeaftercheck.hpp"
 #include "game/garage/CameraController.hpp"
+#include "game/garage/cameraMovingScript_menu.hpp"
 #include "game/garage/changeangle.hpp"
+#include "game/garage/changetexturecolor.hpp"
 #include "game/garage/customizedscript.hpp"
 #include "game/garage/flagchanges.hpp"
 #include "game/garage/planeselection.hpp"
+#include "game/garage/showroomcarname.hpp"
+#include "game/garage/showroomframe.hpp"
 #include "game/garage/showroomstand.hpp"
 #include "game/garage/wheelwidthcheck.hpp"
+#include "game/level/controlleronoff.hpp"
+#include "game/level/speedcontroller.hpp"
 #include "game/menu/Closethisonepanel.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/menu/LEVEL_Count.hpp"
@@ -54,6 +62,9 @@ struct Menu {
     Engine& engine;
     GuiManagers* gui = nullptr;
     planeselection* garage = nullptr;
+    showroomframe* framing = nullptr;
+    Object* beforeHidden = nullptr;  // the shop's two pop-ups, which the scene starts without
+    Object* afterHidden = nullptr;
     Object* canvas = nullptr;   // the panels
     Object* dialogs = nullptr;  // settings and notices, over the panels
     Object* overlay = nullptr;  // the level's loading panel, over everything but the backdrop
@@ -77,6 +88,23 @@ Object& meshObject(Scene& scene, Object* parent, std::string name, std::shared_p
     return o;
 }
 
+// Layers the showroom camera's clicks pick targets on.
+constexpr int kTyreLayer = 11;
+constexpr int kStandLayer = 12;
+
+// Each wheel of a showroom car can be clicked to look at it from its own side.
+void addTyrePicks(Scene& s, Object& car) {
+    for (std::string_view name : vehicle::parts::kWheels) {
+        Object* wheel = vehicle::findPart(car, name);
+        if (!wheel) continue;
+        Object& pick = s.create("TyrePick", wheel);
+        pick.layer = kTyreLayer;
+        // Facing the target puts the camera behind its -z: out on the wheel's side.
+        pick.setLocalEuler(Vec3(0.f, wheel->localPosition.x < 0.f ? 90.f : -90.f, 0.f));
+        pick.add<SphereCollider>().radius = 0.45f;
+    }
+}
+
 void buildShowroom(Menu& m) {
     Scene& s = m.scene;
     Object& room = s.create("Showroom");
@@ -89,15 +117,24 @@ void buildShowroom(Menu& m) {
     cam.setPosition(Vec3(7.f, 3.f, 8.3f));
     cam.lookAt(Vec3(0.75f, 0.85f, -0.75f));
     // The follow camera starts where the fixed view was: 11 m out, low, from the front right.
+    // The target faces that way, so facing it again (a click on the stand) is that view.
     Object& camTarget = s.create("CameraTarget", &room);
     camTarget.localPosition = Vec3(0.75f, 0.85f, -0.75f);
+    camTarget.setLocalEuler(Vec3(0.f, 214.f, 0.f));
     auto& follow = cam.add<CameraController>();
     follow.CameraTarget = &camTarget;
     follow.FollowDistance = 11.2f;
     follow.MinFollowDistance = 6.f;
     follow.MaxFollowDistance = 20.f;
     follow.ElevationAngle = 11.f;
-    follow.OrbitalAngle = 214.f;
+    follow.OrbitalAngle = 0.f;
+    // The free orbit camera takes over from it on request (the garage's 360 button).
+    auto& orbit = cam.add<cameraMovingScript_menu>();
+    orbit.target = &camTarget;
+    orbit.minDistance = follow.MinFollowDistance;
+    orbit.maxDistance = follow.MaxFollowDistance;
+    orbit.yMinLimit = 2;
+    orbit.setEnabled(false);
 
     // The sun's map covers only the studio (the far edge of the stand is 15 m off), so the
     // car's shadow keeps a crisp edge in this close view.
@@ -123,6 +160,9 @@ void buildShowroom(Menu& m) {
     rimLight.range = 14.f;
     rim.setPosition(Vec3(-5.f, 3.f, -4.f));
 
+    // A click on the stand faces the car again.
+    camTarget.layer = kStandLayer;
+    camTarget.add<BoxCollider>(Vec3(6.8f, 0.4f, 6.8f), Vec3(-0.75f, -0.65f, 0.75f));
     meshObject(s, &room, "Floor", meshes::plane(Vec2(80.f, 80.f)),
                material("Floor", Color(0.1f, 0.11f, 0.14f, 1.f), 0.7f));
     // A studio corner behind the stand, each wall with a soft strip of light.
@@ -169,10 +209,18 @@ void buildShowroom(Menu& m) {
     for (int i = 0; i < kCarCount; ++i) {
         Object& car = buildCarTemplate(s, &deck, i);
         addCarAppliers(car, CarStage::Showroom);
+        addTyrePicks(s, car);
         car.setShown(false);
         garage.carrchanger[static_cast<std::size_t>(i)] = &car;
     }
     m.garage = &garage;
+
+    auto& framing = room.add<showroomframe>();
+    framing.camera = &follow;
+    framing.orbit = &orbit;
+    framing.target = &camTarget;
+    framing.garage = &garage;
+    m.framing = &framing;
 }
 
 // --- panels ---
@@ -377,7 +425,7 @@ Slider& tuningSlider(Object& tab, std::string name, std::string_view title, floa
 void buildFlagPicker(Menu& m, Object& tuningTab, customizedscript& shop) {
     Object* screen = nullptr;
     Object& box = dialog(*m.dialogs, "FlagPicker", Vec2(900.f, 860.f), "PICK A FLAG", &screen);
-    screen->setShown(false);
+    m.afterHidden = screen;  // hidden as the scene starts
     auto& flags = screen->add<flagchanges>();
     flags.flagpanel = screen;
     for (const Ref<Object>& car : m.garage->carrchanger) flags.cars.push_back(car);
@@ -430,6 +478,8 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
         ui::panel(page, "Shop",
                   at(Vec2(1.f, 0.f), Vec2(-30.f, 175.f), Vec2(kShopWidth, 880.f), Vec2(1.f, 0.f)),
                   theme::kPanel, 36.f);
+    m.framing->page = &page;
+    m.framing->cover = &side;
     const char* tabNames[] = {"PAINT", "DECALS", "TYRES", "TUNING"};
     Object& tabRow = ui::group(
         side, "Tabs",
@@ -518,6 +568,52 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
     buildFlagPicker(m, tuningTab, shop);
 }
 
+// What the car on show is: its name and its four stat bars, which grow from nothing each
+// time another car comes on show. The card comes in a moment after the garage first opens.
+void buildCarCard(Object& select) {
+    Object& card = ui::panel(select, "CarCard",
+                             at(Vec2(0.f, 0.f), Vec2(230.f, 205.f), Vec2(520.f, 330.f), Vec2(0.f)),
+                             Color(0.05f, 0.07f, 0.11f, 0.8f), 30.f);
+    card.get<Image>()->raycastTarget = false;
+    Object& name =
+        ui::label(card, "Name", at(Vec2(0.f, 0.f), Vec2(30.f, 18.f), Vec2(460.f, 70.f), Vec2(0.f)),
+                  "", 58.f, theme::kText, TextAlign::Left);
+    auto& naming = card.add<showroomcarname>();
+    naming.label = name.get<Text>();
+    for (int i = 0; i < kCarCount; ++i) {
+        std::string title = carDesign(i).name;
+        for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        naming.names[static_cast<std::size_t>(i)] = std::move(title);
+    }
+    auto& bars = card.add<speedcontroller>();
+    const char* titles[] = {"COMFORT", "BRAKES", "ENGINE", "HANDLING"};
+    Ref<Object>* slots[] = {&bars.comfort, &bars.brakes, &bars.engine, &bars.landinggear};
+    for (int i = 0; i < 4; ++i) {
+        const float y = 104.f + 56.f * static_cast<float>(i);
+        ui::label(card, fmt::format("{}Label", titles[i]),
+                  at(Vec2(0.f), Vec2(30.f, y), Vec2(200.f, 40.f), Vec2(0.f)), titles[i], 30.f,
+                  theme::kTextDim, TextAlign::Left);
+        auto bar = ui::progressBar(
+            card, titles[i], at(Vec2(0.f), Vec2(230.f, y + 6.f), Vec2(260.f, 28.f), Vec2(0.f)));
+        *slots[i] = &bar.object;
+    }
+    card.setShown(false);
+    select.add<controlleronoff>().controllerelementsz = {&card};
+}
+
+// The 360 button hands the camera from the follow view to the free orbit and back.
+void buildViewToggle(Menu& m, Object& select) {
+    auto toggle =
+        ui::button(select, "View360",
+                   at(Vec2(1.f, 1.f), Vec2(-60.f, -210.f), Vec2(130.f, 110.f), Vec2(1.f, 1.f)),
+                   "360", theme::kPanelLight, 40.f);
+    toggle.image.cornerRadius = 40.f;
+    toggle.button.onClick.bind(*m.framing, "freeview");
+    m.framing->freeviewButton = &toggle.image;
+    m.framing->lit = theme::kAccent;
+    m.framing->unlit = theme::kPanelLight;
+}
+
 void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPanel) {
     planeselection& cars = *m.garage;
 
@@ -571,9 +667,21 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
              at(Vec2(0.f, 1.f), Vec2(60.f, -50.f), Vec2(420.f, 120.f), Vec2(0.f, 1.f)),
              "\xe2\x96\xb6 FREE +5000");
 
-    bound(select, "Customise",
-          at(Vec2(1.f, 1.f), Vec2(-60.f, -50.f), Vec2(420.f, 120.f), Vec2(1.f, 1.f)), "CUSTOMISE",
-          theme::kNeutral, *m.gui, "customise", {}, 46.f);
+    auto customise =
+        bound(select, "Customise",
+              at(Vec2(1.f, 1.f), Vec2(-60.f, -50.f), Vec2(420.f, 120.f), Vec2(1.f, 1.f)),
+              "CUSTOMISE", theme::kNeutral, *m.gui, "customise", {}, 46.f);
+    // A blinking tag draws the eye to the shop.
+    Object& tag =
+        ui::panel(customise.object, "NewTag",
+                  at(Vec2(1.f, 0.f), Vec2(14.f, -22.f), Vec2(120.f, 50.f), Vec2(1.f, 0.f)),
+                  changetexturecolor::kCyan, 25.f);
+    tag.get<Image>()->raycastTarget = false;
+    ui::label(tag, "Text", ui::stretch(), "NEW", 32.f, Color(0.08f, 0.1f, 0.16f, 1.f));
+    tag.add<changetexturecolor>();
+
+    buildCarCard(select);
+    buildViewToggle(m, select);
 
     Object& custom = ui::group(garage, "Customise", ui::stretch());
     custom.setShown(false);
@@ -581,7 +689,7 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
 
     Object* buyScreen = nullptr;
     Object& box = dialog(garage, "BuyPanel", Vec2(980.f, 560.f), "NOT ENOUGH CASH", &buyScreen);
-    buyScreen->setShown(false);
+    m.beforeHidden = buyScreen;  // hidden as the scene starts
     auto& close = buyScreen->add<Closethisonepanel>();
     ui::label(box, "Message",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 180.f), Vec2(900.f, 120.f), Vec2(0.5f, 0.f)),
@@ -714,6 +822,9 @@ void buildMainMenuScene(Scene& scene) {
     buildGarage(m, garage, loadingPanel, blackPanel);
     buildSettings(m, topBar);
     buildPrivacyNotice(m);
+    auto& popups = m.gui->object().add<Beforeaftercheck>();
+    popups.beforec = m.beforeHidden;
+    popups.afterc = m.afterHidden;
 
     Object& fadeBg = ui::image(backdrop, "Black", ui::stretch(), colors::kBlack);
     fadeBg.get<Image>()->raycastTarget = false;
