@@ -1,6 +1,7 @@
 // Frame time of the demo scene, and of the first level being driven, drawn off screen at
 // 1280x720 (Mesa's llvmpipe here), with median and 99th percentile, and the peak resident
-// memory of the process (run one with --benchmark_filter for its own).
+// memory of the process (run one with --benchmark_filter for its own), and the draw calls and
+// triangles of the last frame.
 // LUMI_BENCH_SCREENSHOT=file.png also writes the last frame; LUMI_BENCH_FRAMES=n measures n
 // frames instead of 600.
 //
@@ -68,6 +69,7 @@ void measure(benchmark::State& state, Desktop& d, Between between) {
     state.counters["min_ms"] = ms.front();
     state.counters["peak_rss_mb"] = peakResidentMb();
     state.counters["draw_calls"] = d.frontend->renderer().drawCalls();
+    state.counters["triangles"] = static_cast<double>(d.frontend->renderer().triangles());
     state.counters["msaa"] = d.frontend->renderer().samples();
     if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) d.frontend->writeScreenshot(shot);
 }

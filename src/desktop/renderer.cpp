@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string_view>
+#include <tuple>
 
 #include "desktop/shaders.hpp"
 #include "desktop/ui_renderer.hpp"
 #include "engine/engine.hpp"
+#include "engine/procedural_mesh.hpp"
 
 namespace lumi::desktop {
 
@@ -269,11 +272,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
 Renderer::~Renderer() {
     ui_.reset();
     if (viewBlock_) glDeleteBuffers(1, &viewBlock_);
-    for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [key, m] : meshes_) release(m);
+    for (auto& b : batches_) release(b->gpu);
+    for (auto& b : casterBatches_) release(b->gpu);
     for (auto& [key, t] : textures_)
         if (t.owned) deleteTexture(t.id);
     targets_.clear();
@@ -324,18 +325,23 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
     if (!m || m->positions.empty()) return nullptr;
     GpuMesh& g = meshes_[m.get()];
     if (g.vao && !g.source.expired() && g.version == m->version) return &g;
+    g.source = m;
+    g.version = m->version;
+    upload(g, *m);
+    return &g;
+}
+
+void Renderer::upload(GpuMesh& g, const Mesh& m) {
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
     }
-    g.source = m;
-    g.version = m->version;
-    const std::size_t n = m->positions.size();
+    const std::size_t n = m.positions.size();
     std::vector<float> vertices(n * 8);
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 p = m->positions[i];
-        const Vec3 nrm = i < m->normals.size() ? m->normals[i] : Vec3(0.f, 1.f, 0.f);
-        const Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0.f);
+        const Vec3 p = m.positions[i];
+        const Vec3 nrm = i < m.normals.size() ? m.normals[i] : Vec3(0.f, 1.f, 0.f);
+        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
         float* v = &vertices[i * 8];
         v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x,
         v[7] = uv.y;
@@ -355,11 +361,13 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
                           reinterpret_cast<void*>(6 * sizeof(float)));
     // Indices that point past the vertices would read out of bounds on the GPU: drop them.
     std::vector<std::uint32_t> indices;
-    indices.reserve(m->indices.size());
-    for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3)
-        if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
-            indices.insert(indices.end(), m->indices.begin() + i, m->indices.begin() + i + 3);
-    g.indexed = !m->indices.empty();
+    indices.reserve(m.indices.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
+            indices.insert(indices.end(), m.indices.begin() + i, m.indices.begin() + i + 3);
+    g.indexed = !m.indices.empty();
+    // Merged with others, a dropped triangle's neighbours would shift onto another mesh.
+    g.mergeable = g.indexed && indices.size() == m.indices.size();
     if (g.indexed) {
         if (!g.ibo) glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -371,14 +379,20 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
         g.count = static_cast<GLsizei>(n - n % 3);
     }
     glBindVertexArray(0);
-    Vec3 lo = m->positions.front(), hi = lo;
-    for (const Vec3& p : m->positions) {
+    Vec3 lo = n ? m.positions.front() : Vec3(0.f), hi = lo;
+    for (const Vec3& p : m.positions) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
     g.centre = (lo + hi) * 0.5f;
     g.extent = (hi - lo) * 0.5f;
-    return &g;
+}
+
+void Renderer::release(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g.vao = g.vbo = g.ibo = 0;
 }
 
 int Renderer::samplesWanted() const {
@@ -391,9 +405,7 @@ void Renderer::sweep() {
             ++it;
             continue;
         }
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        if (it->second.ibo) glDeleteBuffers(1, &it->second.ibo);
+        release(it->second);
         it = meshes_.erase(it);
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -422,6 +434,8 @@ void Renderer::sweep() {
 void Renderer::render(Engine& engine) {
     ++frames_;
     drawCalls_ = 0;
+    triangles_ = 0;
+    track(engine);
     const Vec2 screen = engine.screenSize();
     const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
     const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
@@ -492,6 +506,7 @@ std::shared_ptr<Texture> Renderer::renderToTexture(Engine& engine, Camera& camer
     glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b,
                  camera.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    track(engine);
     drawCamera(engine, camera, capture_, false);
     capture_.resolve();
     auto out = readBack(capture_.resolveFbo, width, height, false);
@@ -577,50 +592,197 @@ Renderer::View Renderer::makeView(const Camera& camera, int targetWidth, int tar
     return v;
 }
 
-void Renderer::collectDraws(Engine& engine, const View& view) {
-    opaque_.clear();
-    transparent_.clear();
-    casters_.clear();
-    const auto planes = frustumPlanes(view.viewProjection);
+// Brings the record of every shown renderer up to date, and the merged batches with it.
+void Renderer::track(Engine& engine) {
+    ++pass_;
+    live_.clear();
+    bool dirty = false;
     for (MeshRenderer* r : engine.findAll<MeshRenderer>(false)) {
         if (!r->enabled || !r->object().shown()) continue;
         GpuMesh* m = mesh(r->mesh);
         if (!m || m->count == 0) continue;
-        const Mat4 model = r->object().worldMatrix();
-        const Vec3 centre = Vec3(model * Vec4(m->centre, 1.f));
-        const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]), Vec4(0.f)};
-        const Vec3 extent = Vec3(absolute * Vec4(m->extent, 0.f));
-        Draw d{r,
-               m,
-               model,
-               centre,
-               glm::length(extent),
-               glm::dot(centre - view.eye, view.forward),
-               glm::determinant(glm::mat3(model)) < 0.f,
-               0u,
-               0u};
-        if (r->castShadows) {
-            casters_.push_back(d);
-            if (r->shadowMesh)
-                if (GpuMesh* stand = mesh(r->shadowMesh)) casters_.back().mesh = stand;
+        Tracked& t = tracked_[r];
+        if (t.object != r->object().id()) {  // a new renderer where a freed one was
+            dirty = dirty || t.merged;       // its batch must go
+            t = Tracked{};
+            t.object = r->object().id();
         }
-        if (!boxVisible(planes, centre, extent)) continue;
-        if (r->farMesh && glm::length(centre - view.eye) > r->farDistance)
-            if (GpuMesh* coarse = mesh(r->farMesh)) d.mesh = coarse;
-        const auto material = r->sharedMaterial();
+        const Mat4 model = r->object().worldMatrix();
+        const Mesh* stand = r->shadowMesh.get();
+        if (stand) mesh(r->shadowMesh);
+        const Material* material = r->sharedMaterial().get();
+        Look look;
+        if (material)
+            look = {material->color(),         material->emission, material->smoothness,
+                    material->texture().get(), material->unlit,    material->transparent};
+        const bool first = t.seen == 0;
+        const bool moved = first || model != t.model;
+        const bool recoloured = !first && t.look != look;
+        const bool reshaped = moved || t.mesh != r->mesh.get() ||
+                              t.meshVersion != r->mesh->version || t.shadowMesh != stand ||
+                              (stand && t.shadowVersion != stand->version) ||
+                              t.material != material || t.casts != r->castShadows;
+        const bool changed = reshaped || recoloured;
+        // A new colour moves it to another batch; only a colour that keeps changing (or
+        // anything else that changes) keeps it out of them.
+        if (recoloured && t.merged) dirty = true;
+        if ((reshaped && !first) || (recoloured && ++t.recolours > 2)) t.moving = true;
+        if (moved) {
+            t.model = model;
+            t.normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            t.mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+        }
+        if (changed) {
+            t.mesh = r->mesh.get();
+            t.meshVersion = r->mesh->version;
+            t.shadowMesh = stand;
+            t.shadowVersion = stand ? stand->version : 0;
+            t.material = material;
+            t.look = look;
+            t.casts = r->castShadows;
+            t.centre = Vec3(model * Vec4(m->centre, 1.f));
+            const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]),
+                                Vec4(0.f)};
+            t.extent = Vec3(absolute * Vec4(m->extent, 0.f));
+        }
+        t.still = changed ? 0 : t.still + 1;
+        t.seen = pass_;
+        live_.push_back({r, &t, m});
+    }
+    for (const Live& l : live_) dirty = dirty || canMerge(l) != l.state->merged;
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        Tracked& t = it->second;
+        if (t.seen != pass_ && t.merged) {  // hidden, switched off or gone: out of its batch
+            dirty = true;
+            t.merged = false;
+            t.moving = true;
+        }
+        if (t.seen < pass_ - 600 && !t.merged)
+            it = tracked_.erase(it);
+        else
+            ++it;
+    }
+    if (dirty) rebuildBatches();
+}
+
+bool Renderer::canMerge(const Live& l) const {
+    const Tracked& t = *l.state;
+    const MeshRenderer& r = *l.renderer;
+    if (t.moving || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material ||
+        t.material->transparent)
+        return false;
+    if (!t.casts || !r.shadowMesh) return true;
+    const auto found = meshes_.find(r.shadowMesh.get());
+    return found != meshes_.end() && found->second.mergeable;
+}
+
+void Renderer::rebuildBatches() {
+    for (auto& b : batches_) release(b->gpu);
+    for (auto& b : casterBatches_) release(b->gpu);
+    batches_.clear();
+    casterBatches_.clear();
+    mergedCount_ = 0;
+    // Patches of the world, so that a batch still leaves the view when its patch does.
+    constexpr float kPatch = 48.f;
+    struct Group {
+        std::shared_ptr<Material> material;
+        std::vector<meshes::MeshPart> parts;
+    };
+    std::map<std::tuple<decltype(Look{}.key()), int, int, bool>, Group> surfaces;
+    std::map<std::pair<int, int>, std::vector<meshes::MeshPart>> casters;
+    for (const Live& l : live_) {
+        Tracked& t = *l.state;
+        t.merged = canMerge(l);
+        if (!t.merged) continue;
+        ++mergedCount_;
+        const int x = static_cast<int>(std::floor(t.centre.x / kPatch));
+        const int z = static_cast<int>(std::floor(t.centre.z / kPatch));
+        Group& g = surfaces[{t.look.key(), x, z, glm::length(t.extent) > kLargeRadius}];
+        if (!g.material) g.material = l.renderer->sharedMaterial();
+        g.parts.push_back({l.renderer->mesh, t.model});
+        if (t.casts)
+            casters[{x, z}].push_back(
+                {l.renderer->shadowMesh ? l.renderer->shadowMesh : l.renderer->mesh, t.model});
+    }
+    for (auto& [key, g] : surfaces) {
+        auto b = std::make_unique<Batch>();
+        b->material = g.material.get();
+        b->keep = g.material;
+        b->large = std::get<3>(key);
+        upload(b->gpu, *meshes::merge(g.parts, g.material->name));
+        batches_.push_back(std::move(b));
+    }
+    for (auto& [key, parts] : casters) {
+        auto b = std::make_unique<Batch>();
+        upload(b->gpu, *meshes::merge(parts, "casters"));
+        casterBatches_.push_back(std::move(b));
+    }
+}
+
+void Renderer::collectDraws(const View& view) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    const auto planes = frustumPlanes(view.viewProjection);
+    auto classify = [&](Draw& d, const Material* material) {
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
             // Below a quarter the highlight peaks under 6% of the sun: not worth a pixel's time.
             d.flags = kLit | (d.lights ? kLights : 0u) |
                       (!material || material->smoothness >= 0.25f ? kSpecular : 0u);
         }
-        (material && material->transparent ? transparent_ : opaque_).push_back(d);
+    };
+    for (const Live& l : live_) {
+        const Tracked& t = *l.state;
+        if (t.merged) continue;
+        const MeshRenderer& r = *l.renderer;
+        Draw d{t.material,
+               l.mesh,
+               &t.model,
+               &t.normal,
+               t.centre,
+               glm::length(t.extent),
+               glm::dot(t.centre - view.eye, view.forward),
+               t.mirrored,
+               glm::length(t.extent) > kLargeRadius,
+               0u,
+               0u};
+        if (t.casts) {
+            casters_.push_back(d);
+            if (r.shadowMesh)
+                if (GpuMesh* stand = mesh(r.shadowMesh)) casters_.back().mesh = stand;
+        }
+        if (!boxVisible(planes, t.centre, t.extent)) continue;
+        if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
+            if (GpuMesh* coarse = mesh(r.farMesh)) d.mesh = coarse;
+        classify(d, t.material);
+        (t.material && t.material->transparent ? transparent_ : opaque_).push_back(d);
+    }
+    auto batchDraw = [&](Batch& b) {
+        return Draw{b.material,
+                    &b.gpu,
+                    &kIdentity,
+                    &kIdentityNormal,
+                    b.gpu.centre,
+                    glm::length(b.gpu.extent),
+                    glm::dot(b.gpu.centre - view.eye, view.forward),
+                    false,
+                    b.large,
+                    0u,
+                    0u};
+    };
+    for (auto& b : casterBatches_) casters_.push_back(batchDraw(*b));
+    for (auto& b : batches_) {
+        if (!boxVisible(planes, b->gpu.centre, b->gpu.extent)) continue;
+        Draw d = batchDraw(*b);
+        classify(d, b->material);
+        opaque_.push_back(d);
     }
     // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
     // what they hide of those is then never shaded. Alike shading together within each, so
     // the program seldom changes.
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
-        if (a.large() != b.large()) return b.large();
+        if (a.large != b.large) return b.large;
         if (a.flags != b.flags) return a.flags < b.flags;
         return a.distance < b.distance;
     });
@@ -641,7 +803,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
         }
 
     gatherLights(engine, view, sun);
-    collectDraws(engine, view);
+    collectDraws(view);
     shadowsOn_ = false;
     if (sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f)
         renderShadows(*sun, sun->object(), view, camera, settings.shadowDistance);
@@ -769,7 +931,7 @@ void Renderer::useLightsFor(const Draw& d) {
 // Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
 // under a car park) is never shaded.
 void Renderer::depthPrepass(const View& view) {
-    if (opaque_.empty() || !opaque_.back().large()) return;
+    if (opaque_.empty() || !opaque_.back().large) return;
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
     const GLint uModel = depth_.uniform("uModel");
@@ -781,9 +943,9 @@ void Renderer::depthPrepass(const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     for (const Draw& d : opaque_) {
-        if (!d.large()) continue;
+        if (!d.large) continue;
         setFrontFace(d);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &(*d.model)[0][0]);
         drawMesh(*d.mesh);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -808,6 +970,7 @@ void Renderer::drawMesh(const GpuMesh& mesh) {
     // No flushes along the way: each one wakes every thread of a software rasteriser, which
     // on a virtual machine costs more than the head start it gives them.
     ++drawCalls_;
+    triangles_ += mesh.count / 3;
 }
 
 void Renderer::drawSurfaces(bool transparent) {
@@ -843,13 +1006,10 @@ void Renderer::drawSurfaces(bool transparent) {
             lightMask_ = ~0u;
         }
         if (!current_) continue;
-        const auto shared = d.renderer->sharedMaterial();
-        const Material& m = shared ? *shared : kDefault;
-        const glm::mat3 linear(d.model);
-        const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+        const Material& m = d.material ? *d.material : kDefault;
         setFrontFace(d);
-        glUniformMatrix4fv(current_->model, 1, GL_FALSE, &d.model[0][0]);
-        glUniformMatrix3fv(current_->normal, 1, GL_FALSE, &normal[0][0]);
+        glUniformMatrix4fv(current_->model, 1, GL_FALSE, &(*d.model)[0][0]);
+        glUniformMatrix3fv(current_->normal, 1, GL_FALSE, &(*d.normal)[0][0]);
         const Color c = m.color();
         glUniform4f(current_->color, c.r, c.g, c.b, c.a);
         glUniform3f(current_->emission, m.emission.r, m.emission.g, m.emission.b);
@@ -961,7 +1121,7 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
         const Vec3 p = Vec3(lightView * Vec4(d.centre, 1.f));
         if (std::abs(p.x) > radius + d.radius || std::abs(p.y) > radius + d.radius) continue;
         setFrontFace(d);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &(*d.model)[0][0]);
         drawMesh(*d.mesh);
     }
     glBindVertexArray(0);

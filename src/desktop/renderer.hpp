@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -76,8 +77,12 @@ public:
     bool postAntialiasing() const { return postAntialias_; }
     bool smoothsEdges() const { return postAntialias_ || samplesWanted() > 0; }
     bool softwareRasteriser() const { return software_; }
-    // Draw calls of the last frame (3D and interface batches), for benchmarks.
+    // Draw calls and triangles of the last frame (3D and interface batches), for benchmarks.
     int drawCalls() const { return drawCalls_; }
+    long triangles() const { return triangles_; }
+    // Merged draws of still geometry in use, and the renderers they stand for.
+    std::size_t mergedBatches() const { return batches_.size(); }
+    std::size_t mergedRenderers() const { return mergedCount_; }
 
     // The GL texture for a model texture, uploaded or refreshed as needed.
     GLuint texture(const std::shared_ptr<Texture>& texture);
@@ -90,6 +95,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         bool indexed = false;
+        bool mergeable = false;         // indexed, with every index in range
         Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
@@ -103,16 +109,17 @@ private:
         std::unique_ptr<RenderBuffers> buffers;
     };
     struct Draw {
-        const MeshRenderer* renderer;
+        const Material* material;  // null: the default look
         GpuMesh* mesh;
-        Mat4 model;
-        Vec3 centre;  // world bounds
+        const Mat4* model;
+        const glm::mat3* normal;  // the model's inverse transpose
+        Vec3 centre;              // world bounds
         float radius;
         float distance;  // along the view
         bool mirrored;
+        bool large;            // ground, walls: drawn after what stands on them
         unsigned flags;        // kLit, kSpecular, kLights: what its material and place ask for
         std::uint32_t lights;  // which of the view's lights reach it
-        bool large() const { return radius > 10.f; }  // metres: ground, walls
     };
     struct View {
         Mat4 view, projection, viewProjection;
@@ -128,7 +135,9 @@ private:
                     bool upsideDown = false);
     View makeView(const Camera& camera, int targetWidth, int targetHeight, bool useViewport,
                   bool upsideDown) const;
-    void collectDraws(Engine& engine, const View& view);
+    void track(Engine& engine);
+    void rebuildBatches();
+    void collectDraws(const View& view);
     void renderShadows(const Light& sun, const Object& sunObject, const View& view,
                        const Camera& camera, float shadowDistance);
     void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
@@ -141,6 +150,8 @@ private:
     std::uint32_t lightsReaching(Vec3 centre, float radius) const;
     void useLightsFor(const Draw& draw);
     GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
+    void upload(GpuMesh& gpu, const Mesh& mesh);
+    static void release(GpuMesh& gpu);
     void sweep();
     int samplesWanted() const;
 
@@ -188,12 +199,70 @@ private:
     bool frameDrawn_ = false;
     bool frameFresh_ = false;
     int drawCalls_ = 0;
+    long triangles_ = 0;
     long frames_ = 0;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const RenderTarget*, TargetBuffers> targets_;
     std::vector<Draw> opaque_, transparent_, casters_;
+
+    // What each shown renderer looked like when last drawn. One that stays as it was joins the
+    // merged batches; one that changes after it was first seen (moves, swaps its mesh or
+    // material, hides) is drawn on its own from then on, so each causes one rebuild at most.
+    // What of a material shows in a picture: materials that look alike share a batch.
+    struct Look {
+        Color color{1.f}, emission{0.f};
+        float smoothness = 0.f;
+        const Texture* texture = nullptr;
+        bool unlit = false, transparent = false;
+        bool operator==(const Look&) const = default;
+        auto key() const {
+            return std::tuple(color.r, color.g, color.b, color.a, emission.r, emission.g,
+                              emission.b, smoothness, texture, unlit, transparent);
+        }
+    };
+    struct Tracked {
+        ObjectId object = 0;
+        const Mesh* mesh = nullptr;
+        std::uint64_t meshVersion = 0;
+        const Mesh* shadowMesh = nullptr;
+        std::uint64_t shadowVersion = 0;
+        const Material* material = nullptr;
+        Look look;
+        bool casts = false;
+        Mat4 model{1.f};
+        glm::mat3 normal{1.f};          // computed once per move, not per draw
+        Vec3 centre{0.f}, extent{0.f};  // world bounds
+        bool mirrored = false;
+        long seen = 0;      // the pass that last saw it
+        int still = 0;      // passes in a row without a change
+        int recolours = 0;  // looks it has had since first seen
+        bool moving = false;
+        bool merged = false;
+    };
+    struct Live {
+        MeshRenderer* renderer;
+        Tracked* state;
+        GpuMesh* mesh;
+    };
+    bool canMerge(const Live& live) const;
+    // One draw for many still renderers of one material in one patch of the world, their
+    // meshes placed in world space (mirrored ones turned back), or for their shadow casters.
+    struct Batch {
+        const Material* material = nullptr;  // null: the casters' batch
+        std::shared_ptr<const Material> keep;
+        GpuMesh gpu;
+        bool large = false;
+    };
+    std::unordered_map<const MeshRenderer*, Tracked> tracked_;
+    std::vector<Live> live_;  // this pass's renderers, in scene order
+    std::vector<std::unique_ptr<Batch>> batches_, casterBatches_;
+    std::size_t mergedCount_ = 0;
+    long pass_ = 0;
+    static constexpr float kLargeRadius = 10.f;  // metres: ground, walls
+    static inline const Mat4 kIdentity{1.f};
+    static inline const glm::mat3 kIdentityNormal{1.f};
 
     // Per-view shading state, set while drawing a camera.
     bool shadowsOn_ = false;

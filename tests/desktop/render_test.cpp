@@ -310,6 +310,70 @@ TEST_F(DesktopRender, PointAndSpotLightsAddUp) {
     EXPECT_NEAR(filled, 0.6f, 0.05f);
 }
 
+// Still objects are drawn merged; whatever then changes about one of them shows at once.
+TEST_F(DesktopRender, MergedStillObjectsFollowEveryChange) {
+    struct Case {
+        const char* change;
+        void (*apply)(Object& middle);
+        Color atMiddle;  // where the middle box stood
+        Color atFront;   // two metres in front of it
+    };
+    const Color red{1.f, 0.f, 0.f, 1.f}, blue{0.f, 0.f, 1.f, 1.f}, grey{0.5f, 0.5f, 0.5f, 1.f};
+    const Case cases[] = {
+        {"moves", [](Object& o) { o.localPosition.z -= 2.f; }, grey, red},
+        {"hides", [](Object& o) { o.setShown(false); }, grey, grey},
+        {"is switched off", [](Object& o) { o.get<MeshRenderer>()->enabled = false; }, grey, grey},
+        {"gets its own colour",
+         [](Object& o) {
+             o.get<MeshRenderer>()->material().setColor("_Color", {0.f, 0.f, 1.f, 1.f});
+         },
+         blue, grey},
+        {"shares a recoloured material",
+         [](Object& o) {
+             o.get<MeshRenderer>()->sharedMaterial()->setColor("_Color", {0.f, 0.f, 1.f, 1.f});
+         },
+         blue, grey},
+        {"changes its mesh",
+         [](Object& o) {
+             o.get<MeshRenderer>()->mesh = meshes::transformed(
+                 *meshes::box(Vec3(1.f)), glm::translate(Mat4(1.f), Vec3(0.f, 0.f, -2.f)));
+         },
+         grey, red},
+    };
+    Desktop& d = desktop(64, 64);
+    for (const Case& c : cases) {
+        d.load([&](Scene& s) {
+            solid(s, meshes::plane({40.f, 40.f}), flat(grey, true), Vec3(0.f));
+            auto box = meshes::box(Vec3(1.f));
+            auto paint = flat(red, true);
+            for (int i = -3; i <= 3; ++i)  // a row of boxes across the middle
+                solid(s, box, paint, {static_cast<float>(i) * 2.5f, 0.5f, 0.f}).name =
+                    "Box" + std::to_string(i);
+            Object& cam = s.create("Camera");
+            cam.localPosition = {0.f, 12.f, 0.f};
+            cam.setLocalEuler({90.f, 0.f, 0.f});
+            cam.add<Camera>();
+        });
+        Renderer& r = d.frontend->renderer();
+        for (int i = 0; i < 3; ++i) r.render(*d.engine);
+        ASSERT_EQ(r.mergedRenderers(), 8u) << "the ground and the seven boxes";
+        EXPECT_LT(r.drawCalls(), 6) << "one draw for all the boxes, one for the ground, the sky";
+        EXPECT_TRUE(near(d.frame()->pixel(32, 32), red));
+
+        c.apply(*d.engine->find("Box0"));
+        r.render(*d.engine);
+        const auto f = d.frame();
+        // The camera looks down with +z up the picture: two metres nearer is lower down.
+        EXPECT_TRUE(near(f->pixel(32, 32), c.atMiddle))
+            << c.change << ": " << glm::to_string(f->pixel(32, 32));
+        EXPECT_TRUE(near(f->pixel(32, 43), c.atFront))
+            << c.change << ": " << glm::to_string(f->pixel(32, 43));
+        EXPECT_TRUE(near(f->pixel(45, 32),
+                         c.change == std::string("shares a recoloured material") ? blue : red))
+            << c.change << ": the next box";
+    }
+}
+
 // The phone's path: an OpenGL ES 3.0 context builds the same shaders and draws the same scene.
 TEST(DesktopGles, DrawsTheTestSceneToo) {
     Desktop d;
