@@ -23,6 +23,9 @@
 #include "engine/assert.hpp"
 #include "engine/engine.hpp"
 #include "game/capture/ScreenCapture.hpp"
+#include "game/flow/Introgame.hpp"
+#include "game/flow/black.hpp"
+#include "game/level/CameraControllerGM.hpp"
 #include "game/level/ControlOptions.hpp"
 #include "game/level/Failecomplete_check.hpp"
 #include "game/level/FinishDemocam.hpp"
@@ -31,6 +34,9 @@
 #include "game/level/LevelKeys.hpp"
 #include "game/level/LeverHandler.hpp"
 #include "game/level/PlayerVehicleSpawner.hpp"
+#include "game/level/hoodcameracheck.hpp"
+#include "game/level/outcamera.hpp"
+#include "game/level/wheelcameracheck.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/saved.hpp"
@@ -91,6 +97,53 @@ void bindKeys(gameplay::Level& level) {
     press(Key::L, "Panels/completed/Box/Card/Levels");
     k.levers.assign(level.levers.begin(), level.levers.end());
     k.leverStops = {{Key::Num1, 0.f}, {Key::Num2, 0.5f}, {Key::Num3, 1.f}};
+}
+
+// The views from the car's own mounts, switched by the camera button; they ride along with
+// every copy of the car.
+void addMountCameras(Object& car) {
+    auto mount = [&](std::string_view mountName, const char* name, float fov) -> Object& {
+        Object* at = car.findChild(mountName);
+        LUMI_ASSERT(at != nullptr, "car without a camera mount");
+        Object& eye = at->addChild(name);
+        auto& camera = eye.add<Camera>();
+        camera.enabled = false;
+        camera.fieldOfView = fov;
+        camera.nearClip = 0.05f;
+        return eye;
+    };
+    mount(vehicle::parts::kHoodCam, "HoodCamera", 60.f).add<hoodcameracheck>();
+    mount(vehicle::parts::kWheelCam, "WheelCamera", 65.f).add<wheelcameracheck>();
+}
+
+// A black sheet over the whole window that fades itself out; it never takes the pointer.
+template <typename Fade>
+void addBlackOverlay(Scene& scene, const char* name, int sortOrder, float speed) {
+    Object& canvas = ui::canvas(scene, name, sortOrder);
+    Object& sheet = ui::image(canvas, "Black", ui::stretch(), colors::kBlack);
+    sheet.get<Image>()->raycastTarget = false;
+    sheet.add<Fade>().FadeOutSpeed = speed;
+}
+
+// The intro flight's camera starts above the car's spawn point, looking down on the course.
+void buildIntroCamera(Scene& scene, Object& chase, const Object* spawn) {
+    Object& eye = scene.create("IntroCamera");
+    auto& camera = eye.add<Camera>();
+    camera.fieldOfView = 55.f;
+    camera.depth = 2;  // above the chase camera until it hands over
+    if (spawn) {
+        const Vec3 at = spawn->position();
+        const Vec3 back = spawn->rotation() * Vec3(0.f, 0.f, -1.f);
+        eye.setPosition(at + back * 20.f + kUp * CameraControllerGM::kRise);
+        eye.lookAt(Vec3(0.f));  // the course's centre
+        eye.setPosition(eye.position() - kUp * CameraControllerGM::kRise);
+    }
+    auto& intro = eye.add<CameraControllerGM>();
+    intro.cameramain = &chase;
+    for (auto [field, path] : {std::pair{&intro.Canvas1, "Canvas1"},
+                               {&intro.Canvas2, "Canvas2"},
+                               {&intro.Canvas3, "Canvas3"}})
+        *field = scene.find(path);
 }
 
 }  // namespace
@@ -161,6 +214,7 @@ void buildGamePlayScene(Scene& scene) {
     auto& spawner = spawnerHost.add<PlayerVehicleSpawner>();
     for (int i = 0; i < kCarCount; ++i) {
         Object& car = buildCarTemplate(scene, &templates, i);
+        addMountCameras(car);
         addCarAppliers(car, CarStage::Level);
         auto& check = car.add<Failecomplete_check>();
         check.confetti = level.confettiTemplate;
@@ -176,6 +230,14 @@ void buildGamePlayScene(Scene& scene) {
     auto& camera = chase.add<Camera>();
     camera.fieldOfView = 55.f;
     chase.add<vehicle::ChaseCamera>();
+    chase.add<outcamera>();
+    chase.add<Introgame>();
+    buildIntroCamera(scene, chase,
+                     levels.find(fmt::format("Course{}/{}", shown, courseparts::kSpawnPoint)));
+    // The level opens from black behind the loading card, then the black under the card
+    // clears onto the intro flight.
+    addBlackOverlay<black>(scene, "OpeningBlack", 60, 2.f);
+    addBlackOverlay<blackdemo>(scene, "IntroBlack", 16, 1.f);
     auto& capture = addScreenCapture(scene, chase);
     if (Object* shot = scene.find("Panels/paused/Box/Card/Screenshot"))
         shot->get<Button>()->onClick.bind(capture, "CaptureScreenshot");

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "game/level/CameraControllerGM.hpp"
 #include "game/level/Failecomplete_check.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelAutopilot.hpp"
@@ -7,6 +8,7 @@
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
 #include "game/support/game_fixture.hpp"
+#include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_format.hpp"
@@ -154,6 +156,63 @@ TEST_F(GamePlayScene, KeyboardPlaysTheSameControls) {
     const int before = GameManager::cameranum;
     key(Key::C);
     EXPECT_EQ(GameManager::cameranum, (before + 1) % 3);
+}
+
+// The level opens on the intro flight: its camera waits above the course, follows the car in
+// from 2.5 s and hands over to the chase view at 5 s, the only one of the three views that is
+// on at the start.
+TEST_F(GamePlayScene, IntroFlightWaitsThenHandsOverToTheChaseView) {
+    play(1, 1);
+    Object& intro = at("IntroCamera");
+    auto* flight = intro.get<CameraControllerGM>();
+    Object& chase = at("ChaseCamera");
+    Object& carObject = car()->object();
+    Camera* hood = carObject.find("HoodCamMount/HoodCamera")->get<Camera>();
+    Camera* wheel = carObject.find("WheelCamMount/WheelCamera")->get<Camera>();
+    EXPECT_TRUE(intro.get<Camera>()->enabled);
+    EXPECT_TRUE(chase.get<Camera>()->enabled);
+    EXPECT_FALSE(hood->enabled);
+    EXPECT_FALSE(wheel->enabled);
+    EXPECT_FALSE(at("Canvas2").shown());
+
+    const Vec3 waiting = intro.position();
+    const Quat facing = intro.rotation();
+    EXPECT_GT(waiting.y, CameraControllerGM::kRise);
+    seconds(2.4);
+    EXPECT_EQ(intro.position(), waiting);
+    EXPECT_EQ(intro.rotation(), facing);
+    seconds(0.6);
+    EXPECT_LT(intro.position().y, waiting.y - 1.f) << "flying in from 2.5 s";
+    EXPECT_TRUE(flight->enabled());
+
+    seconds(2.05);
+    EXPECT_FALSE(flight->enabled());
+    EXPECT_FALSE(intro.get<Camera>()->enabled);
+    EXPECT_TRUE(chase.get<vehicle::ChaseCamera>()->enabled());
+    EXPECT_TRUE(chase.get<Camera>()->enabled);
+    for (const char* overlay : {"Canvas1", "Canvas2", "Canvas3"})
+        EXPECT_TRUE(at(overlay).shown()) << overlay;
+    EXPECT_FALSE(at("IntroBlack/Black").shown());
+    EXPECT_FALSE(at("OpeningBlack/Black").shown());
+    const Vec3 handedOver = intro.position();
+    seconds(0.5);
+    EXPECT_EQ(intro.position(), handedOver);
+}
+
+// The camera button steps chase -> hood -> wheel -> chase, one camera on at a time.
+TEST_F(GamePlayScene, CameraButtonStepsThroughTheThreeViews) {
+    play(1, 1);
+    seconds(5.1);
+    click("Prompts/seatbel/SeatbeltButton");
+    click("Prompts/Key_Car_start/Box/Card/KeyButton");
+    Object& carObject = car()->object();
+    Camera* cameras[] = {at("ChaseCamera").get<Camera>(),
+                         carObject.find("HoodCamMount/HoodCamera")->get<Camera>(),
+                         carObject.find("WheelCamMount/WheelCamera")->get<Camera>()};
+    for (int view : {1, 2, 0, 1}) {
+        click("Canvas2/CameraButton");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(cameras[i]->enabled, i == view) << "view " << view;
+    }
 }
 
 TEST_F(GamePlayScene, KeysDoNothingUnderACoveringPanel) {

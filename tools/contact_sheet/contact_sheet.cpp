@@ -3,9 +3,12 @@
 // car (cyan forwards, magenta in reverse) and rings round the three stars.
 //
 //   course_contact_sheet [--out FILE.png] [--dir COURSES] [--size PX] [--columns N]
-//                        [--first I] [--count N] [--plain]
+//                        [--first I] [--count N] [--plain] [--first-view [--car N]]
 //
 // --plain leaves the route and the rings out, to judge the courses as a player sees them.
+// --first-view draws instead each course's first driving frame: the real level scene of
+// Easy mode with car --car N (default 0), run past its intro flight, seen through the chase
+// camera, so a sheet shows at a glance whether any course starts with the view blocked.
 
 #include <algorithm>
 #include <array>
@@ -23,10 +26,13 @@
 #include "engine/engine.hpp"
 #include "engine/image_io.hpp"
 #include "game/level/CourseAmbience.hpp"
+#include "game/menu/GuiManagers.hpp"
+#include "game/state/keys.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
 #include "scenes/course_format.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/scenes.hpp"
 
 namespace {
 
@@ -42,6 +48,8 @@ struct Options {
     int first = 0;
     int count = kCourseCount;
     bool plain = false;
+    bool firstView = false;
+    int car = 0;
 };
 
 // --- drawing on a texture: row 0 is the top ---
@@ -156,6 +164,30 @@ void overlay(Texture& t, const CourseLayout& l, int size) {
     }
 }
 
+// The level that plays layout `index` in Easy mode, run until the chase camera has taken over
+// from the intro flight; its camera, or null.
+Camera* firstDrivingView(Engine& engine, int index, int car) {
+    engine.prefs().setInt(keys::kModeSelection, 1);
+    engine.prefs().setInt(keys::kCarUnlockedPermanent, car);
+    GuiManagers::lvlNumber = index + 1;
+    engine.loadScene("GamePlay");
+    engine.runSeconds(5.2, 1.f / 60.f);
+    Object* eye = engine.find("ChaseCamera");
+    return eye ? eye->get<Camera>() : nullptr;
+}
+
+constexpr int kGap = 4;
+
+// Copies a thumbnail into cell `cell` of the sheet, labelled with layout number `index`.
+void place(Texture& sheet, const Texture& thumb, int index, int cell, int columns, int width,
+           int height) {
+    const int x0 = kGap + (cell % columns) * (width + kGap),
+              y0 = kGap + (cell / columns) * (height + kGap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) sheet.setPixel(x0 + x, y0 + y, thumb.pixel(x, y));
+    number(sheet, index, x0 + 2, y0 + 2, 2);
+}
+
 int run(const Options& o) {
     Log log;
     log.setQuiet(true);
@@ -175,10 +207,19 @@ int run(const Options& o) {
     const int last = std::min(kCourseCount, o.first + o.count);
     const int cells = std::max(0, last - o.first);
     const int rows = (cells + o.columns - 1) / o.columns;
-    const int gap = 4;
-    Texture sheet(o.columns * (o.size + gap) + gap, rows * (o.size + gap) + gap,
+    const int cellHeight = o.firstView ? o.size * 9 / 16 : o.size;
+    Texture sheet(o.columns * (o.size + kGap) + kGap, rows * (cellHeight + kGap) + kGap,
                   {0.12f, 0.12f, 0.14f, 1.f});
+    if (o.firstView) registerGameScenes(engine);
     for (int index = o.first; index < last; ++index) {
+        if (o.firstView) {
+            Camera* camera = firstDrivingView(engine, index, o.car);
+            if (!camera) continue;
+            auto thumb =
+                frontend->renderer().renderToTexture(engine, *camera, o.size, o.size * 9 / 16);
+            place(sheet, *thumb, index, index - o.first, o.columns, o.size, o.size * 9 / 16);
+            continue;
+        }
         std::string error;
         const auto layout = loadCourseFile(o.dir / courseFileName(index), index, error);
         if (!layout) {
@@ -195,12 +236,7 @@ int run(const Options& o) {
         if (!camera) continue;
         auto thumb = frontend->renderer().renderToTexture(engine, *camera, o.size, o.size);
         if (!o.plain) overlay(*thumb, *layout, o.size);
-        number(*thumb, index, 2, 2, 2);
-        const int cell = index - o.first;
-        const int x0 = gap + (cell % o.columns) * (o.size + gap),
-                  y0 = gap + (cell / o.columns) * (o.size + gap);
-        for (int y = 0; y < o.size; ++y)
-            for (int x = 0; x < o.size; ++x) sheet.setPixel(x0 + x, y0 + y, thumb->pixel(x, y));
+        place(sheet, *thumb, index, index - o.first, o.columns, o.size, o.size);
     }
     std::string why;
     if (!writePng(sheet, o.out, &why)) {
@@ -232,11 +268,15 @@ int main(int argc, char** argv) {
             o.count = std::clamp(std::atoi(argv[++i]), 1, kCourseCount);
         else if (a == "--plain")
             o.plain = true;
+        else if (a == "--first-view")
+            o.firstView = true;
+        else if (a == "--car" && more)
+            o.car = std::clamp(std::atoi(argv[++i]), 0, 4);
         else {
             std::fprintf(stderr,
                          "usage: course_contact_sheet [--out FILE.png] [--dir COURSES] [--size PX] "
                          "[--columns N]"
-                         " [--first I] [--count N] [--plain]\n");
+                         " [--first I] [--count N] [--plain] [--first-view [--car N]]\n");
             return 2;
         }
     }

@@ -163,6 +163,16 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
                       triggers == QueryTriggers::Hit, nullptr);
 }
 
+std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, Vec3 direction, float radius,
+                                               float maxDistance, const Object* ignore,
+                                               std::uint32_t layerMask) {
+    const float len = glm::length(direction);
+    if (len < 1e-8f || !(maxDistance > 0.f)) return std::nullopt;
+    impl_->sync();
+    return impl_->sweepSphere(radius, origin, origin + direction / len * maxDistance, ignore,
+                              layerMask);
+}
+
 std::vector<ColliderShape> PhysicsWorld::colliders() {
     impl_->sync();
     return impl_->shapes();
@@ -1047,15 +1057,18 @@ struct RayWalk : btBroadphaseRayCallback {
 };
 
 struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
-    SweepFilter(const btVector3& from, const btVector3& to, std::uint32_t m, const BodyHandle* skip)
+    SweepFilter(const btVector3& from, const btVector3& to, std::uint32_t m, const BodyHandle* skip,
+                const Object* skipObject = nullptr)
         : ClosestConvexResultCallback(from, to),
           mask(m),
           ignore(skip),
+          ignoreObject(skipObject),
           motion((to - from).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const BodyHandle* h = handleOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return h && h != ignore && !h->trigger && inMask(*h->object, mask);
+        return h && h != ignore && !h->trigger && inMask(*h->object, mask) &&
+               (!ignoreObject || h->bodyObject() != ignoreObject);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -1067,6 +1080,7 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
 
     std::uint32_t mask;
     const BodyHandle* ignore;
+    const Object* ignoreObject;
     btVector3 motion;
 };
 
@@ -1096,6 +1110,24 @@ std::optional<SweepHit> PhysicsWorld::Impl::sweepCapsule(const CharacterMover& m
     world.convexSweepTest(&shape, a, b, cb, 0.f);
     if (!cb.hasHit()) return std::nullopt;
     return SweepHit{cb.m_closestHitFraction, glm::normalize(toVec(cb.m_hitNormalWorld))};
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::sweepSphere(float radius, Vec3 from, Vec3 to,
+                                                      const Object* ignore, std::uint32_t mask) {
+    btSphereShape shape(std::max(1e-3f, radius));
+    const btTransform a(btQuaternion::getIdentity(), toBt(from));
+    const btTransform b(btQuaternion::getIdentity(), toBt(to));
+    SweepFilter cb(toBt(from), toBt(to), mask, nullptr, ignore);
+    world.convexSweepTest(&shape, a, b, cb, 0.f);
+    if (!cb.hasHit()) return std::nullopt;
+    RayHit hit;
+    const BodyHandle* h = handleOf(cb.m_hitCollisionObject);
+    hit.object = h ? h->bodyObject() : nullptr;
+    hit.collider = h && h->parts.size() <= 1 ? h->part(0) : nullptr;
+    hit.point = toVec(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toVec(cb.m_hitNormalWorld));
+    hit.distance = glm::length(to - from) * cb.m_closestHitFraction;
+    return hit;
 }
 
 std::vector<ColliderShape> PhysicsWorld::Impl::shapes() {

@@ -79,6 +79,13 @@ public:
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                   std::uint32_t layerMask = kAllLayers,
                                   QueryTriggers triggers = QueryTriggers::Ignore);
+    // The first solid collider a sphere of `radius` meets moving from `origin` along
+    // `direction` for up to `maxDistance`, passing through triggers and the body that takes
+    // its pose from `ignore`. `distance` is how far the centre travels before touching;
+    // `object` is the body's object.
+    std::optional<RayHit> sphereCast(Vec3 origin, Vec3 direction, float radius, float maxDistance,
+                                     const Object* ignore = nullptr,
+                                     std::uint32_t layerMask = kAllLayers);
     // Every collider in the world, in the order they joined.
     std::vector<ColliderShape> colliders();
 

@@ -90,6 +90,8 @@ struct PhysicsWorld::Impl {
     std::optional<RayHit> ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
                               const BodyHandle* ignore);
     std::optional<SweepHit> sweepCapsule(const CharacterMover& mover, Vec3 from, Vec3 to);
+    std::optional<RayHit> sweepSphere(float radius, Vec3 from, Vec3 to, const Object* ignore,
+                                      std::uint32_t mask);
     std::vector<ColliderShape> shapes();
 
     void addCollider(Collider& c);

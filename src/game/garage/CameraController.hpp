@@ -57,8 +57,8 @@ protected:
     void created() override;
     void started() override;
     void lateFrame() override;
-
-private:
+    // The input it reads and the placement it makes each frame; the level's intro flight
+    // reuses both.
     void readInput();
     void pan(Vec2 mouseAxes);
     void place();
