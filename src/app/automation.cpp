@@ -438,6 +438,17 @@ bool expectLives(AutomationRunner& r, const ScriptLine& line) {
     return r.fail(line, fmt::format("expected {} lives, actual {}", want, actual));
 }
 
+bool checkLayoutNow(AutomationRunner& r, const ScriptLine& line) {
+    Engine& engine = r.engine();
+    const auto faults = checkLayout(engine, engine.screenSize());
+    if (faults.empty()) return true;
+    std::vector<std::string> lines;
+    for (const auto& f : faults) lines.push_back(f.describe());
+    return r.fail(
+        line, fmt::format("in scene '{}' at {}x{}: {}", engine.activeSceneName(),
+                          engine.screenSize().x, engine.screenSize().y, fmt::join(lines, "; ")));
+}
+
 bool autopilot(AutomationRunner& r, const ScriptLine& line) {
     std::string why = "the autopilot is not available in this scene";
     if (r.hooks().autopilot && r.hooks().autopilot(line.args[0] == "on", why)) return true;
@@ -561,6 +572,7 @@ const std::vector<ScriptCommand>& scriptCommands() {
         {"autopilot", {W::OnOff}, 0, false, nullptr, autopilot},
         {"clock-shift", {W::Number}, 0, false, nullptr, clockShift},
         {"expect-lives", {W::Text}, 0, false, checkLives, expectLives},
+        {"check-layout", {}, 0, false, nullptr, checkLayoutNow},
     };
     return table;
 }
