@@ -529,6 +529,12 @@ const std::vector<ScriptCommand>& scriptCommands() {
          [](R& r, L l) {
              // What the level grid sets when a level is picked, then the level scene.
              const int level = static_cast<int>(*wholeNumber(l.args[0], 1, kCourseCount));
+             // The grid is only reached through a mode; without one the level has no course.
+             const int mode = r.engine().prefs().getInt(keys::kModeSelection);
+             if (mode < 1 || mode > 4)
+                 return r.fail(l, fmt::format("no mode is chosen (\"{}\" is {}): set it to 1 "
+                                              "(Easy) to 4 (Random) first, e.g. set-pref int {} 1",
+                                              keys::kModeSelection, mode, keys::kModeSelection));
              GuiManagers::lvlNumber = level;
              r.engine().prefs().setInt(keys::kTimerCheck, level);
              r.engine().loadScene("GamePlay");
