@@ -438,6 +438,17 @@ bool expectLives(AutomationRunner& r, const ScriptLine& line) {
     return r.fail(line, fmt::format("expected {} lives, actual {}", want, actual));
 }
 
+bool checkLayoutNow(AutomationRunner& r, const ScriptLine& line) {
+    Engine& engine = r.engine();
+    const auto faults = checkLayout(engine, engine.screenSize());
+    if (faults.empty()) return true;
+    std::vector<std::string> lines;
+    for (const auto& f : faults) lines.push_back(f.describe());
+    return r.fail(
+        line, fmt::format("in scene '{}' at {}x{}: {}", engine.activeSceneName(),
+                          engine.screenSize().x, engine.screenSize().y, fmt::join(lines, "; ")));
+}
+
 bool autopilot(AutomationRunner& r, const ScriptLine& line) {
     std::string why = "the autopilot is not available in this scene";
     if (r.hooks().autopilot && r.hooks().autopilot(line.args[0] == "on", why)) return true;
@@ -518,6 +529,12 @@ const std::vector<ScriptCommand>& scriptCommands() {
          [](R& r, L l) {
              // What the level grid sets when a level is picked, then the level scene.
              const int level = static_cast<int>(*wholeNumber(l.args[0], 1, kCourseCount));
+             // The grid is only reached through a mode; without one the level has no course.
+             const int mode = r.engine().prefs().getInt(keys::kModeSelection);
+             if (mode < 1 || mode > 4)
+                 return r.fail(l, fmt::format("no mode is chosen (\"{}\" is {}): set it to 1 "
+                                              "(Easy) to 4 (Random) first, e.g. set-pref int {} 1",
+                                              keys::kModeSelection, mode, keys::kModeSelection));
              GuiManagers::lvlNumber = level;
              r.engine().prefs().setInt(keys::kTimerCheck, level);
              r.engine().loadScene("GamePlay");
@@ -561,6 +578,7 @@ const std::vector<ScriptCommand>& scriptCommands() {
         {"autopilot", {W::OnOff}, 0, false, nullptr, autopilot},
         {"clock-shift", {W::Number}, 0, false, nullptr, clockShift},
         {"expect-lives", {W::Text}, 0, false, checkLives, expectLives},
+        {"check-layout", {}, 0, false, nullptr, checkLayoutNow},
     };
     return table;
 }

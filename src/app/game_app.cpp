@@ -29,7 +29,7 @@ std::unique_ptr<GameApp> GameApp::boot(const Options& options) {
     }
     auto prefs = Prefs::open(app->dataDir / "prefs.sqlite3", app->log);
     EngineConfig config;
-    if (!options.headless)
+    if (!options.headless || options.sizeGiven)
         config.screenSize =
             Vec2(static_cast<float>(options.width), static_cast<float>(options.height));
     app->engine = std::make_unique<Engine>(app->log, std::move(prefs), config);

@@ -27,8 +27,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
     long frameCount = 0;
     auto* frames = app.add_option("--frames", frameCount, "Run this many frames, then quit")
                        ->check(CLI::Range(0L, kMaxFrames));
-    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(320, 7680));
-    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    auto* width = app.add_option("--width", o.width, "Window width in pixels (also headless)")
+                      ->check(CLI::Range(320, 7680));
+    auto* height = app.add_option("--height", o.height, "Window height in pixels (also headless)")
+                       ->check(CLI::Range(240, 4320));
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_flag("--quiet", o.quiet,
                  "Keep log lines off the terminal (the log file still gets them)");
@@ -41,6 +43,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
         out.exitCode = app.exit(e) == 0 ? 0 : 2;
         return out;
     }
+    o.sizeGiven = width->count() > 0 || height->count() > 0;
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!scene.empty()) o.scene = scene;
     if (!script.empty()) o.script = script;

@@ -16,6 +16,7 @@ struct Options {
     std::optional<long> frames;
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;  // --width or --height: a headless run lays out at that size too
     bool fullscreen = false;
     bool quiet = false;                                // no log lines on stderr
     std::optional<std::filesystem::path> recordAudio;  // the mixed sound of a scripted run

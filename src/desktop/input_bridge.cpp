@@ -148,6 +148,9 @@ void Gamepads::handle(const SDL_Event& e, Input& input) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
             e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
             input.queueKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
+        // B backs out of a menu, as a phone's back button does.
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+            input.queueKey(Key::Back, e.type == SDL_CONTROLLERBUTTONDOWN);
     }
 }
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/assert.hpp"
 #include "engine/engine.hpp"
 
 namespace lumi {
 
 float Canvas::scaleFor(Vec2 screen) const {
-    const float sx = screen.x / referenceResolution.x;
-    const float sy = screen.y / referenceResolution.y;
-    return std::sqrt(sx * sy);
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
 Canvas* UiLayout::canvasOf(const Object& object) {
@@ -331,6 +331,104 @@ void UiSystem::dispatch(const std::vector<PointerEvent>& events) {
         if (o) g.control->pointerCancel();
         return true;
     });
+}
+
+// --- layout check ---
+
+std::string LayoutFault::describe() const {
+    if (other.empty()) return fmt::format("'{}' lies partly outside the window", path);
+    return fmt::format("'{}' overlaps '{}'", path, other);
+}
+
+namespace {
+struct Pressable {
+    const Object* object;
+    Rect rect;
+    bool banner;
+    bool mayOverlap;
+};
+
+bool marked(const Object& o, bool LayoutRole::*flag) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (auto* role = p->get<LayoutRole>(); role && role->*flag) return true;
+    return false;
+}
+
+// Depth first in drawing order, shown objects only.
+void collectPressable(const Object& o, Vec2 screen, std::vector<Pressable>& out,
+                      const Object*& modal) {
+    if (!o.shown()) return;
+    const auto* role = o.get<LayoutRole>();
+    if (role && role->modal) modal = &o;
+    const auto* control = o.get<Control>();
+    const bool banner = role && role->pressable;
+    if (o.get<UiRect>() && (banner || (control && control->interactable))) {
+        const Rect r = UiLayout::screenRect(o, screen);
+        if (r.size().x > 0.f && r.size().y > 0.f)
+            out.push_back({&o, r, banner, marked(o, &LayoutRole::overlapsByDesign)});
+    }
+    for (const auto& c : o.children()) collectPressable(*c, screen, out, modal);
+}
+
+bool related(const Object& a, const Object& b) {
+    return a.isDescendantOf(b) || b.isDescendantOf(a);
+}
+}  // namespace
+
+std::vector<LayoutFault> checkLayout(const Engine& engine, Vec2 screen) {
+    std::vector<Canvas*> canvases = engine.findAll<Canvas>(false);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Pressable> all;
+    const Object* modal = nullptr;
+    for (Canvas* canvas : canvases)
+        if (UiLayout::canvasOf(canvas->object()) == canvas)
+            collectPressable(canvas->object(), screen, all, modal);
+    if (modal) {
+        std::erase_if(all, [&](const Pressable& p) {
+            return !p.banner && p.object != modal && !p.object->isDescendantOf(*modal);
+        });
+    }
+    // A pixel of slack: rounding at the window's edge and between neighbours is no fault.
+    constexpr float kSlack = 1.f;
+    std::vector<LayoutFault> faults;
+    for (const Pressable& p : all) {
+        if (p.rect.min.x < -kSlack || p.rect.min.y < -kSlack || p.rect.max.x > screen.x + kSlack ||
+            p.rect.max.y > screen.y + kSlack)
+            faults.push_back({p.object->path(), {}});
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            const Pressable& a = all[i];
+            const Pressable& b = all[j];
+            if (a.mayOverlap || b.mayOverlap || related(*a.object, *b.object)) continue;
+            const Vec2 lo = glm::max(a.rect.min, b.rect.min);
+            const Vec2 hi = glm::min(a.rect.max, b.rect.max);
+            if (hi.x - lo.x > kSlack && hi.y - lo.y > kSlack)
+                faults.push_back({a.object->path(), b.object->path()});
+        }
+    }
+    return faults;
+}
+
+bool UiSystem::pressBack() {
+    const Vec2 screen = engine_.screenSize();
+    Button* best = nullptr;
+    int bestOrder = 0;
+    // Of those a press at their centre would reach, the one drawn last: the innermost step.
+    for (BackButton* back : engine_.findAll<BackButton>(false)) {
+        auto* button = back->object().get<Button>();
+        if (!button || !button->interactable) continue;
+        if (controlAt(UiLayout::screenRect(back->object(), screen).center()) != button) continue;
+        const Canvas* canvas = UiLayout::canvasOf(back->object());
+        const int order = canvas ? canvas->sortOrder : 0;
+        if (!best || order >= bestOrder) {
+            best = button;
+            bestOrder = order;
+        }
+    }
+    if (best) best->click(engine_);
+    return best != nullptr;
 }
 
 void UiSystem::cancelAll() {

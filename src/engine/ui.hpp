@@ -31,8 +31,9 @@ class Canvas : public Cloneable<Canvas> {
 public:
     Vec2 referenceResolution{1920.f, 1080.f};
     int sortOrder = 0;  // higher draws on top and is hit first
-    // Pixels per canvas unit for a screen of `screen` pixels (the geometric mean of the
-    // width and height ratios, so both landscape phones and 16:9 windows keep proportions).
+    // Pixels per canvas unit for a screen of `screen` pixels: the smaller of the width and
+    // height ratios, so the whole reference fits on every screen shape (4:3, 21:9, portrait)
+    // and the extra room goes to the anchors; at the reference's own shape both agree.
     float scaleFor(Vec2 screen) const;
 };
 
@@ -64,6 +65,36 @@ struct UiLayout {
     static Rect screenRect(const Object& object, Vec2 screen);
     static Canvas* canvasOf(const Object& object);
 };
+
+// What the layout check cannot tell from an object's components alone. Scenes (and the
+// ad banners) set it on the objects it concerns.
+class LayoutRole : public Cloneable<LayoutRole> {
+public:
+    // Drawn over another control on purpose (a badge on a button): not checked for overlap.
+    bool overlapsByDesign = false;
+    // A thing the player can press though it has no control of its own: a drawn advert
+    // banner sets this on its own object. It must fit the window and keep off every other
+    // control (a driving control, a button), even above a modal panel.
+    bool pressable = false;
+    // While shown, only the controls on it count: what lies under it cannot be reached.
+    bool modal = false;
+};
+
+// The button that goes back one step from its panel: the back key (Escape, a phone's back
+// button, a gamepad's B) presses it while a player could, shown with nothing over it.
+class BackButton : public Cloneable<BackButton> {};
+
+// One fault of the layout: a pressable thing partly off screen, or two that overlap.
+struct LayoutFault {
+    std::string path;
+    std::string other;  // empty: `path` lies partly outside the window
+    std::string describe() const;
+};
+
+// The shown, pressable controls of every canvas at a screen of `screen` pixels (while a
+// modal panel is up, those on the topmost one, plus the banners), checked against the window
+// and against each other. A control and one inside it are not an overlap.
+std::vector<LayoutFault> checkLayout(const Engine& engine, Vec2 screen);
 
 // --- graphics ---
 
@@ -253,6 +284,8 @@ public:
     void dispatch(const std::vector<PointerEvent>& events);
     // The topmost raycast target under `p` in screen pixels, and the control it belongs to.
     Control* controlAt(Vec2 p, Object** hitObject = nullptr) const;
+    // Clicks the topmost back button that a pointer could press now; false when there is none.
+    bool pressBack();
     void cancelAll();
 
 private:

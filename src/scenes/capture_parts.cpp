@@ -39,6 +39,7 @@ SHAREIT& addSharePanel(Object& layer, Object& shareButton) {
     share.shareButton = shareButton;
 
     Object& panel = ui::panel(host, "Panel", ui::stretch(), theme::kDim, 0.f);
+    panel.add<LayoutRole>().modal = true;
     Color face = theme::kPanel;
     face.a = 1.f;
     Object& box =
@@ -64,9 +65,9 @@ SHAREIT& addSharePanel(Object& layer, Object& shareButton) {
     ui::button(box, "Email",
                at(Vec2(0.5f, 1.f), Vec2(270.f, -60.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
                "E-MAIL", theme::kGo, share, "EmailText");
-    ui::button(box, "Close",
-               at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)), "X",
-               theme::kStop, share, "CloseShare");
+    ui::backStep(ui::button(box, "Close",
+                            at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)),
+                            "X", theme::kStop, share, "CloseShare"));
     panel.setShown(false);
     share.sharePanel = panel;
     return share;

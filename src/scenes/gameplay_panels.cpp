@@ -30,7 +30,9 @@ namespace {
 constexpr int kLastLevel = 104;
 
 Object& dim(Object& parent, std::string name, float alpha = 0.62f) {
-    return ui::panel(parent, std::move(name), ui::stretch(), Color(0.f, 0.f, 0.f, alpha), 0.f);
+    Object& d = ui::panel(parent, std::move(name), ui::stretch(), Color(0.f, 0.f, 0.f, alpha), 0.f);
+    d.add<LayoutRole>().modal = true;  // it catches every press below the panel
+    return d;
 }
 
 ui::ButtonParts action(Object& parent, std::string name, UiRect rect, std::string text, Color color,

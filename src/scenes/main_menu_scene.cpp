@@ -307,9 +307,10 @@ void buildLevels(Menu& m, Object& levels) {
         Color(0.05f, 0.07f, 0.11f, 0.85f), 65.f);
     Object& caption =
         ui::label(header, "Selected", ui::stretch(), "Selected : Easy Mode", 64.f, theme::kAccent);
-    bound(levels, "Back", at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-          "\xe2\x97\x80", theme::kPanelLight, *m.gui, "GuiButtons", std::string("BackFromLevels"),
-          60.f);
+    ui::backStep(bound(levels, "Back",
+                       at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+                       "\xe2\x97\x80", theme::kPanelLight, *m.gui, "GuiButtons",
+                       std::string("BackFromLevels"), 60.f));
 
     Object& panel = levelPages(
         levels, [&m](Button& b, int level) { b.onClick.bind(*m.gui, "lvlSelection", level); });
@@ -334,8 +335,9 @@ void buildExit(Menu& m, Object& exit) {
               "Your progress is saved.", 46.f, theme::kText, TextAlign::Center, false);
     bound(box, "Yes", at(Vec2(0.5f, 1.f), Vec2(-220.f, -50.f), Vec2(380.f, 130.f), Vec2(0.5f, 1.f)),
           "YES", theme::kStop, *m.gui, "GuiButtons", std::string("Yes"), 60.f);
-    bound(box, "No", at(Vec2(0.5f, 1.f), Vec2(220.f, -50.f), Vec2(380.f, 130.f), Vec2(0.5f, 1.f)),
-          "NO", theme::kGo, *m.gui, "GuiButtons", std::string("No"), 60.f);
+    ui::backStep(bound(box, "No",
+                       at(Vec2(0.5f, 1.f), Vec2(220.f, -50.f), Vec2(380.f, 130.f), Vec2(0.5f, 1.f)),
+                       "NO", theme::kGo, *m.gui, "GuiButtons", std::string("No"), 60.f));
 }
 
 // --- the customisation page: paint, decals, tyres and tuning beside the car ---
@@ -455,8 +457,9 @@ void buildFlagPicker(Menu& m, Object& tuningTab, customizedscript& shop) {
     }
     // The marks lie under the flags.
     marks.setSiblingIndex(grid.siblingIndex());
-    bound(box, "Done", at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(420.f, 110.f), Vec2(0.5f, 1.f)),
-          "DONE", theme::kGo, flags, "ocloseflapanel", {}, 52.f);
+    ui::backStep(bound(box, "Done",
+                       at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(420.f, 110.f), Vec2(0.5f, 1.f)),
+                       "DONE", theme::kGo, flags, "ocloseflapanel", {}, 52.f));
     auto open = bound(tuningTab, "Flag",
                       at(Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(520.f, 120.f), Vec2(0.5f, 1.f)),
                       "FLAG", theme::kNeutral, flags, "openflapanel", {}, 56.f);
@@ -473,6 +476,7 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
     auto back = bound(page, "Back",
                       at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
                       "\xe2\x97\x80", theme::kPanelLight, shop, "backfromcustomize", {}, 60.f);
+    back.object.add<BackButton>();
     back.image.cornerRadius = 40.f;
     Object& side =
         ui::panel(page, "Shop",
@@ -617,14 +621,6 @@ void buildViewToggle(Menu& m, Object& select) {
 void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPanel) {
     planeselection& cars = *m.garage;
 
-    Object& back =
-        ui::group(garage, "BackGroup",
-                  at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)));
-    auto backBtn =
-        ui::button(back, "Back", ui::stretch(), "\xe2\x97\x80", theme::kPanelLight, 60.f);
-    backBtn.image.cornerRadius = 40.f;
-    backBtn.button.onClick.bind(*m.gui, "GuiButtons", std::string("BackFromSelection"));
-    backBtn.button.onClick.bind(cars, "lvlSelectionGO");
     ui::label(garage, "Title",
               at(Vec2(0.f, 0.f), Vec2(220.f, 40.f), Vec2(700.f, 100.f), Vec2(0.f, 0.f)), "GARAGE",
               84.f, theme::kAccent, TextAlign::Left);
@@ -635,6 +631,16 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
 
     Object& select = ui::group(garage, "CarSelect", ui::stretch());
     m.gui->carselectui = &select;
+    // The way back lives with the car picker: the shop, drawn over it, has its own.
+    Object& back =
+        ui::group(select, "BackGroup",
+                  at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)));
+    auto backBtn =
+        ui::button(back, "Back", ui::stretch(), "\xe2\x97\x80", theme::kPanelLight, 60.f);
+    backBtn.image.cornerRadius = 40.f;
+    backBtn.object.add<BackButton>();
+    backBtn.button.onClick.bind(*m.gui, "GuiButtons", std::string("BackFromSelection"));
+    backBtn.button.onClick.bind(cars, "lvlSelectionGO");
     bound(select, "Prev", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(140.f, 200.f), Vec2(0.f, 0.5f)),
           "\xe2\x97\x80", theme::kAccent, cars, "prevbtn", {}, 70.f);
     bound(select, "Next",
@@ -699,8 +705,9 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
         box, "Watch", at(Vec2(0.5f, 1.f), Vec2(-225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
         "\xe2\x96\xb6 FREE +5000");
     watch.button.onClick.bind(close, "closethispanel");
-    bound(box, "Ok", at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
-          "OK", theme::kNeutral, close, "closethispanel", {}, 56.f);
+    ui::backStep(bound(box, "Ok",
+                       at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
+                       "OK", theme::kNeutral, close, "closethispanel", {}, 56.f));
     cars.BuyPanel = buyScreen;
     buildShop(m, custom, select, *buyScreen);
 
@@ -753,8 +760,9 @@ void buildSettings(Menu& m, Object& topBar) {
           "RATE US", theme::kNeutral, *m.gui, "Openlinks", std::string("Rate"), 46.f);
     bound(box, "More", at(Vec2(0.5f, 0.f), Vec2(0.f, 440.f), Vec2(640.f, 110.f), Vec2(0.5f, 0.f)),
           "MORE GAMES", theme::kNeutral, *m.gui, "Openlinks", std::string("more"), 46.f);
-    bound(box, "Close", at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)),
-          "X", theme::kStop, opener, "close", {}, 50.f);
+    ui::backStep(bound(box, "Close",
+                       at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)), "X",
+                       theme::kStop, opener, "close", {}, 50.f));
 
     // Sound settings, opened from the home panel's sound button.
     m.gui->Sound_manage = &buildSoundSettings(*m.dialogs, "Sound").object();

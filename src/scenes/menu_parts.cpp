@@ -60,7 +60,9 @@ void levelButton(Object& page, int i, int level, Vec2 position, const LevelBinde
 }  // namespace
 
 Object& dim(Object& parent, std::string name) {
-    return ui::panel(parent, std::move(name), ui::stretch(), theme::kDim, 0.f);
+    Object& d = ui::panel(parent, std::move(name), ui::stretch(), theme::kDim, 0.f);
+    d.add<LayoutRole>().modal = true;  // it catches every press below the dialog
+    return d;
 }
 
 // A dialog box centred on a dimmed screen: returns the box.
@@ -88,8 +90,9 @@ void modeCards(Object& modes, Script& target) {
     ui::label(modes, "Title",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 60.f), Vec2(1200.f, 130.f), Vec2(0.5f, 0.f)),
               "SELECT MODE", 84.f, theme::kAccent);
-    bound(modes, "Back", at(Vec2(0.f, 0.f), Vec2(40.f, 50.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-          "\xe2\x97\x80", theme::kPanelLight, target, "backfrm_modes", {}, 60.f);
+    ui::backStep(bound(modes, "Back",
+                       at(Vec2(0.f, 0.f), Vec2(40.f, 50.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+                       "\xe2\x97\x80", theme::kPanelLight, target, "backfrm_modes", {}, 60.f));
     struct Card {
         const char* name;
         const char* glyph;

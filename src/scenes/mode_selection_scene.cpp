@@ -35,17 +35,18 @@ void buildHome(Object& home, CameraClass& screen, Object& buyPanel) {
     bound(column, "Garage",
           at(Vec2(1.f, 0.f), Vec2(0.f, 200.f), Vec2(340.f, 110.f), Vec2(1.f, 0.f)), "GARAGE",
           theme::kNeutral, screen, "CarslectionBtn", {}, 40.f);
-    bound(column, "Back",
-          at(Vec2(0.5f, 0.f), Vec2(0.f, 340.f), Vec2(700.f, 110.f), Vec2(0.5f, 0.f)), "MAIN MENU",
-          theme::kStop, screen, "SelectionBack", {}, 48.f);
+    ui::backStep(bound(column, "Back",
+                       at(Vec2(0.5f, 0.f), Vec2(0.f, 340.f), Vec2(700.f, 110.f), Vec2(0.5f, 0.f)),
+                       "MAIN MENU", theme::kStop, screen, "SelectionBack", {}, 48.f));
 }
 
 void buildGrid(Object& levels, CameraClass& screen, Engine& engine) {
     ui::label(levels, "Title",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(1000.f, 130.f), Vec2(0.5f, 0.f)),
               "SELECT LEVEL", 84.f, theme::kAccent);
-    bound(levels, "Back", at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-          "\xe2\x97\x80", theme::kPanelLight, screen, "lvlselected", {}, 60.f);
+    ui::backStep(bound(levels, "Back",
+                       at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+                       "\xe2\x97\x80", theme::kPanelLight, screen, "lvlselected", {}, 60.f));
     // The pick is stored and the main menu makes it, opening on its garage.
     Object& panel = levelPages(levels, [&engine](Button& b, int level) {
         b.onClick.bind([&engine, level] {
@@ -109,9 +110,9 @@ void buildModeSelectionScene(Scene& scene) {
         "\xe2\x96\xb6 FREE +5000", Color(0.95f, 0.45f, 0.1f, 1.f), screen, "watchfreeCash", {},
         44.f);
     watch.button.onClick.bind(screen, "closeBuyPanel");
-    bound(box, "Close",
-          at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)), "CLOSE",
-          theme::kNeutral, screen, "closeBuyPanel", {}, 56.f);
+    ui::backStep(bound(box, "Close",
+                       at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
+                       "CLOSE", theme::kNeutral, screen, "closeBuyPanel", {}, 56.f));
     buyScreen->setShown(false);
     screen.BuyPanel = buyScreen;
 

@@ -96,9 +96,9 @@ soundmanager& buildSoundSettings(Object& parent, std::string name) {
     manager.Music_toggle = &toggleRow(box, "MusicToggle", "MUSIC", 300.f);
     manager.Car_toggle = &toggleRow(box, "CarToggle", "CAR SOUNDS", 420.f);
     manager.soundslider = &volumeSlider(box, 540.f);
-    ui::button(box, "Close",
-               at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)), "X",
-               theme::kStop, manager, "closedfun");
+    ui::backStep(ui::button(box, "Close",
+                            at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)),
+                            "X", theme::kStop, manager, "closedfun"));
     screen.setShown(false);
     return manager;
 }

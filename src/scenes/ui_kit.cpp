@@ -73,6 +73,11 @@ ButtonParts button(Object& parent, std::string name, UiRect rect, std::string te
     return parts;
 }
 
+ButtonParts backStep(ButtonParts parts) {
+    parts.object.add<BackButton>();
+    return parts;
+}
+
 }  // namespace lumi::ui
 
 namespace lumi::ui {

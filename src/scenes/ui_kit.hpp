@@ -54,6 +54,9 @@ ButtonParts button(Object& parent, std::string name, UiRect rect, std::string te
 ButtonParts button(Object& parent, std::string name, UiRect rect, std::string text, Color color,
                    Script& script, std::string_view op, Arg arg = {});
 
+// Makes the button its panel's step back: the back key presses it (see BackButton).
+ButtonParts backStep(ButtonParts parts);
+
 // White-on-transparent icons drawn in code, tinted by the colour of the image that shows
 // them. Made once for each engine and shared by its scenes.
 std::shared_ptr<Texture> starIcon(AssetCache& assets);

@@ -98,7 +98,8 @@ TEST_F(DesktopUi, FillMethodsCutTheShape) {
     };
     Desktop& d = desktop(400, 400);
     d.load([](Scene& s) {
-        image(canvas(s, "Canvas"), "Dial", Vec2(0.5f), Vec2(800.f), kRed, Shape::Circle);
+        // 1200 units: 250 px across on this square window, which fits the reference's width.
+        image(canvas(s, "Canvas"), "Dial", Vec2(0.5f), Vec2(1200.f), kRed, Shape::Circle);
     });
     Image& dial = *d.engine->find("Canvas/Dial")->get<Image>();
     const Vec2 c = UiLayout::screenRect(dial.object(), d.engine->screenSize()).center();

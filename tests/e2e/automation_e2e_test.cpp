@@ -62,6 +62,9 @@ TEST_F(AutomationE2e, ProblemsAreReportedWithTheirLine) {
         {"expect-volume master 0.5\n", 1, "expected master volume 0.5, actual 1"},
         {"wait-frames 1\nexpect-played carhorn\n", 1,
          "expected carhorn (horn) to have played, actual none"},
+        // A fresh save has no mode, and no level without one: said, not an empty level.
+        {"play-level 3\n", 1, "play-level: no mode is chosen (\"modeselectionz\" is 0)"},
+        {"set-pref int modeselectionz 5\nplay-level 3\n", 1, "(\"modeselectionz\" is 5)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(dir_ / "data");

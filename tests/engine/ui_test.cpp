@@ -330,12 +330,17 @@ TEST_F(UiTest, HoldButtonIsHeldWhilePressed) {
 
 // --- layout ---
 
-TEST(UiLayoutTest, RectFromAnchorsPivotSizeAndOffsetScalesWithTheScreen) {
+// A bare engine with one canvas, for the layout maths alone.
+class UiLayoutTest : public ::testing::Test {
+protected:
+    UiLayoutTest() { log.setQuiet(true); }
     Log log;
-    log.setQuiet(true);
-    Engine engine(log, nullptr);
+    Engine engine{log, nullptr};
     Object& canvas = engine.persistentScene().create("Canvas");
-    canvas.add<Canvas>();
+    Canvas& canvasRoot = canvas.add<Canvas>();
+};
+
+TEST_F(UiLayoutTest, RectFromAnchorsPivotSizeAndOffsetScalesWithTheScreen) {
     struct Case {
         const char* what;
         Vec2 anchorMin, anchorMax, pivot, position, size;
@@ -407,6 +412,111 @@ TEST_F(UiTest, ParentScaleShrinksChildrenWithIt) {
     panel->localScale = Vec3(1.f);
     click(Vec2(1160.f, 540.f));
     EXPECT_EQ(calls(), (Events{"r:alpha"}));
+}
+
+TEST_F(UiLayoutTest, TheReferenceFitsEveryScreenShape) {
+    // A panel as large as the reference, and a button kept in the bottom-right corner.
+    Object& whole = canvas.addChild("Whole");
+    whole.add<UiRect>(Vec2(0.5f), Vec2(0.f), Vec2(1920.f, 1080.f));
+    Object& corner = canvas.addChild("Corner");
+    corner.add<UiRect>(Vec2(1.f), Vec2(-20.f, -20.f), Vec2(200.f, 100.f)).pivot = Vec2(1.f);
+    for (Vec2 screen : {Vec2(800, 600), Vec2(1920, 1080), Vec2(2520, 1080), Vec2(720, 1280),
+                        Vec2(600, 800), Vec2(3840, 2160)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        const Rect w = UiLayout::screenRect(whole, screen);
+        EXPECT_GE(w.min.x, -1e-3f);
+        EXPECT_GE(w.min.y, -1e-3f);
+        EXPECT_LE(w.max.x, screen.x + 1e-3f);
+        EXPECT_LE(w.max.y, screen.y + 1e-3f);
+        // One side of the reference always meets the screen's; the other has room to spare.
+        EXPECT_NEAR(std::max(w.size().x / screen.x, w.size().y / screen.y), 1.f, 1e-4f);
+        const Rect c = UiLayout::screenRect(corner, screen);
+        const float k = canvasRoot.scaleFor(screen);
+        EXPECT_NEAR(c.max.x, screen.x - 20.f * k, 1e-3f);
+        EXPECT_NEAR(c.max.y, screen.y - 20.f * k, 1e-3f);
+    }
+}
+
+TEST_F(UiTest, LayoutCheckNamesControlsOffScreenOrOverlapping) {
+    using Build = std::function<void(UiTest&, Object & canvas)>;
+    struct Case {
+        const char* what;
+        Build build;
+        std::vector<std::string> faults;
+    };
+    auto modal = [](Object& c) -> Object& {
+        Object& m = widget(c, "Modal", Vec2(0.f), Vec2(1920.f, 1080.f));
+        m.add<LayoutRole>().modal = true;
+        return m;
+    };
+    auto banner = [](Object& parent, Vec2 pos) {
+        Object& b = widget(parent, "Banner", pos);
+        b.add<Image>();
+        b.add<LayoutRole>().pressable = true;
+    };
+    const Case cases[] = {
+        {"two buttons apart",
+         [](UiTest& t, Object& c) {
+             t.button(c, "A", "alpha", Vec2(-300.f, 0.f));
+             t.button(c, "B", "beta", Vec2(300.f, 0.f));
+         },
+         {}},
+        {"two buttons touching edge to edge",
+         [](UiTest& t, Object& c) {
+             t.button(c, "A", "alpha", Vec2(-100.f, 0.f));
+             t.button(c, "B", "beta", Vec2(100.f, 0.f));
+         },
+         {}},
+        {"one button half over another",
+         [](UiTest& t, Object& c) {
+             t.button(c, "A", "alpha", Vec2(0.f, 0.f));
+             t.button(c, "B", "beta", Vec2(100.f, 50.f));
+         },
+         {"'Canvas/A' overlaps 'Canvas/B'"}},
+        {"a button past the right edge",
+         [](UiTest& t, Object& c) { t.button(c, "A", "alpha", Vec2(900.f, 0.f)); },
+         {"'Canvas/A' lies partly outside the window"}},
+        {"a badge marked as drawn over its button",
+         [](UiTest& t, Object& c) {
+             Button& a = t.button(c, "A", "alpha");
+             t.button(a.object(), "Badge", "beta", Vec2(100.f, -50.f));
+             t.button(c, "Sticker", "beta", Vec2(50.f, 0.f))
+                 .object()
+                 .add<LayoutRole>()
+                 .overlapsByDesign = true;
+         },
+         {}},
+        {"hidden, or not interactable, or a plain picture",
+         [](UiTest& t, Object& c) {
+             t.button(c, "A", "alpha");
+             t.button(c, "Hidden", "beta").object().setShown(false);
+             t.button(c, "Off", "beta").interactable = false;
+             widget(c, "Picture").add<Image>();
+         },
+         {}},
+        {"under a modal panel only the panel's controls count",
+         [modal](UiTest& t, Object& c) {
+             t.button(c, "Under", "alpha");
+             Object& m = modal(c);
+             t.button(m, "Ok", "beta");
+             t.button(m, "Cancel", "beta", Vec2(50.f, 0.f));
+         },
+         {"'Canvas/Modal/Ok' overlaps 'Canvas/Modal/Cancel'"}},
+        {"a banner counts, above a modal panel too",
+         [modal, banner](UiTest& t, Object& c) {
+             Object& m = modal(c);
+             t.button(m, "Ok", "beta");
+             banner(c, Vec2(0.f, 60.f));
+         },
+         {"'Canvas/Modal/Ok' overlaps 'Canvas/Banner'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadUi([&](Scene&, Object& canvas) { c.build(*this, canvas); });
+        std::vector<std::string> got;
+        for (const auto& f : checkLayout(engine, engine.screenSize())) got.push_back(f.describe());
+        EXPECT_EQ(got, c.faults);
+    }
 }
 
 }  // namespace

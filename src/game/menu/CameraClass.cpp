@@ -34,6 +34,10 @@ const OpTable& CameraClass::table() {
     return t;
 }
 
+void CameraClass::frame() {
+    if (input().backPressed()) engine().ui().pressBack();
+}
+
 void CameraClass::created() {
     clock().setTimeScale(1.f);
     if (prefs().getInt(keys::kGarageGo) == keys::kRaised) {

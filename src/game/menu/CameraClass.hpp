@@ -9,7 +9,7 @@ namespace lumi {
 // The quick-play screen's controller: the main menu's panels without its showroom. The
 // player picks a mode and sees its level grid, where levels not yet reached show their
 // locks; a free-cash video on the not-enough-cash panel; both ways out load "MainMenu".
-// With "garagego" raised it opens on its garage panel.
+// With "garagego" raised it opens on its garage panel. The back key goes back one step.
 class CameraClass : public Cloneable<CameraClass, Script> {
 public:
     Ref<Object> BuyPanel;     // the not-enough-cash panel
@@ -37,6 +37,7 @@ public:
 
 protected:
     void created() override;
+    void frame() override;
 
 private:
     void lockButton(int k, int i);

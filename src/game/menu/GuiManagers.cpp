@@ -82,6 +82,8 @@ void GuiManagers::created() {
 
 void GuiManagers::frame() {
     if (!input().backPressed()) return;
+    // The panel or dialog on top goes back one step; home asks whether to leave.
+    if (engine().ui().pressBack()) return;
     Object* home = Guipanels[0];
     Object* exit = Guipanels[2];
     if (home && home->shown()) {
