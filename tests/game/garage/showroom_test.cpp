@@ -279,9 +279,11 @@ TEST_F(Showroom, FreeOrbitTakesOverWithoutAJumpPinchesAndClampsThePitch) {
     bareShowroom();
     const Vec3 eye = lens().position();
     const Quat look = lens().rotation();
+    const int clicked = clicks();
     engine->findFirst<showroomframe>()->invoke("freeview");
     ASSERT_FALSE(camera().enabled());
     frames(1);
+    EXPECT_EQ(clicks(), clicked + 1);
     EXPECT_NEAR(glm::length(lens().position() - eye), 0.f, 1e-3f);
     EXPECT_NEAR(std::abs(glm::dot(lens().rotation(), look)), 1.f, 1e-4f);
 
