@@ -60,7 +60,15 @@ void showroomframe::frame() {
     CameraController* cam = camera;
     if (!cam || !target || !garage) return;
     const bool open = page && page->shown();
-    if (open && orbit && orbit->enabled()) useOrbit(false);
+    if (open && !wasOpen_) {
+        // The shop shows the car as a whole: a tyre or a pan picked before gives way.
+        if (orbit && orbit->enabled()) useOrbit(false);
+        if (cam->CameraTarget.get() != target.get()) {
+            cam->CameraTarget = target;
+            cam->MovementSmoothing = cam->previousSmoothing;
+        }
+    }
+    wasOpen_ = open;
     // The target goes to the middle of the room left free beside the panel; without the
     // panel, a little above the middle, clear of the buttons along the bottom.
     cam->frameAt = Vec2(0.f, open ? 0.f : lift);

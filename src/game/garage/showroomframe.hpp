@@ -41,6 +41,7 @@ protected:
 private:
     Vec3 home_{0.f};
     bool onTyre_ = false;
+    bool wasOpen_ = false;
     float savedDistance_ = 0.f;
     Vec3 nearestTyre() const;
     void useOrbit(bool free);
