@@ -412,7 +412,7 @@ Slider& tuningSlider(Object& tab, std::string name, std::string_view title, floa
     ui::label(tab, name + "Label", at(Vec2(0.f, 0.f), Vec2(40.f, y), Vec2(640.f, 50.f), Vec2(0.f)),
               std::string(title), 38.f, theme::kTextDim, TextAlign::Left);
     auto bar = ui::progressBar(tab, std::move(name),
-                               at(Vec2(0.5f, 0.f), Vec2(0.f, y + 70.f), Vec2(600.f, 36.f)));
+                               at(Vec2(0.5f, 0.f), Vec2(0.f, y + 86.f), Vec2(600.f, 36.f)));
     bar.slider.interactable = true;
     bar.slider.min = lo;
     bar.slider.max = hi;
@@ -426,7 +426,7 @@ Slider& tuningSlider(Object& tab, std::string name, std::string_view title, floa
 
 void buildFlagPicker(Menu& m, Object& tuningTab, customizedscript& shop) {
     Object* screen = nullptr;
-    Object& box = dialog(*m.dialogs, "FlagPicker", Vec2(900.f, 860.f), "PICK A FLAG", &screen);
+    Object& box = dialog(*m.dialogs, "FlagPicker", Vec2(900.f, 930.f), "PICK A FLAG", &screen);
     m.afterHidden = screen;  // hidden as the scene starts
     auto& flags = screen->add<flagchanges>();
     flags.flagpanel = screen;

@@ -26,7 +26,13 @@ void cameraMovingScript_menu::Init() {
         made.setPosition(cam.position() + cam.forward() * distance);
         target = &made;
     }
-    distance = glm::length(cam.position() - target->position());
+    // The view need not be centred on the target (the follow camera frames it off centre):
+    // the distance is taken along the view and the pan offset takes up the rest, so taking
+    // over moves nothing. Centred, this is the plain distance with no offset.
+    const Vec3 forward = cam.forward();
+    distance = glm::dot(target->position() - cam.position(), forward);
+    if (distance < minDistance) distance = glm::length(cam.position() - target->position());
+    targetOffset = target->position() - (cam.position() + forward * distance);
     currentDistance = desiredDistance = distance;
     position = cam.position();
     rotation = currentRotation = desiredRotation = cam.rotation();

@@ -5,9 +5,11 @@
 
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
+#include "game/audio/soundmanager.hpp"
 #include "game/garage/CameraController.hpp"
 #include "game/garage/cameraMovingScript_menu.hpp"
 #include "game/garage/planeselection.hpp"
+#include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
 #include "platform/vehicle/livery.hpp"
 
@@ -26,6 +28,7 @@ void showroomframe::useOrbit(bool free) {
 }
 
 void showroomframe::freeview() {
+    level::sound(engine(), &Bgsoundscript::clicksoundplay);
     if (orbit) useOrbit(!orbit->enabled());
 }
 
@@ -57,9 +60,18 @@ void showroomframe::frame() {
     CameraController* cam = camera;
     if (!cam || !target || !garage) return;
     const bool open = page && page->shown();
-    if (open && orbit && orbit->enabled()) useOrbit(false);
-    // The target goes to the middle of the room left free beside the panel.
-    cam->frameAt = Vec2(0.f);
+    if (open && !wasOpen_) {
+        // The shop shows the car as a whole: a tyre or a pan picked before gives way.
+        if (orbit && orbit->enabled()) useOrbit(false);
+        if (cam->CameraTarget.get() != target.get()) {
+            cam->CameraTarget = target;
+            cam->MovementSmoothing = cam->previousSmoothing;
+        }
+    }
+    wasOpen_ = open;
+    // The target goes to the middle of the room left free beside the panel; without the
+    // panel, a little above the middle, clear of the buttons along the bottom.
+    cam->frameAt = Vec2(0.f, open ? 0.f : lift);
     if (open && cover) {
         const Vec2 screen = engine().screenSize();
         const Rect r = UiLayout::screenRect(*cover, screen);

@@ -27,6 +27,7 @@ public:
     Ref<Object> cover;          // the panel over the view while the page is open
     float tyreDistance = 7.5f;  // camera distance in the side view, at most
     float follow = 5.f;         // per second, the target's glide onto the tyre and back
+    float lift = 0.1f;          // the target's height on screen without the panel, -1..1
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
@@ -40,6 +41,7 @@ protected:
 private:
     Vec3 home_{0.f};
     bool onTyre_ = false;
+    bool wasOpen_ = false;
     float savedDistance_ = 0.f;
     Vec3 nearestTyre() const;
     void useOrbit(bool free);

@@ -236,17 +236,21 @@ TEST_F(Showroom, MiddleButtonPansAStandInTarget) {
 }
 
 // Opening the shop moves the car into the room the panel leaves; the side view closes in
-// on the nearest tyre there, beside the panel and not under it.
+// on the nearest tyre there, beside the panel and not under it. A tyre looked at before
+// gives way to the whole car.
 TEST_F(Showroom, ShopFramesTheCarAndTheTyreBesideItsPanel) {
     enterMenu();
     at("Dialogs").setShown(false);
     frames(2);
+    Object* overview = camera().CameraTarget.get();
+    camera().CameraTarget = nearestWheel(0).find("TyrePick");
     const Rect panel =
         UiLayout::screenRect(at("Canvas/Garage/Customise/Shop"), engine->screenSize());
     for (int tab : {0, 2}) {
         SCOPED_TRACE(tab);
         openShopTab(tab);
         seconds(3.0);
+        EXPECT_EQ(camera().CameraTarget.get(), overview);
         const Vec2 p = onScreen(tab == 2 ? nearestWheel(0).position() : car(0).position());
         EXPECT_GT(p.x, panel.min.x * 0.3f);
         EXPECT_LT(p.x, panel.min.x * 0.7f);  // about the middle of the free room
@@ -279,9 +283,11 @@ TEST_F(Showroom, FreeOrbitTakesOverWithoutAJumpPinchesAndClampsThePitch) {
     bareShowroom();
     const Vec3 eye = lens().position();
     const Quat look = lens().rotation();
+    const int clicked = clicks();
     engine->findFirst<showroomframe>()->invoke("freeview");
     ASSERT_FALSE(camera().enabled());
     frames(1);
+    EXPECT_EQ(clicks(), clicked + 1);
     EXPECT_NEAR(glm::length(lens().position() - eye), 0.f, 1e-3f);
     EXPECT_NEAR(std::abs(glm::dot(lens().rotation(), look)), 1.f, 1e-4f);
 
