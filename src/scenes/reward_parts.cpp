@@ -247,16 +247,22 @@ WheelScreen buildWheelScreen(Scene& scene, switchcamera& screen) {
     spin.image.cornerRadius = 60.f;
     spin.button.onClick.bind(screen, "clickcounter");
     spin.button.onClick.bind(wheel, "spin");
+    // The spins left, inside the button so that the offer covers it with the button.
+    spin.object.findChild("Text")->get<UiRect>()->position = Vec2(-60.f, 0.f);
     Object& badge = ui::image(spin.object, "Badge",
-                              at(Vec2(1.f, 0.f), Vec2(20.f, -30.f), Vec2(110.f), Vec2(1.f, 0.f)),
-                              theme::kStop, Shape::Circle);
+                              at(Vec2(1.f, 0.5f), Vec2(-40.f, 0.f), Vec2(120.f), Vec2(1.f, 0.5f)),
+                              Color(0.05f, 0.35f, 0.14f, 1.f), Shape::Circle);
     noHit(badge);
     Object& spinCount = ui::label(badge, "Count", ui::stretch(), "5", 60.f);
     auto offer =
         ui::button(side, "SpinOffer",
                    at(Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(640.f, 220.f), Vec2(0.5f, 1.f)),
-                   "\xe2\x96\xb6 WATCH FOR A SPIN", kOffer, 60.f);
+                   "\xe2\x96\xb6 FREE SPIN", kOffer, 84.f);
     offer.image.cornerRadius = 60.f;
+    offer.object.findChild("Text")->get<UiRect>()->position = Vec2(0.f, -22.f);
+    ui::label(offer.object, "Small",
+              at(Vec2(0.5f, 1.f), Vec2(0.f, -26.f), Vec2(600.f, 50.f), Vec2(0.5f, 1.f)),
+              "WATCH A SHORT VIDEO", 38.f, theme::kText);
     auto& offerScript = offer.object.add<rewardedspin>();
     offer.button.onClick.bind(offerScript, "REWARDEDVIDEO");
     offer.button.onClick.bind([&engine] { level::ads(engine, &AdsManager::RewardedvideoAD); });
@@ -311,9 +317,9 @@ void buildCashPanel(const RewardHosts& hosts) {
     bound(box, "Close",
           at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)), "CLOSE",
           theme::kNeutral, cash, "closedfun", {}, 56.f);
-    // The wallet's "+".
+    // The "+" just left of the wallet, clear of however many digits it shows.
     auto plus = bound(hosts.wallet, "Add",
-                      at(Vec2(1.f, 0.5f), Vec2(-10.f, 0.f), Vec2(76.f), Vec2(1.f, 0.5f)), "+",
+                      at(Vec2(0.f, 0.5f), Vec2(-14.f, 0.f), Vec2(76.f), Vec2(1.f, 0.5f)), "+",
                       theme::kGo, cash, "Opanepanelfun", {}, 60.f);
     plus.image.shape = Shape::Circle;
 }
