@@ -165,9 +165,9 @@ WheelScreen buildWheelScreen(Scene& scene, switchcamera& screen) {
     ui::label(hud, "Title",
               at(Vec2(0.5f, 0.f), Vec2(-330.f, 20.f), Vec2(900.f, 120.f), Vec2(0.5f, 0.f)),
               "LUCKY WHEEL", 96.f, kGold);
-    auto back = bound(
+    auto back = ui::backStep(bound(
         hud, "Close", at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-        "\xe2\x97\x80", theme::kPanelLight, screen, "closefortunewheelopen", {}, 60.f);
+        "\xe2\x97\x80", theme::kPanelLight, screen, "closefortunewheelopen", {}, 60.f));
     back.image.cornerRadius = 40.f;
     Object& chip = ui::panel(
         hud, "Wallet", at(Vec2(1.f, 0.f), Vec2(-40.f, 45.f), Vec2(360.f, 96.f), Vec2(1.f, 0.f)),
@@ -314,9 +314,9 @@ void buildCashPanel(const RewardHosts& hosts) {
     bound(box, "Watch",
           at(Vec2(0.5f, 1.f), Vec2(-225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
           "\xe2\x96\xb6 FREE +5000", kOffer, cash, "watchfreeCash", {}, 48.f);
-    bound(box, "Close",
-          at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)), "CLOSE",
-          theme::kNeutral, cash, "closedfun", {}, 56.f);
+    ui::backStep(bound(box, "Close",
+                       at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
+                       "CLOSE", theme::kNeutral, cash, "closedfun", {}, 56.f));
     // The "+" just left of the wallet, clear of however many digits it shows.
     auto plus = bound(hosts.wallet, "Add",
                       at(Vec2(0.f, 0.5f), Vec2(-14.f, 0.f), Vec2(76.f), Vec2(1.f, 0.5f)), "+",
@@ -384,8 +384,9 @@ DailyRewards& buildDaily(const RewardHosts& hosts) {
                        at(Vec2(0.5f, 1.f), Vec2(0.f, -50.f), Vec2(520.f, 130.f), Vec2(0.5f, 1.f)),
                        "CLAIM", theme::kGo, daily, "claim", {}, 64.f);
     daily.claimButton = &claim.object;
-    bound(box, "Close", at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)),
-          "X", theme::kStop, daily, "close", {}, 50.f);
+    ui::backStep(bound(box, "Close",
+                       at(Vec2(1.f, 0.f), Vec2(-24.f, 24.f), Vec2(84.f, 84.f), Vec2(1.f, 0.f)), "X",
+                       theme::kStop, daily, "close", {}, 50.f));
 
     // What a claim paid.
     Object* claimScreen = nullptr;
@@ -403,8 +404,9 @@ DailyRewards& buildDaily(const RewardHosts& hosts) {
                   at(Vec2(0.5f, 0.f), Vec2(0.f, 385.f), Vec2(840.f, 70.f), Vec2(0.5f, 0.f)), "",
                   54.f, theme::kText);
     handler.rewardmessage = message.get<Text>();
-    bound(reward, "Ok", at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(420.f, 110.f), Vec2(0.5f, 1.f)),
-          "GREAT!", theme::kGo, handler, "closeclaim", {}, 56.f);
+    ui::backStep(bound(reward, "Ok",
+                       at(Vec2(0.5f, 1.f), Vec2(0.f, -40.f), Vec2(420.f, 110.f), Vec2(0.5f, 1.f)),
+                       "GREAT!", theme::kGo, handler, "closeclaim", {}, 56.f));
     return daily;
 }
 
