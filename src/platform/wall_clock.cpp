@@ -51,6 +51,11 @@ std::int64_t WallClock::localDay(std::int64_t t) const {
     return floorDiv(t + zone_(t), 86400);
 }
 
+std::int64_t WallClock::secondsUntilDay(std::int64_t day) const {
+    const std::int64_t t = now();
+    return day * 86400 - (t + zone_(t));
+}
+
 std::int64_t wallNow(Engine& engine) {
     if (const WallClock* c = engine.service<WallClock>()) return c->now();
     return systemSeconds();

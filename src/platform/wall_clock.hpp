@@ -32,6 +32,8 @@ public:
     // The local calendar day of `t`, counted from 1970-01-01.
     std::int64_t localDay(std::int64_t t) const;
     std::int64_t today() const { return localDay(now()); }
+    // Seconds from now to the start of local day `day`; negative once it has begun.
+    std::int64_t secondsUntilDay(std::int64_t day) const;
 
     void shift(std::int64_t seconds) { shift_ += seconds; }
 

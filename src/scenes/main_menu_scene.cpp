@@ -44,6 +44,7 @@
 #include "scenes/car_catalogue.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/menu_parts.hpp"
+#include "scenes/reward_parts.hpp"
 #include "scenes/shared_instances.hpp"
 #include "scenes/sound_settings.hpp"
 #include "scenes/ui_kit.hpp"
@@ -833,6 +834,8 @@ void buildMainMenuScene(Scene& scene) {
     auto& popups = m.gui->object().add<Beforeaftercheck>();
     popups.beforec = m.beforeHidden;
     popups.afterc = m.afterHidden;
+    buildRewards(scene, {*scene.find("Showroom/Camera"), *m.canvas, *m.dialogs, home,
+                         *topBar.findChild("Wallet"), topBar});
 
     Object& fadeBg = ui::image(backdrop, "Black", ui::stretch(), colors::kBlack);
     fadeBg.get<Image>()->raycastTarget = false;
