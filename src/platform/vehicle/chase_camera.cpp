@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/engine.hpp"
 #include "engine/physics/world.hpp"
@@ -81,8 +82,10 @@ void ChaseCamera::lateFrame() {
                   : std::min(clear, reach_ + (out - reach_) * (1.f - std::exp(-releaseRate * dt)));
     Object& self = object();
     self.setPosition(out > 1e-3f ? pivot + line * (std::max(reach_, 0.f) / out) : free_);
-    // From a climbed boom it looks nearer, or the car would slip off the bottom of the view.
-    const float ahead = lookAhead * std::cos(usual + climb_) / std::cos(usual);
+    // From a climbed boom it looks nearer, down to a little behind the car's middle from
+    // the steepest, or the car would slip off the bottom of the view.
+    const float steepest = glm::radians(kClimbs[std::size(kClimbs) - 1]) - usual;
+    const float ahead = lookAhead * (1.f - 1.5f * std::clamp(climb_ / steepest, 0.f, 1.f));
     self.lookAt(pivot + heading_ * ahead);
 }
 

@@ -24,8 +24,9 @@ public:
     float climbRate = 3.f;    // how quickly it swings up or down to a new boom, per second
     // Steeper booms tried in turn when the usual one is blocked, degrees above the horizon.
     static constexpr float kClimbs[] = {35.f, 50.f, 65.f, 80.f};
-    // A boom counts as clear when this share of it is free.
-    static constexpr float kClearShare = 0.85f;
+    // A boom counts as clear when this share of it is free: nearly all, so that it does not
+    // settle with its lens against the top of a wall.
+    static constexpr float kClearShare = 0.98f;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
