@@ -170,8 +170,12 @@ Camera* firstDrivingView(Engine& engine, int index, int car) {
     engine.prefs().setInt(keys::kModeSelection, 1);
     engine.prefs().setInt(keys::kCarUnlockedPermanent, car);
     GuiManagers::lvlNumber = index + 1;
+    // Stepped without drawing: only the last frame is looked at.
+    RenderBackend* renderer = engine.renderer();
+    engine.setRenderer(nullptr);
     engine.loadScene("GamePlay");
     engine.runSeconds(5.2, 1.f / 60.f);
+    engine.setRenderer(renderer);
     Object* eye = engine.find("ChaseCamera");
     return eye ? eye->get<Camera>() : nullptr;
 }

@@ -165,10 +165,10 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
 
 std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, Vec3 direction, float radius,
                                                float maxDistance, const Object* ignore,
-                                               std::uint32_t layerMask) {
+                                               std::uint32_t layerMask, QueryPoses poses) {
     const float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0.f)) return std::nullopt;
-    impl_->sync();
+    impl_->sync(poses == QueryPoses::Current);
     return impl_->sweepSphere(radius, origin, origin + direction / len * maxDistance, ignore,
                               layerMask);
 }
@@ -643,7 +643,7 @@ void PhysicsWorld::Impl::reassign() {
     }
 }
 
-void PhysicsWorld::Impl::sync() {
+void PhysicsWorld::Impl::sync(bool poses) {
     if (!dirty)
         for (Collider* c : colliders)
             if (c->enabled != c->link_.enabled || c->isTrigger != c->link_.trigger) {
@@ -651,6 +651,7 @@ void PhysicsWorld::Impl::sync() {
                 break;
             }
     if (dirty) reassign();
+    if (!poses) return;
     // Syncing a body may rebuild it but never adds or removes bodies.
     for (auto& b : bodies) syncBody(*b);
 }

@@ -27,6 +27,9 @@ struct RayHit {
 };
 
 enum class QueryTriggers { Ignore, Hit };
+// Which poses a query meets: the scene's now (every body checked, which costs), or those of
+// the last physics step, a frame old at most (enough for a camera).
+enum class QueryPoses { Current, LastStep };
 
 // Runs at the start of every physics step, before the simulation: drive trains, the autopilot.
 class StepListener {
@@ -85,7 +88,8 @@ public:
     // `object` is the body's object.
     std::optional<RayHit> sphereCast(Vec3 origin, Vec3 direction, float radius, float maxDistance,
                                      const Object* ignore = nullptr,
-                                     std::uint32_t layerMask = kAllLayers);
+                                     std::uint32_t layerMask = kAllLayers,
+                                     QueryPoses poses = QueryPoses::Current);
     // Every collider in the world, in the order they joined.
     std::vector<ColliderShape> colliders();
 

@@ -86,7 +86,9 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     void step(float dt);
-    void sync();
+    // Brings the world up to the scene; `poses` false leaves moved bodies where the last sync
+    // put them (joins and leaves are still picked up).
+    void sync(bool poses = true);
     std::optional<RayHit> ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
                               const BodyHandle* ignore);
     std::optional<SweepHit> sweepCapsule(const CharacterMover& mover, Vec3 from, Vec3 to);

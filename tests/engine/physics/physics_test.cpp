@@ -283,6 +283,35 @@ TEST_F(PhysicsTest, RayStopsShortOfFarColliders) {
     EXPECT_FALSE(world().raycast(Vec3(0.f), Vec3(0.f), 10.f));  // no direction
 }
 
+// A sphere stops where its surface meets the first solid thing; triggers and the ignored body
+// let it through, and with the last step's poses a body moved since then is met where it was.
+TEST_F(PhysicsTest, SphereCastMeetsTheFirstSolidItMayTouch) {
+    load([&](Scene& s) {
+        Object& zone = s.create("zone");
+        zone.localPosition = {2.f, 0.f, 0.f};
+        zone.add<BoxCollider>(Vec3(0.5f), Vec3(0.f), true);
+        staticBox(s, "near", {4.f, 0.f, 0.f}, Vec3(0.5f));
+        staticBox(s, "far", {8.f, 0.f, 0.f}, Vec3(0.5f));
+    });
+    const Vec3 along{1.f, 0.f, 0.f};
+    auto hit = world().sphereCast(Vec3(0.f), along, 0.5f, 20.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name, "near");
+    EXPECT_NEAR(hit->distance, 4.f - 0.25f - 0.5f, 0.02f);
+    hit = world().sphereCast(Vec3(0.f), along, 0.5f, 20.f, engine->find("near"));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name, "far");
+    EXPECT_FALSE(world().sphereCast(Vec3(0.f), along, 0.5f, 3.f));
+
+    engine->find("near")->localPosition = {4.f, 5.f, 0.f};
+    EXPECT_EQ(
+        world()
+            .sphereCast(Vec3(0.f), along, 0.5f, 20.f, nullptr, kAllLayers, QueryPoses::LastStep)
+            ->object->name,
+        "near");
+    EXPECT_EQ(world().sphereCast(Vec3(0.f), along, 0.5f, 20.f)->object->name, "far");
+}
+
 class Drag : public PhysicsTest, public testing::WithParamInterface<float> {};
 
 // v <- v * max(0, 1 - drag * dt) each step, whatever the drag.

@@ -48,34 +48,44 @@ TEST(ChaseCamera, SitsBehindAndAboveWithNothingInTheWay) {
     EXPECT_GT(lot.eye().forward().z, 0.9f);
 }
 
-// Whatever stands between the car and the camera's place, the camera ends up on the car's
-// side of it, clear of it by its lens room, and on the line from the car to its place.
-TEST(ChaseCamera, IsPulledInFrontOfWhatStandsBehindTheCar) {
+// Whatever stands behind the car, the camera ends up on the car's side of it (climbing over
+// it or pulled in towards the car), clear of it by its lens room, with nothing solid on the
+// line from the car to it.
+TEST(ChaseCamera, NeverEndsUpInOrBehindWhatStandsBehindTheCar) {
     struct Case {
         const char* what;
         Vec3 centre, size;
-        float nearFace;  // z of the face towards the car
+        Vec3 face, towardsCar;  // a face of the block and its normal towards the car, if any
     };
     const Case cases[] = {
-        {"a thin wall between car and camera", {0.f, 3.f, -4.f}, {12.f, 6.f, 0.3f}, -3.85f},
-        {"a block the camera's place lies in", {0.f, 4.f, -7.f}, {12.f, 8.f, 4.f}, -5.f},
-        {"a fence below the camera's place that the line to it crosses",
-         {0.f, 1.1f, -3.f},
-         {12.f, 2.2f, 0.2f},
-         -2.9f},
+        {"a tall wall between car and camera",
+         {0.f, 3.f, -4.f},
+         {12.f, 6.f, 0.3f},
+         {0.f, 0.f, -3.85f},
+         {0.f, 0.f, 1.f}},
+        {"a block the camera's place lies in",
+         {0.f, 4.f, -7.f},
+         {12.f, 8.f, 4.f},
+         {0.f, 0.f, -5.f},
+         {0.f, 0.f, 1.f}},
+        {"a low roof over and behind the car: no climbing helps, so it is pulled in",
+         {0.f, 4.5f, -9.f},
+         {12.f, 4.f, 20.f},
+         {0.f, 2.5f, 0.f},
+         {0.f, -1.f, 0.f}},
+        {"a fence it climbs over", {0.f, 1.1f, -3.f}, {12.f, 2.2f, 0.2f}, {}, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Lot lot(k.centre, k.size);
+        lot.engine->runSeconds(1.0, kDt);
         const Vec3 at = lot.eye().position();
         const ChaseCamera& c = lot.chase();
         const Vec3 pivot(0.f, c.lookHeight, 0.f);
-        const Vec3 place(0.f, c.height, -c.distance);
-        EXPECT_GE(at.z, k.nearFace + c.clearance * 0.9f);
-        EXPECT_LT(at.z, 0.f);
-        EXPECT_LT(
-            glm::length(glm::cross(glm::normalize(at - pivot), glm::normalize(place - pivot))),
-            1e-3f);
+        EXPECT_LT(at.z, 0.f) << "behind the car";
+        if (glm::length(k.towardsCar) > 0.f) {
+            EXPECT_GE(glm::dot(at - k.face, k.towardsCar), c.clearance * 0.9f);
+        }
         EXPECT_FALSE(lot.engine->physics().sphereCast(pivot, at - pivot, c.clearance * 0.9f,
                                                       glm::length(at - pivot),
                                                       lot.engine->find("Car")))
@@ -83,11 +93,11 @@ TEST(ChaseCamera, IsPulledInFrontOfWhatStandsBehindTheCar) {
     }
 }
 
-TEST(ChaseCamera, EasesBackOutOnceTheWayIsClear) {
+TEST(ChaseCamera, EasesBackDownAndOutOnceTheWayIsClear) {
     Lot lot(Vec3(0.f, 3.f, -4.f), Vec3(12.f, 6.f, 0.3f));
     const float pulled = lot.eye().position().z;
     lot.engine->find("Block")->setShown(false);
-    lot.engine->runFrames(1, kDt);
+    lot.engine->runSeconds(0.1, kDt);
     const float after = lot.eye().position().z;
     EXPECT_LT(after, pulled) << "on its way out";
     EXPECT_GT(after, -lot.chase().distance + 1.f) << "not at once";
