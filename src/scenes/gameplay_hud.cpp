@@ -111,6 +111,7 @@ Object& gearLever(Level& level, Object& parent, std::string name, UiRect rect) {
         ui::group(track, "Knob", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(rect.size.x - 24.f, 100.f)));
     auto& gear = knob.add<gearChange>();
     gear.scrolbarx = &track;
+    bar.onPointerUp.bind(gear, "leverReleased");
     auto picture = [&](const char* pictureName, const char* letter, Color face) {
         Object& p = ui::panel(knob, pictureName, ui::stretch(), face, 28.f);
         p.get<Image>()->raycastTarget = false;

@@ -215,6 +215,37 @@ TEST_F(GamePlayScene, CameraButtonStepsThroughTheThreeViews) {
     }
 }
 
+// The key starts a 2 s sweep of the lever (drive, neutral, reverse, neutral). A gear picked
+// while it runs is not lost to the sweep: the lever ends where the player put it.
+TEST_F(GamePlayScene, GearPickedDuringTheStartSweepIsAppliedWhenItEnds) {
+    struct Case {
+        const char* what;
+        double after;  // seconds after the key
+        Key gear;
+        float lever;  // where the lever ends
+        int carGear;  // -1 reverse, else a forward gear
+    };
+    const Case cases[] = {
+        {"drive before the sweep's first step", 0.5, Key::Num1, 0.f, 0},
+        {"reverse between its steps", 1.2, Key::Num3, 1.f, -1},
+        {"drive just before it ends", 1.9, Key::Num1, 0.f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(1, 1);
+        seconds(3.1);
+        key(Key::B);
+        key(Key::Enter);
+        seconds(c.after);
+        key(c.gear);
+        seconds(2.5 - c.after);
+        auto* lever = at("Canvas1/gameplaypanel/rightgm/GearLever/Track").get<Scrollbar>();
+        EXPECT_FLOAT_EQ(lever->value(), c.lever);
+        EXPECT_EQ(prefs().getInt(keys::kVoff), 0);  // in gear, not switched off in neutral
+        EXPECT_EQ(car()->gear() < 0, c.carGear < 0);
+    }
+}
+
 TEST_F(GamePlayScene, KeysDoNothingUnderACoveringPanel) {
     play(1, 1);
     frames(5);  // the loading panel still covers everything
