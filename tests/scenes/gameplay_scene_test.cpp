@@ -246,6 +246,25 @@ TEST_F(GamePlayScene, GearPickedDuringTheStartSweepIsAppliedWhenItEnds) {
     }
 }
 
+// The "PARKED!" banner and the completion panel show the stars this run earned, as
+// "starcount" + mode + level holds them, never a fixed three.
+TEST_F(GamePlayScene, CompletionBannerAndPanelShowTheStarsEarned) {
+    for (int earned = 0; earned <= 3; ++earned) {
+        SCOPED_TRACE(earned);
+        play(1, 1);
+        prefs().setInt(keys::starCount(1, 1), earned);
+        gm().completeimg->setShown(true);
+        gm().completed->setShown(true);
+        frames(1);
+        for (const char* group : {"Panels/completeimg/Stars", "Panels/completed/Box/Card/Stars"}) {
+            const Object& stars = at(group);
+            for (std::size_t shown = 0; shown < 4; ++shown)
+                EXPECT_EQ(stars.child(shown)->shown(), static_cast<int>(shown) == earned)
+                    << group << " row " << shown;
+        }
+    }
+}
+
 TEST_F(GamePlayScene, KeysDoNothingUnderACoveringPanel) {
     play(1, 1);
     frames(5);  // the loading panel still covers everything
