@@ -9,6 +9,7 @@
 #include "game/level/ConfettiBurst.hpp"
 #include "game/level/ControlOptions.hpp"
 #include "game/level/Failecomplete_check.hpp"
+#include "game/level/FailureDetail.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LIFEALERT.hpp"
 #include "game/level/Spinner.hpp"
@@ -203,7 +204,7 @@ void buildPanels(Level& level) {
     // Failure.
     Object& failed = dim(c, "failed");
     gm.failed = &failed;
-    Object& fbox = card(failed, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1000.f, 720.f)),
+    Object& fbox = card(failed, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1000.f, 780.f)),
                         "LEVEL FAILED", theme::kStop);
     ui::label(fbox, "FailureTitle",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 180.f), Vec2(900.f, 110.f), Vec2(0.5f, 0.f)), "", 92.f)
@@ -212,9 +213,13 @@ void buildPanels(Level& level) {
               at(Vec2(0.5f, 0.f), Vec2(0.f, 290.f), Vec2(900.f, 60.f), Vec2(0.5f, 0.f)), "", 40.f,
               theme::kTextDim, TextAlign::Center, false)
         .add<resonoffailure>();
-    starGroup(fbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 360.f), Vec2(600.f, 130.f), Vec2(0.5f, 0.f)),
+    ui::label(fbox, "FailureDetail",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 355.f), Vec2(900.f, 56.f), Vec2(0.5f, 0.f)), "", 40.f,
+              theme::kText, TextAlign::Center, false)
+        .add<FailureDetail>();
+    starGroup(fbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 425.f), Vec2(600.f, 130.f), Vec2(0.5f, 0.f)),
               100.f);
-    const float row = 560.f;
+    const float row = 620.f;
     action(fbox, "Restart",
            at(Vec2(0.5f, 0.f), Vec2(-310.f, row), Vec2(300.f, 116.f), Vec2(0.5f, 0.f)), "RETRY",
            theme::kGo, icons::restart(assets))
