@@ -9,6 +9,7 @@
 #include "game/level/Instatiatecash.hpp"
 #include "game/level/Instatiatecashseatbelt.hpp"
 #include "game/level/LeverHandler.hpp"
+#include "game/level/TimeWarning.hpp"
 #include "game/level/activationcircle.hpp"
 #include "game/level/cashnew.hpp"
 #include "game/level/currentcashgameplay.hpp"
@@ -337,6 +338,7 @@ void buildHud(Level& level) {
     gm.Timerforward =
         clockFace("Timerforward", icons::stopwatch(assets), theme::kTextDim, gm.currentpassedtimer);
     gm.timerbackward = clockFace("timerbackward", icons::hourglass(assets), kGold, gm.timer);
+    gm.timerbackward->add<TimeWarning>().clock = gm.timer;
     gm.timer->text = GameManager::formatClock(static_cast<float>(level.level) * 40.f);
     const std::string mode = modeCaption(level.mode);
     ui::label(c, "LevelCaption",

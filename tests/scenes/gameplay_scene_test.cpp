@@ -1,9 +1,11 @@
 #include <memory>
 
+#include "game/audio/Bgsoundscript.hpp"
 #include "game/level/CameraControllerGM.hpp"
 #include "game/level/Failecomplete_check.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelAutopilot.hpp"
+#include "game/level/TimeWarning.hpp"
 #include "game/level/gearChange.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
@@ -263,6 +265,39 @@ TEST_F(GamePlayScene, CompletionBannerAndPanelShowTheStarsEarned) {
                     << group << " row " << shown;
         }
     }
+}
+
+// Time mode's countdown warns in its last ten seconds: red, pulsing, a tick each second.
+TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
+    play(3, 1);
+    seconds(3.1);
+    key(Key::B);
+    key(Key::Enter);
+    seconds(2.5);  // past the lever's start-up sweep and its clicks
+    const Text& clock = *gm().timer;
+    const Color calm = clock.color;
+    const auto& warn = *at("Canvas2/Clock/timerbackward").get<TimeWarning>();
+    const std::string tick = Bgsoundscript::Instance(*engine)->impact->name;
+    auto ticks = [&] {
+        int n = 0;
+        for (const auto& played : engine->audio().history())
+            n += played.oneShot && played.clip == tick;
+        return n;
+    };
+    gm().totalTime = 12.f;
+    seconds(1.5);
+    EXPECT_FALSE(warn.warningNow());
+    EXPECT_EQ(clock.color, calm);
+    const int before = ticks();
+    float biggest = 1.f;
+    while (gm().totalTime > 5.2f) {
+        frames(1);
+        biggest = std::max(biggest, at("Canvas2/Clock/timerbackward").localScale.x);
+    }
+    EXPECT_TRUE(warn.warningNow());
+    EXPECT_NE(clock.color, calm);
+    EXPECT_GT(biggest, 1.05f);       // it pulses
+    EXPECT_EQ(ticks() - before, 5);  // at 10, 9, 8, 7 and 6 seconds left
 }
 
 TEST_F(GamePlayScene, KeysDoNothingUnderACoveringPanel) {
