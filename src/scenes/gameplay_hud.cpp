@@ -286,7 +286,8 @@ void buildStatus(Level& level) {
     circle.setShown(false);
 
     // Coin bursts: coins fly from them towards the cash at the top left. Their rects count
-    // from the bottom-left corner, up being negative.
+    // from the bottom-left corner, up being negative. Both start left of the road ahead, so
+    // the coins never cross the car's way.
     Object& coins = ui::fill(c, "Coins");
     auto bursts = [&](const char* name, Vec2 from) {
         Object& group = ui::fill(coins, name);
@@ -303,7 +304,7 @@ void buildStatus(Level& level) {
         }
         return std::pair{&group, out};
     };
-    auto [starGroup, star] = bursts("StarCoins", Vec2(960.f, -520.f));
+    auto [starGroup, star] = bursts("StarCoins", Vec2(420.f, -700.f));
     auto& starCash = starGroup->add<Instatiatecash>();
     starCash.cashbuh = star[0];
     starCash.cashbuh1 = star[1];

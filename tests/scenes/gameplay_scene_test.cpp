@@ -300,6 +300,19 @@ TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
     EXPECT_EQ(ticks() - before, 5);  // at 10, 9, 8, 7 and 6 seconds left
 }
 
+// The coins of a star or the seatbelt fly to the cash at the top left from the left of the
+// screen, never across the middle third where the car and the road ahead are.
+TEST_F(GamePlayScene, CoinBurstsKeepOffTheDrivingLine) {
+    play(1, 1);
+    const Vec2 screen = engine->screenSize();
+    for (const char* group : {"Canvas3/Coins/StarCoins", "Canvas3/Coins/BeltCoins"}) {
+        for (const auto& burst : at(group).children()) {
+            const Rect r = UiLayout::screenRect(*burst, screen);
+            EXPECT_LT(r.max.x, screen.x / 3.f) << burst->path();
+        }
+    }
+}
+
 TEST_F(GamePlayScene, KeysDoNothingUnderACoveringPanel) {
     play(1, 1);
     frames(5);  // the loading panel still covers everything
