@@ -134,7 +134,8 @@ std::shared_ptr<Texture> horn(AssetCache& assets) {
     return once(assets, "horn", [](Vec2 p) {
         const bool bulb = disc(p, {0.2f, 0.5f}, 0.15f);
         const bool tube = box(p, {0.3f, 0.45f}, {0.52f, 0.55f});
-        const bool bell = polygon({{0.5f, 0.43f}, {0.84f, 0.22f}, {0.84f, 0.78f}, {0.5f, 0.57f}}, p);
+        const bool bell =
+            polygon({{0.5f, 0.43f}, {0.84f, 0.22f}, {0.84f, 0.78f}, {0.5f, 0.57f}}, p);
         const bool rim = rounded(p, {0.82f, 0.16f}, {0.92f, 0.84f}, 0.05f);
         return bulb || tube || bell || rim;
     });

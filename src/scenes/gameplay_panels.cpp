@@ -157,7 +157,7 @@ void buildPrompts(Level& level) {
              icons::coin(assets), kGold);
     ui::label(beltButton.object, "Reward",
               at(Vec2(0.f, 1.f), Vec2(214.f, -18.f), Vec2(200.f, 60.f), Vec2(0.f, 1.f)), "+200",
-              46.f, kGold, TextAlign::Left);
+              46.f, theme::kText, TextAlign::Left);
 }
 
 void buildPanels(Level& level) {
@@ -336,12 +336,13 @@ void buildPanels(Level& level) {
                             at(Vec2(0.5f, 0.f), Vec2(static_cast<float>(i - 1) * 340.f, 220.f),
                                Vec2(300.f, 210.f), Vec2(0.5f, 0.f)),
                             "", colors::kUnselected);
+        // Ink on both the picked green and the grey of the others.
         ui::icon(b.object, "Icon",
                  at(Vec2(0.5f, 0.f), Vec2(0.f, 22.f), Vec2(110.f), Vec2(0.5f, 0.f)), s.icon,
-                 theme::kText);
+                 theme::kInk);
         ui::label(b.object, "Label",
                   at(Vec2(0.5f, 1.f), Vec2(0.f, -16.f), Vec2(280.f, 56.f), Vec2(0.5f, 1.f)),
-                  s.label, 40.f);
+                  s.label, 40.f, theme::kInk);
         b.button.onClick.bind(gm, s.colourOp);
         b.button.onClick.bind(level.options, s.modeOp);
         *s.field = &b.object;
@@ -357,7 +358,8 @@ void buildPanels(Level& level) {
                             left ? "LEFT" : "RIGHT", colors::kUnselected, 44.f);
         Object& handIcon =
             ui::icon(b.object, "Icon", at(Vec2(0.f, 0.5f), Vec2(57.f, 0.f), Vec2(70.f)),
-                     icons::hand(assets), theme::kText);
+                     icons::hand(assets), theme::kInk);
+        b.text.color = theme::kInk;
         if (!left) handIcon.localScale.x = -1.f;
         b.text.object().get<UiRect>()->position.x = 30.f;
         b.button.onClick.bind(gm, left ? "Leftcontrol" : "Rightcontrol");
