@@ -41,7 +41,7 @@ public:
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
-    // Device added and removed; Start and Back act as the Escape key.
+    // Device added and removed; Start and Back act as the Escape key, B as the back key.
     void handle(const SDL_Event& event, Input& input);
     // Reads the first controller into state().
     void poll();

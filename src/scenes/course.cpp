@@ -586,14 +586,17 @@ void buildBay(Object& root, const CourseLayout& l, const Palette& p) {
     Object& bay = placed(root, courseparts::kBay, l.bay);
     bay.tag = "Finish";
     bay.add<BoxCollider>(Vec3(l.baySize.x, 2.f, l.baySize.y), Vec3(0.f, 1.f, 0.f), true);
-    part(bay, "Glow", planeMesh(p, l.baySize - Vec2(0.3f)), p.bayGlow, {0.f, 0.025f, 0.f});
+    // The glow fills the bay inside its painted lines; the car is parked once it lies wholly
+    // on the glow (BayMarker::holds), whatever part of it first touched the trigger.
+    const Vec2 glow = l.baySize - Vec2(0.3f);
+    part(bay, "Glow", planeMesh(p, glow), p.bayGlow, {0.f, 0.025f, 0.f});
     // The open end of the marking faces the way in (-z of the bay).
     part(bay, "Lines", planeMesh(p, l.baySize + Vec2(0.3f)), p.bayLines, {0.f, 0.03f, 0.f},
          {0.f, 180.f, 0.f});
     const float t = std::min(l.baySize.x, l.baySize.y) * 0.55f;
     part(bay, "Target", planeMesh(p, {t, t}), p.bayTarget, {0.f, 0.035f, 0.f});
     auto& marker = bay.add<BayMarker>();
-    marker.halfSize = l.baySize * 0.5f;
+    marker.halfSize = glow * 0.5f;
 }
 
 void buildStars(Object& root, const CourseLayout& l, const Palette& p) {

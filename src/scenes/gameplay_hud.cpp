@@ -9,6 +9,7 @@
 #include "game/level/Instatiatecash.hpp"
 #include "game/level/Instatiatecashseatbelt.hpp"
 #include "game/level/LeverHandler.hpp"
+#include "game/level/TimeWarning.hpp"
 #include "game/level/activationcircle.hpp"
 #include "game/level/cashnew.hpp"
 #include "game/level/currentcashgameplay.hpp"
@@ -67,6 +68,13 @@ ui::ButtonParts roundButton(Object& parent, std::string name, UiRect rect,
 
 namespace {
 
+// A caption over the world gets a glass pill of its own, so it reads on sky and asphalt alike.
+void glassBacked(Object& label) {
+    auto& pill = label.add<Image>(kGlass, Shape::RoundedRect);
+    pill.cornerRadius = label.get<UiRect>()->size.y * 0.5f;
+    pill.raycastTarget = false;
+}
+
 // A glass pad carrying one of the vehicle controller's driving buttons, with its icon.
 Object& driveButton(Object& parent, std::string name, UiRect rect, DriveRole role, HandSet set,
                     std::shared_ptr<Texture> icon, Color tint, float iconShare = 0.72f) {
@@ -111,6 +119,7 @@ Object& gearLever(Level& level, Object& parent, std::string name, UiRect rect) {
         ui::group(track, "Knob", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(rect.size.x - 24.f, 100.f)));
     auto& gear = knob.add<gearChange>();
     gear.scrolbarx = &track;
+    bar.onPointerUp.bind(gear, "leverReleased");
     auto picture = [&](const char* pictureName, const char* letter, Color face) {
         Object& p = ui::panel(knob, pictureName, ui::stretch(), face, 28.f);
         p.get<Image>()->raycastTarget = false;
@@ -122,7 +131,7 @@ Object& gearLever(Level& level, Object& parent, std::string name, UiRect rect) {
         ui::label(p, "Letter", ui::stretch(), letter, 50.f);
         return &p;
     };
-    gear.up = picture("Up", "D", Color(0.12f, 0.62f, 0.3f, 1.f));
+    gear.up = picture("Up", "D", Color(0.08f, 0.48f, 0.22f, 1.f));
     gear.middle = picture("Middle", "N", Color(0.3f, 0.33f, 0.4f, 1.f));
     gear.down = picture("Down", "R", Color(0.8f, 0.22f, 0.2f, 1.f));
     gear.middle->setShown(false);
@@ -194,8 +203,9 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
         place(at(Vec2(1.f, 1.f), Vec2(-580.f, -480.f), Vec2(340.f, 150.f), Vec2(0.5f, 1.f))));
     ui::icon(arrow, "Arrow", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(84.f), Vec2(0.5f, 0.f)),
              icons::arrowUp(assets), kGold);
-    ui::label(arrow, "Text", at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(340.f, 56.f), Vec2(0.5f, 1.f)),
-              "PUSH TO DRIVE", 32.f, kGold);
+    glassBacked(ui::label(arrow, "Text",
+                          at(Vec2(0.5f, 1.f), Vec2(0.f), Vec2(340.f, 56.f), Vec2(0.5f, 1.f)),
+                          "PUSH TO DRIVE", 32.f, kGold));
 
     // The sunroof switch, above the steering.
     Object& roof =
@@ -278,13 +288,14 @@ void buildStatus(Level& level) {
     circle.add<rotatecircle>();
     Object& text = ui::label(circle, "Text", ui::stretch(26.f), "0% Wait..", 42.f);
     text.add<Image>(Color(0.03f, 0.05f, 0.08f, 0.72f), Shape::Circle).raycastTarget = false;
-    ui::label(circle, "Caption",
-              at(Vec2(0.5f, 1.f), Vec2(0.f, 14.f), Vec2(520.f, 56.f), Vec2(0.5f, 0.f)),
-              "STAY IN THE BAY", 36.f, theme::kText);
+    glassBacked(ui::label(circle, "Caption",
+                          at(Vec2(0.5f, 1.f), Vec2(0.f, 14.f), Vec2(360.f, 56.f), Vec2(0.5f, 0.f)),
+                          "STAY IN THE BAY", 36.f, theme::kText));
     circle.setShown(false);
 
     // Coin bursts: coins fly from them towards the cash at the top left. Their rects count
-    // from the bottom-left corner, up being negative.
+    // from the bottom-left corner, up being negative. Both start left of the road ahead, so
+    // the coins never cross the car's way.
     Object& coins = ui::fill(c, "Coins");
     auto bursts = [&](const char* name, Vec2 from) {
         Object& group = ui::fill(coins, name);
@@ -301,7 +312,7 @@ void buildStatus(Level& level) {
         }
         return std::pair{&group, out};
     };
-    auto [starGroup, star] = bursts("StarCoins", Vec2(960.f, -520.f));
+    auto [starGroup, star] = bursts("StarCoins", Vec2(420.f, -700.f));
     auto& starCash = starGroup->add<Instatiatecash>();
     starCash.cashbuh = star[0];
     starCash.cashbuh1 = star[1];
@@ -336,13 +347,14 @@ void buildHud(Level& level) {
     gm.Timerforward =
         clockFace("Timerforward", icons::stopwatch(assets), theme::kTextDim, gm.currentpassedtimer);
     gm.timerbackward = clockFace("timerbackward", icons::hourglass(assets), kGold, gm.timer);
+    gm.timerbackward->add<TimeWarning>().clock = gm.timer;
     gm.timer->text = GameManager::formatClock(static_cast<float>(level.level) * 40.f);
     const std::string mode = modeCaption(level.mode);
-    ui::label(c, "LevelCaption",
-              at(Vec2(0.5f, 0.f), Vec2(0.f, 142.f), Vec2(600.f, 50.f), Vec2(0.5f, 0.f)),
-              fmt::format("{}{}LEVEL {}", mode.empty() ? "" : mode,
-                          mode.empty() ? "" : "  \xC2\xB7  ", level.level),
-              34.f, theme::kTextDim);
+    glassBacked(ui::label(c, "LevelCaption",
+                          at(Vec2(0.5f, 0.f), Vec2(0.f, 142.f), Vec2(420.f, 50.f), Vec2(0.5f, 0.f)),
+                          fmt::format("{}{}LEVEL {}", mode.empty() ? "" : mode,
+                                      mode.empty() ? "" : "  \xC2\xB7  ", level.level),
+                          34.f, theme::kTextDim));
 
     // Buttons along the top right.
     const float size = 108.f;
@@ -374,8 +386,9 @@ void buildHud(Level& level) {
                             std::to_string(i), kGlass, 50.f);
         b.button.onClick.bind(selector, "speedset", i);
     }
-    ui::label(speed, "Label", at(Vec2(0.f, 0.f), Vec2(0.f), Vec2(370.f, 50.f), Vec2(0.f, 0.f)),
-              "SPEED", 32.f, theme::kTextDim, TextAlign::Left);
+    glassBacked(ui::label(speed, "Label",
+                          at(Vec2(0.f, 0.f), Vec2(0.f), Vec2(150.f, 50.f), Vec2(0.f, 0.f)), "SPEED",
+                          32.f, theme::kTextDim));
 }
 
 }  // namespace lumi::gameplay

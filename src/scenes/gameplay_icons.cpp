@@ -129,19 +129,24 @@ std::shared_ptr<Texture> camera(AssetCache& assets) {
 }
 
 std::shared_ptr<Texture> horn(AssetCache& assets) {
+    // A squeeze horn seen from the side: the rubber bulb, the tube, and the bell flaring
+    // out to a rim, so it reads as a horn and not as the speaker of the sound buttons.
     return once(assets, "horn", [](Vec2 p) {
-        const bool bell = polygon({{0.14f, 0.38f},
-                                   {0.34f, 0.38f},
-                                   {0.6f, 0.16f},
-                                   {0.6f, 0.84f},
-                                   {0.34f, 0.62f},
-                                   {0.14f, 0.62f}},
-                                  p);
-        const Vec2 c{0.6f, 0.5f};
-        const float a = angleOf(p, c);
-        const bool waves =
-            std::abs(a) < 0.6f && (ring(p, c, 0.12f, 0.17f) || ring(p, c, 0.24f, 0.29f));
-        return bell || waves;
+        const bool bulb = disc(p, {0.2f, 0.5f}, 0.15f);
+        const bool tube = box(p, {0.3f, 0.45f}, {0.52f, 0.55f});
+        const bool bell =
+            polygon({{0.5f, 0.43f}, {0.84f, 0.22f}, {0.84f, 0.78f}, {0.5f, 0.57f}}, p);
+        const bool rim = rounded(p, {0.82f, 0.16f}, {0.92f, 0.84f}, 0.05f);
+        return bulb || tube || bell || rim;
+    });
+}
+
+std::shared_ptr<Texture> share(AssetCache& assets) {
+    // Three linked dots: the usual sign for passing something on.
+    return once(assets, "share", [](Vec2 p) {
+        const Vec2 a{0.26f, 0.5f}, b{0.72f, 0.24f}, c{0.72f, 0.76f};
+        return disc(p, a, 0.13f) || disc(p, b, 0.13f) || disc(p, c, 0.13f) ||
+               stroke(p, a, b, 0.05f) || stroke(p, a, c, 0.05f);
     });
 }
 

@@ -18,6 +18,7 @@ std::shared_ptr<Texture> hourglass(AssetCache& assets);
 std::shared_ptr<Texture> pause(AssetCache& assets);
 std::shared_ptr<Texture> camera(AssetCache& assets);
 std::shared_ptr<Texture> horn(AssetCache& assets);
+std::shared_ptr<Texture> share(AssetCache& assets);
 std::shared_ptr<Texture> cog(AssetCache& assets);
 std::shared_ptr<Texture> arrowUp(AssetCache& assets);
 std::shared_ptr<Texture> arrowLeft(AssetCache& assets);

@@ -5,9 +5,11 @@
 
 #include "game/audio/soundmanager.hpp"
 #include "game/flow/disableaftertime.hpp"
+#include "game/level/CompletionStats.hpp"
 #include "game/level/ConfettiBurst.hpp"
 #include "game/level/ControlOptions.hpp"
 #include "game/level/Failecomplete_check.hpp"
+#include "game/level/FailureDetail.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LIFEALERT.hpp"
 #include "game/level/Spinner.hpp"
@@ -87,11 +89,8 @@ Object& banner(Object& parent, std::string name, const std::string& title, Color
               Color(1.f, 1.f, 1.f, 0.16f), 30.f);
     ui::label(ribbon, "Title", ui::stretch(), title, 118.f);
     ribbon.get<Image>()->raycastTarget = false;
-    if (stars) {
-        Object& above =
-            ui::group(b, "StarsAbove", at(Vec2(0.5f, 0.f), Vec2(0.f, -20.f), Vec2(600.f, 120.f)));
-        starRow(above, "Row", 3, 100.f);
-    }
+    // The stars this run earned, as the panel after it shows them.
+    if (stars) starGroup(b, at(Vec2(0.5f, 0.f), Vec2(0.f, -20.f), Vec2(600.f, 120.f)), 100.f);
     b.setShown(false);
     return b;
 }
@@ -158,7 +157,7 @@ void buildPrompts(Level& level) {
              icons::coin(assets), kGold);
     ui::label(beltButton.object, "Reward",
               at(Vec2(0.f, 1.f), Vec2(214.f, -18.f), Vec2(200.f, 60.f), Vec2(0.f, 1.f)), "+200",
-              46.f, kGold, TextAlign::Left);
+              46.f, theme::kText, TextAlign::Left);
 }
 
 void buildPanels(Level& level) {
@@ -205,7 +204,7 @@ void buildPanels(Level& level) {
     // Failure.
     Object& failed = dim(c, "failed");
     gm.failed = &failed;
-    Object& fbox = card(failed, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1000.f, 720.f)),
+    Object& fbox = card(failed, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1000.f, 780.f)),
                         "LEVEL FAILED", theme::kStop);
     ui::label(fbox, "FailureTitle",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 180.f), Vec2(900.f, 110.f), Vec2(0.5f, 0.f)), "", 92.f)
@@ -214,9 +213,13 @@ void buildPanels(Level& level) {
               at(Vec2(0.5f, 0.f), Vec2(0.f, 290.f), Vec2(900.f, 60.f), Vec2(0.5f, 0.f)), "", 40.f,
               theme::kTextDim, TextAlign::Center, false)
         .add<resonoffailure>();
-    starGroup(fbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 360.f), Vec2(600.f, 130.f), Vec2(0.5f, 0.f)),
+    ui::label(fbox, "FailureDetail",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 355.f), Vec2(900.f, 56.f), Vec2(0.5f, 0.f)), "", 40.f,
+              theme::kText, TextAlign::Center, false)
+        .add<FailureDetail>();
+    starGroup(fbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 425.f), Vec2(600.f, 130.f), Vec2(0.5f, 0.f)),
               100.f);
-    const float row = 560.f;
+    const float row = 620.f;
     action(fbox, "Restart",
            at(Vec2(0.5f, 0.f), Vec2(-310.f, row), Vec2(300.f, 116.f), Vec2(0.5f, 0.f)), "RETRY",
            theme::kGo, icons::restart(assets))
@@ -237,12 +240,37 @@ void buildPanels(Level& level) {
     // Completion.
     Object& done = dim(c, "completed");
     gm.completed = &done;
-    Object& cbox = card(done, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1080.f, 800.f)),
+    Object& cbox = card(done, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1080.f, 880.f)),
                         "LEVEL COMPLETE", theme::kGo);
-    starGroup(cbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 175.f), Vec2(700.f, 170.f), Vec2(0.5f, 0.f)),
-              130.f);
+    starGroup(cbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 160.f), Vec2(700.f, 150.f), Vec2(0.5f, 0.f)),
+              120.f);
+    // This run's time, the level's quickest, and what the level paid.
+    auto& stats = cbox.add<CompletionStats>();
+    const struct {
+        const char* name;
+        const char* caption;
+        float x;
+        Ref<Text>* field;
+        Color color;
+    } tiles[] = {{"Time", "TIME", -350.f, &stats.time, theme::kText},
+                 {"Best", "BEST", 0.f, &stats.best, theme::kText},
+                 {"Paid", "CASH PAID", 350.f, &stats.paid, kGold}};
+    for (const auto& t : tiles) {
+        Object& tile =
+            ui::panel(cbox, t.name,
+                      at(Vec2(0.5f, 0.f), Vec2(t.x, 330.f), Vec2(320.f, 130.f), Vec2(0.5f, 0.f)),
+                      theme::kPanelLight, 30.f);
+        ui::label(tile, "Caption",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f, 8.f), Vec2(300.f, 44.f), Vec2(0.5f, 0.f)),
+                  t.caption, 32.f, theme::kTextDim);
+        *t.field =
+            ui::label(tile, "Value",
+                      at(Vec2(0.5f, 1.f), Vec2(0.f, -8.f), Vec2(300.f, 72.f), Vec2(0.5f, 1.f)), "",
+                      60.f, t.color)
+                .get<Text>();
+    }
     Object& wallet = ui::panel(
-        cbox, "Wallet", at(Vec2(0.5f, 0.f), Vec2(0.f, 380.f), Vec2(700.f, 150.f), Vec2(0.5f, 0.f)),
+        cbox, "Wallet", at(Vec2(0.5f, 0.f), Vec2(0.f, 490.f), Vec2(700.f, 150.f), Vec2(0.5f, 0.f)),
         theme::kPanelLight, 36.f);
     ui::label(wallet, "Caption",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 8.f), Vec2(600.f, 50.f), Vec2(0.5f, 0.f)), "TOTAL CASH",
@@ -253,7 +281,7 @@ void buildPanels(Level& level) {
               at(Vec2(0.5f, 1.f), Vec2(40.f, -8.f), Vec2(380.f, 86.f), Vec2(0.5f, 1.f)), "0", 72.f,
               kGold)
         .add<finaltotalcash>();
-    const float crow = 600.f;
+    const float crow = 690.f;
     const bool last = level.level >= kLastLevel;
     auto next = action(cbox, "Next",
                        at(Vec2(0.5f, 0.f), Vec2(330.f, crow), Vec2(300.f, 130.f), Vec2(0.5f, 0.f)),
@@ -275,9 +303,9 @@ void buildPanels(Level& level) {
     roundButton(cbox, "Levels", at(Vec2(1.f, 0.f), Vec2(-24.f, 18.f), Vec2(104.f), Vec2(1.f, 0.f)),
                 icons::grid(assets))
         .button.onClick.bind(gm, "NextBTN");
-    ui::button(cbox, "Share",
-               at(Vec2(0.f, 0.f), Vec2(24.f, 28.f), Vec2(200.f, 84.f), Vec2(0.f, 0.f)), "SHARE",
-               theme::kNeutral, 36.f);
+    // Share mirrors the grid button, clear of the title between them.
+    roundButton(cbox, "Share", at(Vec2(0.f, 0.f), Vec2(24.f, 18.f), Vec2(104.f), Vec2(0.f, 0.f)),
+                icons::share(assets));
     done.setShown(false);
 
     // Control options.
@@ -308,12 +336,13 @@ void buildPanels(Level& level) {
                             at(Vec2(0.5f, 0.f), Vec2(static_cast<float>(i - 1) * 340.f, 220.f),
                                Vec2(300.f, 210.f), Vec2(0.5f, 0.f)),
                             "", colors::kUnselected);
+        // Ink on both the picked green and the grey of the others.
         ui::icon(b.object, "Icon",
                  at(Vec2(0.5f, 0.f), Vec2(0.f, 22.f), Vec2(110.f), Vec2(0.5f, 0.f)), s.icon,
-                 theme::kText);
+                 theme::kInk);
         ui::label(b.object, "Label",
                   at(Vec2(0.5f, 1.f), Vec2(0.f, -16.f), Vec2(280.f, 56.f), Vec2(0.5f, 1.f)),
-                  s.label, 40.f);
+                  s.label, 40.f, theme::kInk);
         b.button.onClick.bind(gm, s.colourOp);
         b.button.onClick.bind(level.options, s.modeOp);
         *s.field = &b.object;
@@ -329,7 +358,8 @@ void buildPanels(Level& level) {
                             left ? "LEFT" : "RIGHT", colors::kUnselected, 44.f);
         Object& handIcon =
             ui::icon(b.object, "Icon", at(Vec2(0.f, 0.5f), Vec2(57.f, 0.f), Vec2(70.f)),
-                     icons::hand(assets), theme::kText);
+                     icons::hand(assets), theme::kInk);
+        b.text.color = theme::kInk;
         if (!left) handIcon.localScale.x = -1.f;
         b.text.object().get<UiRect>()->position.x = 30.f;
         b.button.onClick.bind(gm, left ? "Leftcontrol" : "Rightcontrol");

@@ -236,7 +236,7 @@ Object& buildTopBar(Menu& m) {
     Object& coin = ui::image(
         chip, "Coin", at(Vec2(0.f, 0.5f), Vec2(14.f, 0.f), Vec2(70.f, 70.f), Vec2(0.f, 0.5f)),
         theme::kAccent, Shape::Circle);
-    ui::label(coin, "Sign", ui::stretch(), "$", 48.f, Color(0.45f, 0.3f, 0.02f, 1.f));
+    ui::label(coin, "Sign", ui::stretch(), "$", 48.f, Color(0.36f, 0.22f, 0.f, 1.f));
     Object& amount = ui::label(
         chip, "Amount", at(Vec2(0.f, 0.5f), Vec2(100.f, 0.f), Vec2(240.f, 80.f), Vec2(0.f, 0.5f)),
         "0", 56.f, theme::kText, TextAlign::Left);
@@ -283,7 +283,7 @@ void buildHome(Menu& m, Object& home) {
     card.button.onClick.bind(promoLink, "SKYVOLT");
     ui::label(card.object, "New",
               at(Vec2(0.f, 0.f), Vec2(30.f, 22.f), Vec2(400.f, 46.f), Vec2(0.f, 0.f)), "NEW GAME",
-              32.f, theme::kAccent, TextAlign::Left);
+              32.f, theme::kText, TextAlign::Left);
     ui::label(card.object, "Name",
               at(Vec2(0.f, 0.f), Vec2(30.f, 76.f), Vec2(410.f, 66.f), Vec2(0.f, 0.f)),
               "TRY IT FREE \xe2\x96\xb6", 46.f, theme::kText, TextAlign::Left);
@@ -321,6 +321,7 @@ void buildLevels(Menu& m, Object& levels) {
                       "\xe2\x97\x80", theme::kAccent, *m.gui, "PREVbtn", {}, 70.f);
     auto next = bound(levels, "Next", at(Vec2(0.5f, 0.56f), Vec2(800.f, 0.f), Vec2(130.f, 220.f)),
                       "\xe2\x96\xb6", theme::kAccent, *m.gui, "nextbtn", {}, 70.f);
+    for (auto* arrow : {&prev, &next}) arrow->text.color = theme::kInk;
     auto& task = caption.add<selectedtask>();
     task.nextbtn = &next.object;
     task.backbtn = &prev.object;
@@ -354,6 +355,7 @@ Object& shopItem(Object& grid, std::string name, Vec2 position, float size, Scri
     auto cell = bound(grid, std::move(name), at(Vec2(0.f, 0.f), position, Vec2(size), Vec2(0.f)),
                       std::string(caption), kCell, shop, op, index, 30.f);
     cell.image.cornerRadius = 22.f;
+    cell.text.color = theme::kInk;  // over the picture's light paint
     AssetCache& assets = grid.engine().assets();
     Object& frame = ui::panel(cell.object, "Picked", ui::stretch(-6.f), theme::kAccent, 26.f);
     frame.get<Image>()->raycastTarget = false;
@@ -643,10 +645,12 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
     backBtn.button.onClick.bind(*m.gui, "GuiButtons", std::string("BackFromSelection"));
     backBtn.button.onClick.bind(cars, "lvlSelectionGO");
     bound(select, "Prev", at(Vec2(0.f, 0.5f), Vec2(60.f, 0.f), Vec2(140.f, 200.f), Vec2(0.f, 0.5f)),
-          "\xe2\x97\x80", theme::kAccent, cars, "prevbtn", {}, 70.f);
+          "\xe2\x97\x80", theme::kAccent, cars, "prevbtn", {}, 70.f)
+        .text.color = theme::kInk;
     bound(select, "Next",
           at(Vec2(1.f, 0.5f), Vec2(-60.f, 0.f), Vec2(140.f, 200.f), Vec2(1.f, 0.5f)),
-          "\xe2\x96\xb6", theme::kAccent, cars, "nextbtn", {}, 70.f);
+          "\xe2\x96\xb6", theme::kAccent, cars, "nextbtn", {}, 70.f)
+        .text.color = theme::kInk;
     Object& price = ui::panel(
         select, "Price", at(Vec2(0.5f, 1.f), Vec2(0.f, -215.f), Vec2(520.f, 90.f), Vec2(0.5f, 1.f)),
         Color(0.05f, 0.07f, 0.11f, 0.85f), 45.f);
@@ -664,8 +668,7 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
 
     Engine& engine = m.engine;
     const auto freeCash = [&](Object& parent, std::string name, UiRect rect, std::string text) {
-        auto b = ui::button(parent, std::move(name), rect, std::move(text),
-                            Color(0.95f, 0.45f, 0.1f, 1.f), 44.f);
+        auto b = ui::button(parent, std::move(name), rect, std::move(text), theme::kOffer, 44.f);
         b.button.onClick.bind(cars, "watchfreeCash");
         b.button.onClick.bind([&engine] { callAds(engine, &AdsManager::RewardedvideoAD); });
         return b;

@@ -10,9 +10,9 @@
 // level grid's pages.
 namespace lumi::menu {
 
-constexpr Color kEasy{0.16f, 0.66f, 0.34f, 1.f};
-constexpr Color kHard{0.85f, 0.27f, 0.22f, 1.f};
-constexpr Color kTime{0.2f, 0.47f, 0.9f, 1.f};
+constexpr Color kEasy{0.10f, 0.50f, 0.24f, 1.f};
+constexpr Color kHard{0.78f, 0.20f, 0.16f, 1.f};
+constexpr Color kTime{0.16f, 0.40f, 0.82f, 1.f};
 constexpr Color kRandom{0.56f, 0.32f, 0.84f, 1.f};
 constexpr Color kLevelOpen{0.2f, 0.42f, 0.82f, 1.f};
 

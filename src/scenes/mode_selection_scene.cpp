@@ -30,7 +30,7 @@ void buildHome(Object& home, CameraClass& screen, Object& buyPanel) {
           "SELECT MODE", theme::kGo, screen, "lvlselected", {}, 80.f);
     auto cash = ui::button(column, "FreeCash",
                            at(Vec2(0.f, 0.f), Vec2(0.f, 200.f), Vec2(340.f, 110.f), Vec2(0.f, 0.f)),
-                           "\xe2\x96\xb6 FREE CASH", Color(0.95f, 0.45f, 0.1f, 1.f), 40.f);
+                           "\xe2\x96\xb6 FREE CASH", theme::kOffer, 40.f);
     cash.button.onClick.bind([&buyPanel] { buyPanel.setShown(true); });
     bound(column, "Garage",
           at(Vec2(1.f, 0.f), Vec2(0.f, 200.f), Vec2(340.f, 110.f), Vec2(1.f, 0.f)), "GARAGE",
@@ -107,8 +107,7 @@ void buildModeSelectionScene(Scene& scene) {
               "Watch a video for 5000 free.", 42.f, theme::kText, TextAlign::Center, false);
     auto watch = bound(
         box, "Watch", at(Vec2(0.5f, 1.f), Vec2(-225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
-        "\xe2\x96\xb6 FREE +5000", Color(0.95f, 0.45f, 0.1f, 1.f), screen, "watchfreeCash", {},
-        44.f);
+        "\xe2\x96\xb6 FREE +5000", theme::kOffer, screen, "watchfreeCash", {}, 44.f);
     watch.button.onClick.bind(screen, "closeBuyPanel");
     ui::backStep(bound(box, "Close",
                        at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),

@@ -49,7 +49,7 @@ Object& toggleRow(Object& box, std::string name, std::string caption, float y) {
         ui::panel(box, std::move(name),
                   at(Vec2(1.f, 0.f), Vec2(-90.f, y + 5.f), Vec2(220.f, 90.f), Vec2(1.f, 0.f)),
                   theme::kGrey, 45.f);
-    ui::label(pill, "Off", ui::stretch(), "OFF", 40.f, theme::kTextDim);
+    ui::label(pill, "Off", ui::stretch(), "OFF", 40.f, theme::kText);
     Object& check = ui::panel(pill, "On", ui::stretch(), theme::kGo, 45.f);
     check.get<Image>()->raycastTarget = false;
     ui::label(check, "Text", ui::stretch(), "ON", 40.f);

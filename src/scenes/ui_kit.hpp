@@ -17,12 +17,16 @@ inline constexpr Color kPanel{0.09f, 0.12f, 0.18f, 0.94f};
 inline constexpr Color kPanelLight{0.16f, 0.21f, 0.30f, 0.96f};
 inline constexpr Color kDim{0.f, 0.f, 0.f, 0.62f};
 inline constexpr Color kAccent{1.f, 0.72f, 0.12f, 1.f};     // gold: cash, stars, highlights
-inline constexpr Color kGo{0.16f, 0.70f, 0.32f, 1.f};       // green: play, next, confirm
+inline constexpr Color kGo{0.10f, 0.52f, 0.24f, 1.f};       // green: play, next, confirm
 inline constexpr Color kStop{0.86f, 0.22f, 0.20f, 1.f};     // red: failure, exit
 inline constexpr Color kNeutral{0.22f, 0.45f, 0.85f, 1.f};  // blue: ordinary buttons
 inline constexpr Color kGrey{0.38f, 0.41f, 0.47f, 1.f};
 inline constexpr Color kText{1.f, 1.f, 1.f, 1.f};
 inline constexpr Color kTextDim{0.78f, 0.82f, 0.9f, 1.f};
+inline constexpr Color kInk{0.05f, 0.06f, 0.09f, 1.f};    // text on light faces (gold, grey)
+inline constexpr Color kOffer{0.78f, 0.30f, 0.02f, 1.f};  // orange: free-cash videos
+// Every caption reads at 4.5:1 or better on what it is drawn on (a test walks them all), so
+// a face colour holds white text at that ratio, or its text is ink.
 inline constexpr float kCorner = 28.f;
 }  // namespace theme
 

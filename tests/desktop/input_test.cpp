@@ -197,6 +197,33 @@ TEST_F(DesktopInput, WindowStateReachesScripts) {
     EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume", "blur", "focus"}));
 }
 
+// Start and Back pause or leave a level as Escape does; B steps back in a menu as a phone's
+// back button does; the face buttons drive and press nothing else.
+TEST(DesktopGamepad, MenuButtonsActAsTheirKeys) {
+    struct Case {
+        SDL_GameControllerButton button;
+        bool escape, back;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_START, true, false},
+        {SDL_CONTROLLER_BUTTON_BACK, true, false},
+        {SDL_CONTROLLER_BUTTON_B, false, true},
+        {SDL_CONTROLLER_BUTTON_A, false, false},
+    };
+    Gamepads pads;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        Input input;
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(c.button);
+        pads.handle(e, input);
+        input.beginFrame();
+        EXPECT_EQ(input.keyDown(Key::Escape), c.escape);
+        EXPECT_EQ(input.keyDown(Key::Back), c.back);
+    }
+}
+
 TEST(DesktopGamepad, DeadZoneScalesTheRest) {
     EXPECT_EQ(Gamepads::deadZone(0.1f), 0.f);
     EXPECT_EQ(Gamepads::deadZone(-0.15f), 0.f);

@@ -1,9 +1,11 @@
 #include <memory>
 
+#include "game/audio/Bgsoundscript.hpp"
 #include "game/level/CameraControllerGM.hpp"
 #include "game/level/Failecomplete_check.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelAutopilot.hpp"
+#include "game/level/TimeWarning.hpp"
 #include "game/level/gearChange.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
@@ -212,6 +214,102 @@ TEST_F(GamePlayScene, CameraButtonStepsThroughTheThreeViews) {
     for (int view : {1, 2, 0, 1}) {
         click("Canvas2/CameraButton");
         for (int i = 0; i < 3; ++i) EXPECT_EQ(cameras[i]->enabled, i == view) << "view " << view;
+    }
+}
+
+// The key starts a 2 s sweep of the lever (drive, neutral, reverse, neutral). A gear picked
+// while it runs is not lost to the sweep: the lever ends where the player put it.
+TEST_F(GamePlayScene, GearPickedDuringTheStartSweepIsAppliedWhenItEnds) {
+    struct Case {
+        const char* what;
+        double after;  // seconds after the key
+        Key gear;
+        float lever;  // where the lever ends
+        int carGear;  // -1 reverse, else a forward gear
+    };
+    const Case cases[] = {
+        {"drive before the sweep's first step", 0.5, Key::Num1, 0.f, 0},
+        {"reverse between its steps", 1.2, Key::Num3, 1.f, -1},
+        {"drive just before it ends", 1.9, Key::Num1, 0.f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(1, 1);
+        seconds(3.1);
+        key(Key::B);
+        key(Key::Enter);
+        seconds(c.after);
+        key(c.gear);
+        seconds(2.5 - c.after);
+        auto* lever = at("Canvas1/gameplaypanel/rightgm/GearLever/Track").get<Scrollbar>();
+        EXPECT_FLOAT_EQ(lever->value(), c.lever);
+        EXPECT_EQ(prefs().getInt(keys::kVoff), 0);  // in gear, not switched off in neutral
+        EXPECT_EQ(car()->gear() < 0, c.carGear < 0);
+    }
+}
+
+// The "PARKED!" banner and the completion panel show the stars this run earned, as
+// "starcount" + mode + level holds them, never a fixed three.
+TEST_F(GamePlayScene, CompletionBannerAndPanelShowTheStarsEarned) {
+    for (int earned = 0; earned <= 3; ++earned) {
+        SCOPED_TRACE(earned);
+        play(1, 1);
+        prefs().setInt(keys::starCount(1, 1), earned);
+        gm().completeimg->setShown(true);
+        gm().completed->setShown(true);
+        frames(1);
+        for (const char* group : {"Panels/completeimg/Stars", "Panels/completed/Box/Card/Stars"}) {
+            const Object& stars = at(group);
+            for (std::size_t shown = 0; shown < 4; ++shown)
+                EXPECT_EQ(stars.child(shown)->shown(), static_cast<int>(shown) == earned)
+                    << group << " row " << shown;
+        }
+    }
+}
+
+// Time mode's countdown warns in its last ten seconds: red, pulsing, a tick each second.
+TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
+    play(3, 1);
+    seconds(3.1);
+    key(Key::B);
+    key(Key::Enter);
+    seconds(2.5);  // past the lever's start-up sweep and its clicks
+    const Text& clock = *gm().timer;
+    const Color calm = clock.color;
+    const auto& warn = *at("Canvas2/Clock/timerbackward").get<TimeWarning>();
+    const std::string tick = Bgsoundscript::Instance(*engine)->impact->name;
+    auto ticks = [&] {
+        int n = 0;
+        for (const auto& played : engine->audio().history())
+            n += played.oneShot && played.clip == tick;
+        return n;
+    };
+    gm().totalTime = 12.f;
+    seconds(1.5);
+    EXPECT_FALSE(warn.warningNow());
+    EXPECT_EQ(clock.color, calm);
+    const int before = ticks();
+    float biggest = 1.f;
+    while (gm().totalTime > 5.2f) {
+        frames(1);
+        biggest = std::max(biggest, at("Canvas2/Clock/timerbackward").localScale.x);
+    }
+    EXPECT_TRUE(warn.warningNow());
+    EXPECT_NE(clock.color, calm);
+    EXPECT_GT(biggest, 1.05f);       // it pulses
+    EXPECT_EQ(ticks() - before, 5);  // at 10, 9, 8, 7 and 6 seconds left
+}
+
+// The coins of a star or the seatbelt fly to the cash at the top left from the left of the
+// screen, never across the middle third where the car and the road ahead are.
+TEST_F(GamePlayScene, CoinBurstsKeepOffTheDrivingLine) {
+    play(1, 1);
+    const Vec2 screen = engine->screenSize();
+    for (const char* group : {"Canvas3/Coins/StarCoins", "Canvas3/Coins/BeltCoins"}) {
+        for (const auto& burst : at(group).children()) {
+            const Rect r = UiLayout::screenRect(*burst, screen);
+            EXPECT_LT(r.max.x, screen.x / 3.f) << burst->path();
+        }
     }
 }
 

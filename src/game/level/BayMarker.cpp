@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
 
@@ -13,18 +14,33 @@ const OpTable& BayMarker::table() {
     return t;
 }
 
+bool BayMarker::holds(const Object& car) const {
+    Vec3 centre(0.f), half(0.f);
+    if (const auto* box = car.get<BoxCollider>()) {
+        centre = box->centre;
+        half = box->size * 0.5f;
+    }
+    for (float sx : {-1.f, 1.f}) {
+        for (float sz : {-1.f, 1.f}) {
+            const Vec3 corner = car.transformPoint(centre + Vec3(sx * half.x, 0.f, sz * half.z));
+            const Vec3 local = object().inverseTransformPoint(corner);
+            if (std::abs(local.x) > halfSize.x || std::abs(local.z) > halfSize.y) return false;
+        }
+    }
+    return true;
+}
+
 void BayMarker::frame() {
-    if (prefs().getString(keys::kOutcome) != keys::kNo && painted_) return;
+    const std::string outcome = prefs().getString(keys::kOutcome);
+    // Won, it stays lit for the end shot; lost, it can no longer be won and goes dark.
+    if (outcome == "completed" && occupied_) return;
     Object* car = car_;
     if (!car || !car->shown()) {
         car = level::findShownWithTag(engine(), "Player");
         car_ = car;
     }
     bool inside = false;
-    if (car) {
-        const Vec3 local = object().inverseTransformPoint(car->position());
-        inside = std::abs(local.x) <= halfSize.x && std::abs(local.z) <= halfSize.y;
-    }
+    if (car && outcome != "failed") inside = holds(*car);
     if (inside == occupied_ && painted_) return;
     occupied_ = inside;
     painted_ = true;

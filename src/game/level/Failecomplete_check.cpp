@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/physics/body.hpp"
+#include "game/level/BayMarker.hpp"
 #include "game/level/level_support.hpp"
 #include "game/level/speedcheck.hpp"
 #include "game/state/keys.hpp"
@@ -95,16 +96,26 @@ void Failecomplete_check::contactBegan(const Contact& contact) {
     pointofcontact = other;
 }
 
+bool Failecomplete_check::parkedIn(const Object& finish) const {
+    const auto* bay = finish.get<BayMarker>();
+    return !bay || bay->holds(object());
+}
+
+void Failecomplete_check::completeIn(Object& finish) {
+    Prefs& p = prefs();
+    if (!entersToComplete(level::mode(p)) || onetime_pointofcontact ||
+        p.getString(keys::kFailedDueToTime) == "yes" || !parkedIn(finish))
+        return;
+    setDrag(kStopDrag);
+    p.setString(keys::kOutcome, "completed");
+    onetime_pointofcontact = true;
+    pointofcontact = &finish;
+}
+
 void Failecomplete_check::triggerEntered(Object& other) {
     Prefs& p = prefs();
     if (other.tag == "Finish") {
-        if (entersToComplete(level::mode(p)) && !onetime_pointofcontact &&
-            p.getString(keys::kFailedDueToTime) != "yes") {
-            setDrag(kStopDrag);
-            p.setString(keys::kOutcome, "completed");
-            onetime_pointofcontact = true;
-            pointofcontact = &other;
-        }
+        completeIn(other);
     } else if (other.tag == "star") {
         other.setShown(false);
         if (num_bool) return;  // two colliders of the car in one pass count once
@@ -122,7 +133,13 @@ void Failecomplete_check::triggerEntered(Object& other) {
 }
 
 void Failecomplete_check::triggerStayed(Object& other) {
-    if (other.tag != "Finish" || !staysToComplete(level::mode(prefs()))) return;
+    if (other.tag != "Finish") return;
+    // Touching the bay is not parking: the car ends the level once it is wholly inside.
+    if (!staysToComplete(level::mode(prefs()))) return completeIn(other);
+    if (!parkedIn(other)) {
+        prefs().setString(keys::kCompletedTrigger, "offff");
+        return;
+    }
     prefs().setString(keys::kCompletedTrigger, "collidez");
     // An obstacle hit while waiting in the spot stays the body the end camera shows.
     if (!onetime_pointofcontact) pointofcontact = &other;

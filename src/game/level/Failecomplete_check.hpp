@@ -51,6 +51,9 @@ protected:
     void destroyed() override;
 
 private:
+    bool parkedIn(const Object& finish) const;
+    // Easy and Time mode: the level is won once the car stands wholly in the bay.
+    void completeIn(Object& finish);
     void startCompletionEffects();
     void burst();
     void setDrag(float drag);

@@ -37,8 +37,16 @@ void FinishDemocam::frame() {
             object().setRotation(endcam->rotation());
         }
         if (auto* cam = object().get<Camera>()) cam->enabled = true;
+        flash_ = outcome == "failed" ? kRed : kGreen;
+        own_.clear();
+        if (point) {
+            std::vector<MeshRenderer*> parts;
+            point->collectInChildren(parts);
+            for (MeshRenderer* r : parts)
+                own_.emplace_back(&r->object(), r->material().color("_Color"));
+        }
+        flash(true);
         callLater(&FinishDemocam::onoff, 1.f);
-        level::setBodyColor(point, kRed);
         return;
     }
     if (!point) return;
@@ -54,13 +62,20 @@ void FinishDemocam::frame() {
     object().lookAt(target);
 }
 
+void FinishDemocam::flash(bool on) {
+    if (on) return level::setBodyColor(Failecomplete_check::pointofcontact, flash_);
+    for (const auto& [part, color] : own_)
+        if (auto* r = part ? part->get<MeshRenderer>() : nullptr)
+            r->material().setColor("_Color", color);
+}
+
 void FinishDemocam::onoff() {
-    level::setBodyColor(Failecomplete_check::pointofcontact, kGreen);
+    flash(false);
     callLater(&FinishDemocam::offonn, 1.f);
 }
 
 void FinishDemocam::offonn() {
-    level::setBodyColor(Failecomplete_check::pointofcontact, kRed);
+    flash(true);
     callLater(&FinishDemocam::onoff, 0.5f);
 }
 

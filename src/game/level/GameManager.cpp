@@ -16,7 +16,6 @@ namespace lumi {
 namespace {
 constexpr float kSecondsPerTimeLevel = 40.f;
 constexpr int kSeatbeltReward = 200;
-constexpr int kCompletionBonus = 500;
 constexpr float kSceneChangeDelay = 4.5f;
 constexpr int kAdFrames = 21;
 }  // namespace
@@ -464,6 +463,10 @@ void GameManager::levelcomplete() {
     level::sound(engine(), &Bgsoundscript::completedsound_secondplayed);
     const int m = level::mode(p);
     p.setFloat(keys::best(m, level::filedLevel(p)), totalTime_count);
+    // "best" holds the latest time; the completion panel also shows the quickest one.
+    const std::string fastest = keys::fastest(m, level::filedLevel(p));
+    if (!p.has(fastest) || totalTime_count < p.getFloat(fastest))
+        p.setFloat(fastest, totalTime_count);
     startRoutine(completedads());
     saved::addCash(p, keys::kTotalCash, kCompletionBonus);
     if (GuiManagers::lvlNumber > saved::progress(p, m))

@@ -13,6 +13,8 @@ namespace lumi {
 // completion, and answers every button of the level's interface.
 class GameManager : public Cloneable<GameManager, Script> {
 public:
+    static constexpr int kCompletionBonus = 500;  // added to "totalCash" at completion
+
     // --- scene references ---
     Ref<Object> Levels;  // one child per layout, all hidden until one is shown
     Ref<Object> paused;

@@ -34,7 +34,11 @@ void LevelKeys::frame() {
         if (!in.keyDown(stop.key)) continue;
         for (Object* lever : levers) {
             if (!lever || !reachable(*lever)) continue;
-            if (auto* bar = lever->get<Scrollbar>()) bar->setValue(engine(), stop.value);
+            if (auto* bar = lever->get<Scrollbar>()) {
+                // And the release a finger would make, so the lever hears the key as a hand.
+                bar->setValue(engine(), stop.value);
+                bar->onPointerUp.invoke(engine());
+            }
         }
     }
 }

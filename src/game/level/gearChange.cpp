@@ -13,6 +13,7 @@ const OpTable& gearChange::table() {
                                              op("midd", &G::midd),
                                              op("downn", &G::downn),
                                              op("midd2", &G::midd2),
+                                             op("leverReleased", &G::leverReleased),
                                          });
     return t;
 }
@@ -30,6 +31,7 @@ float gearChange::lever() const {
 }
 
 void gearChange::setLever(float value) {
+    swept_ = value;
     // Through setValue, so the lever handler hears it exactly as it hears a player.
     if (auto* bar = scrolbarx ? scrolbarx->get<Scrollbar>() : nullptr)
         bar->setValue(engine(), value);
@@ -45,8 +47,15 @@ void gearChange::downn() {
     callLater(&gearChange::midd2, 0.5f);
 }
 
+void gearChange::leverReleased() {
+    // Even a pick of the gear the sweep is passing through is the player's.
+    if (sweeping_) playerChoice_ = lever();
+}
+
 void gearChange::midd2() {
-    setLever(0.5f);
+    // A move made while the sweep ran is kept, not overwritten by it.
+    setLever(playerChoice_.value_or(0.5f));
+    playerChoice_.reset();
     sweeping_ = false;
 }
 
@@ -55,9 +64,12 @@ void gearChange::showPicture(Object* picture) {
 }
 
 void gearChange::frame() {
+    // The sweep moves the lever only through setLever(): any other change is the player's.
+    if (sweeping_ && lever() != swept_) playerChoice_ = lever();
     if (GameManager::keypressed_start) {
         GameManager::keypressed_start = false;
         sweeping_ = true;
+        playerChoice_.reset();
         setLever(0.f);
         callLater(&gearChange::midd, 1.f);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/script.hpp"
 #include "engine/ui.hpp"
 
@@ -25,10 +27,12 @@ public:
     const OpTable& operations() const override { return table(); }
 
     // Start-up sweep: drive, then after 1 s the middle, 0.5 s later reverse, 0.5 s later
-    // the middle again.
+    // the middle again; or, if the player moved the lever meanwhile, where the player put it.
     void midd();
     void downn();
     void midd2();
+    // The player let go of the lever (a finger, or a gear key): kept if the sweep is running.
+    void leverReleased();
 
     // Pictures and sound zones as the lever's value lies.
     static constexpr float kMiddleBand = 0.1f;
@@ -42,7 +46,9 @@ private:
     void setLever(float value);
     float lever() const;
     void showPicture(Object* picture);
-    bool sweeping_ = false;  // the start-up sweep is running
+    bool sweeping_ = false;              // the start-up sweep is running
+    float swept_ = 0.f;                  // where the sweep last put the lever
+    std::optional<float> playerChoice_;  // the player's last move during the sweep
 };
 
 }  // namespace lumi

@@ -10,6 +10,9 @@ std::string levels(int mode) {
 std::string best(int mode, int level) {
     return fmt::format("best{}{}", mode, level);
 }
+std::string fastest(int mode, int level) {
+    return fmt::format("fastest{}{}", mode, level);
+}
 std::string starCount(int mode, int level) {
     return fmt::format("starcount{}{}", mode, level);
 }

@@ -82,6 +82,7 @@ inline constexpr int kServed = 100;  // a request already acted on
 // --- composite keys ---
 std::string levels(int mode);                // "levels0" + mode
 std::string best(int mode, int level);       // "best" + mode + level
+std::string fastest(int mode, int level);    // "fastest" + mode + level: the quickest win
 std::string starCount(int mode, int level);  // "starcount" + mode + level
 std::string carUnlock(int car);              // "unlock" + car
 std::string colorUnlock(int item);           // "c_unlock" + item

@@ -185,20 +185,28 @@ TEST_F(FinishAndHazards, StopLineRaisesTheBarrierSignal) {
 TEST_F(FinishAndHazards, FailureTextsNameTheReason) {
     struct Case {
         const char* failedDueToTime;
+        const char* hit;  // the body hit, if any
         const char* title;
         const char* reason;
+        const char* detail;  // what happened, below the reason
     };
     const Case cases[] = {
-        {"hurdle", "Wrong Drive", "Reason:Wrong Drive"},
-        {"yes", "Time Finished", "Reason:Time Finished"},
-        {"no", "", ""},  // other values leave the texts alone
+        {"hurdle", "Cone", "Wrong Drive", "Reason:Wrong Drive", "You hit a cone."},
+        {"hurdle", "ParkedCar2/Body", "Wrong Drive", "Reason:Wrong Drive", "You hit a parked car."},
+        {"hurdle", "Kerbside", "Wrong Drive", "Reason:Wrong Drive", "You hit an obstacle."},
+        {"yes", nullptr, "Time Finished", "Reason:Time Finished",
+         "The clock ran out before you parked."},
+        {"no", nullptr, "", "", ""},  // other values leave the texts alone
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
         start(1);
+        if (c.hit) Failecomplete_check::pointofcontact = &body(c.hit);
         prefs().setString(keys::kFailedDueToTime, c.failedDueToTime);
         frames(1);
         EXPECT_EQ(ui("FailureTitle").get<Text>()->text, c.title);
         EXPECT_EQ(ui("FailureReason").get<Text>()->text, c.reason);
+        EXPECT_EQ(ui("FailureDetail").get<Text>()->text, c.detail);
     }
 }
 

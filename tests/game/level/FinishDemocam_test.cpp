@@ -10,6 +10,7 @@ namespace {
 
 constexpr Color kRed{1.f, 0.f, 0.f, 1.f};
 constexpr Color kGreen{0.f, 1.f, 0.f, 1.f};
+constexpr Color kOrange{1.f, 0.5f, 0.1f, 1.f};
 
 void buildEndShot(Scene& s) {
     Object& chase = s.create("Chase");
@@ -71,19 +72,29 @@ TEST_F(EndCamera, WaitsForTheOutcomeThenTakesOverFromTheChaseCamera) {
     EXPECT_LT(d, FinishDemocam::kNearest + 0.5f);
 }
 
-TEST_F(EndCamera, TheBodyBlinksRedAndGreen) {
-    Failecomplete_check::pointofcontact = &at("Cone");
-    prefs().setString(keys::kOutcome, "completed");
-    frames(1);
+// An obstacle that was hit flashes red; the bay of a win, green; between flashes each part
+// of the body shows its own colour again.
+TEST_F(EndCamera, TheBodyFlashesTheOutcomesColour) {
     struct Beat {
         double after;  // seconds more
-        Color color;
+        bool flashing;
     };
-    const Beat beats[] = {{0.9, kRed}, {0.2, kGreen}, {0.8, kGreen},
-                          {0.2, kRed}, {0.3, kRed},   {0.2, kGreen}};
-    for (const auto& b : beats) {
-        seconds(b.after);
-        EXPECT_EQ(coneColor(), b.color) << engine->clock().time();
+    const Beat beats[] = {{0.9, true}, {0.2, false}, {0.8, false},
+                          {0.2, true}, {0.3, true},  {0.2, false}};
+    for (auto [outcome, flash] : {std::pair{"failed", kRed}, std::pair{"completed", kGreen}}) {
+        SCOPED_TRACE(outcome);
+        load(outcome, buildEndShot);
+        at("Cone/Top").get<MeshRenderer>()->material().setColor("_Color", kOrange);
+        frames(1);
+        const Color base = coneColor();
+        Failecomplete_check::pointofcontact = &at("Cone");
+        prefs().setString(keys::kOutcome, outcome);
+        frames(1);
+        for (const auto& b : beats) {
+            seconds(b.after);
+            EXPECT_EQ(coneColor(), b.flashing ? flash : base) << engine->clock().time();
+            EXPECT_EQ(coneColor("Cone/Top"), b.flashing ? flash : kOrange);
+        }
     }
 }
 

@@ -102,6 +102,7 @@ protected:
 }  // namespace lumi::testing
 
 #include "game/level/Failecomplete_check.hpp"
+#include "game/level/FailureDetail.hpp"
 #include "game/level/activationcircle.hpp"
 #include "game/level/failure_Starter.hpp"
 #include "game/level/resonoffailure.hpp"
@@ -125,6 +126,7 @@ inline void buildContactRig(Scene& s) {
     for (const char* star : {"Star1", "Star2", "Star3"}) body(star, "star");
     body("StopLine", "atstop");
     body("Kerbside", "Untagged");
+    body("ParkedCar2", "Untagged")->addChild("Body").tag = "hurdle";  // hit on its model
 
     Object& templates = s.create("Templates");
     templates.setShown(false);
@@ -156,6 +158,9 @@ inline void buildContactRig(Scene& s) {
     Object& reason = ui->addChild("FailureReason");
     reason.add<Text>("", 40.f);
     reason.add<resonoffailure>();
+    Object& detail = ui->addChild("FailureDetail");
+    detail.add<Text>("", 40.f);
+    detail.add<FailureDetail>();
 }
 
 }  // namespace lumi::testing
