@@ -103,6 +103,8 @@ constexpr std::array<Place, kBannerSlots> kPlaces = {{
 Object& banner(Object& parent, const Place& place, const Creative& c, bool medium) {
     Object& b = ui::panel(parent, place.name, at(place.anchor, Vec2(0.f), place.size, place.anchor),
                           Color(0.97f, 0.97f, 0.95f, 1.f), 10.f);
+    // A banner is pressed like a control: the layout check keeps it off the others.
+    b.add<LayoutRole>().pressable = true;
     const Vec2 s = place.size;
     if (medium) {
         ui::panel(b, "Art",
@@ -141,7 +143,8 @@ Object& banner(Object& parent, const Place& place, const Creative& c, bool mediu
     return b;
 }
 
-// The screen rects a banner must keep off: every shown control a player can press and every
+// The screen rects a banner must keep off: every shown control a player can press (beneath a
+// dialog too: a dialog need not cover the whole screen) and every
 // shown text that informs (the HUD, a price, a message), outside the adverts' own canvas. Big
 // display titles may go under a banner; controls that span most of the window (a drag area
 // over the view) hold nothing a banner could cover.

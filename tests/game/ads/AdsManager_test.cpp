@@ -9,11 +9,11 @@
 #include "game/support/game_fixture.hpp"
 #include "platform/ads/house_ads.hpp"
 #include "platform/game_services.hpp"
+#include "platform/lives.hpp"
+#include "platform/wall_clock.hpp"
 
 namespace lumi {
 namespace {
-
-constexpr std::string_view kLives = "livesCount";
 
 // The ad manager and its bootstrap over the house networks, everything loaded.
 class Ads : public testing::GameFixture {
@@ -21,6 +21,8 @@ protected:
     void SetUp() override { start(); }
     void start(AdRules rules = {}, std::unique_ptr<Prefs> store = nullptr, bool demo = false) {
         makeEngine(std::move(store));
+        engine->addService(WallClock::stopped(1'700'000'000));
+        engine->addService(std::make_unique<Lives>(*engine, LivesRules{}));
         addHouseAds(*engine, rules, log);
         load("Boot", [demo](Scene& s) {
             // What the first scene holds of the ads (its sound manager is not needed here).
@@ -33,6 +35,7 @@ protected:
     HouseAds& house() { return *engine->service<HouseAds>(); }
     AdsManager& ads() { return *AdsManager::Instance(*engine); }
     int cash() { return prefs().getInt(keys::kTotalCash); }
+    int lives() { return engine->service<Lives>()->count(); }
     // "rewarded primary", "interstitial secondary", "app-open" or "none".
     std::string onScreen() {
         const auto& s = house().showing();
@@ -45,7 +48,7 @@ protected:
         prefs().setInt(keys::kTotalCash, 1000);
         prefs().setInt(keys::kFreeCash, keys::kRaised);
         prefs().setInt(keys::kFortuneWheelCoins, keys::kRaised);
-        prefs().setInt(kLives, 2);
+        while (lives() > 2) engine->service<Lives>()->consume();
     }
     void resume() {
         engine->notifyFocus(false);
@@ -103,7 +106,7 @@ TEST_F(Ads, RewardedAdvertPaysExactlyWhenWatchedToTheEnd) {
         seconds(3.0);
         EXPECT_EQ(onScreen(), "none");
         EXPECT_EQ(cash(), c.paid ? 6000 : 1000);
-        EXPECT_EQ(prefs().getInt(kLives), c.paid ? 3 : 2);
+        EXPECT_EQ(lives(), c.paid ? 3 : 2);
         EXPECT_EQ(prefs().getInt(keys::kFreeCash), c.paid ? keys::kHandled : keys::kRaised);
         EXPECT_EQ(prefs().getInt(keys::kFortuneWheelCoins),
                   c.paid ? keys::kHandled : keys::kRaised);
@@ -136,7 +139,7 @@ TEST_F(Ads, ASecondCompletionPaysNothingMore) {
     house().finish(AdEnd::Completed);
     seconds(1.0);
     EXPECT_EQ(cash(), 6000);
-    EXPECT_EQ(prefs().getInt(kLives), 3);
+    EXPECT_EQ(lives(), 3);
 }
 
 TEST_F(Ads, APendingRewardSurvivesARestartAndIsPaidByTheNextCompletion) {
@@ -179,7 +182,7 @@ TEST_F(Ads, ExtraEarnedRewardHandlersRunTheDispatchAgainButPayOnce) {
     frames(2);
     EXPECT_EQ(countInLog("reward dispatch ran"), 4);
     EXPECT_EQ(cash(), 6000);
-    EXPECT_EQ(prefs().getInt(kLives), 3);
+    EXPECT_EQ(lives(), 3);
 }
 
 TEST_F(Ads, OnlyACompletedSecondaryRewardedPlacementPays) {
