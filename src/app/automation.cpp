@@ -538,15 +538,23 @@ std::string checkExpectAd(const ScriptLine& line) {
            "app-open, NETWORK being primary or secondary";
 }
 
+// A banner the network shows and the game draws: one with no room to keep off the controls
+// waits unseen.
+bool bannerDrawn(Engine& engine, const HouseAds& h, BannerSlot slot) {
+    if (!h.bannerVisible(slot)) return false;
+    const Object* drawn = engine.find(fmt::format("Adverts/Banners/{}", bannerSlotName(slot)));
+    return !drawn || drawn->shown();
+}
+
 // What the screen shows: the full-screen advert, or the banners.
-std::string adsOnScreen(const HouseAds& h) {
+std::string adsOnScreen(Engine& engine, const HouseAds& h) {
     if (const auto& s = h.showing()) {
         if (s->format == AdFormat::AppOpen) return "app-open";
         return fmt::format("{} {}", formatWord(s->format), adNetworkName(s->network));
     }
     std::string banners;
     for (const auto& [word, slot] : kBannerWords)
-        if (h.bannerVisible(slot))
+        if (bannerDrawn(engine, h, slot))
             banners += fmt::format("{}{}", banners.empty() ? "" : ", ", word);
     return banners.empty() ? "NONE" : fmt::format("NONE (banners: {})", banners);
 }
@@ -561,7 +569,7 @@ bool expectAd(AutomationRunner& r, const ScriptLine& line) {
         ok = !showing;
     } else if (a[0] == "banner") {
         for (const auto& [word, slot] : kBannerWords)
-            if (a[1] == word) ok = !showing && h->bannerVisible(slot);
+            if (a[1] == word) ok = !showing && bannerDrawn(r.engine(), *h, slot);
     } else if (a[0] == "app-open") {
         ok = showing && showing->format == AdFormat::AppOpen;
     } else {
@@ -569,7 +577,8 @@ bool expectAd(AutomationRunner& r, const ScriptLine& line) {
              showing->network == *networkNamed(a[1]);
     }
     if (ok) return true;
-    return r.fail(line, fmt::format("expected {}, actual {}", line.rest, adsOnScreen(*h)));
+    return r.fail(line,
+                  fmt::format("expected {}, actual {}", line.rest, adsOnScreen(r.engine(), *h)));
 }
 
 std::string checkFocus(const ScriptLine& line) {

@@ -18,8 +18,11 @@ namespace {
 using ui::at;
 namespace theme = ui::theme;
 
-// Canvas units per phone point: the 1920×1080 reference is a 960×540-point screen.
+// Canvas units per phone point: the 1920×1080 reference is a 1200×675-point screen, a large
+// phone's, so a medium rectangle leaves room beside a centred dialog. Banners are laid out at
+// 2 units a point and drawn scaled to that.
 constexpr float kUnitsPerPoint = 2.f;
+constexpr float kBannerScale = 1.6f / kUnitsPerPoint;
 constexpr Vec2 kStandard{320.f * kUnitsPerPoint, 50.f * kUnitsPerPoint};
 constexpr Vec2 kMedium{300.f * kUnitsPerPoint, 250.f * kUnitsPerPoint};
 // Texts larger than this are display titles, not information.
@@ -86,25 +89,28 @@ constexpr Look kSecondaryLook{{0.16f, 0.03f, 0.2f, 1.f},
                               "SPONSORED  \xc2\xb7  PARTNER NETWORK"};
 
 struct Place {
-    const char* name;
     Vec2 anchor;  // and pivot: each banner sits flush in its corner or edge
     Vec2 size;
 };
 constexpr std::array<Place, kBannerSlots> kPlaces = {{
-    {"TopLeft", {0.f, 0.f}, kStandard},
-    {"TopRight", {1.f, 0.f}, kStandard},
-    {"TopCentre", {0.5f, 0.f}, kStandard},
-    {"BottomLeft", {0.f, 1.f}, kStandard},
-    {"BottomRight", {1.f, 1.f}, kStandard},
-    {"BottomCentre", {0.5f, 1.f}, kStandard},
-    {"Medium", {0.f, 1.f}, kMedium},
+    {{0.f, 0.f}, kStandard},   // top left
+    {{1.f, 0.f}, kStandard},   // top right
+    {{0.5f, 0.f}, kStandard},  // top centre
+    {{0.f, 1.f}, kStandard},   // bottom left
+    {{1.f, 1.f}, kStandard},   // bottom right
+    {{0.5f, 1.f}, kStandard},  // bottom centre
+    {{0.f, 1.f}, kMedium},     // the medium rectangle, bottom left
 }};
 
-Object& banner(Object& parent, const Place& place, const Creative& c, bool medium) {
-    Object& b = ui::panel(parent, place.name, at(place.anchor, Vec2(0.f), place.size, place.anchor),
+Object& banner(Object& parent, BannerSlot slot, const Creative& c) {
+    const Place& place = kPlaces[static_cast<std::size_t>(slot)];
+    const bool medium = slot == BannerSlot::Medium;
+    Object& b = ui::panel(parent, bannerSlotName(slot),
+                          at(place.anchor, Vec2(0.f), place.size, place.anchor),
                           Color(0.97f, 0.97f, 0.95f, 1.f), 10.f);
     // A banner is pressed like a control: the layout check keeps it off the others.
     b.add<LayoutRole>().pressable = true;
+    b.localScale = Vec3(kBannerScale, kBannerScale, 1.f);
     const Vec2 s = place.size;
     if (medium) {
         ui::panel(b, "Art",
@@ -152,7 +158,10 @@ std::vector<Rect> keepOff(Engine& engine, const Object& adverts, Vec2 screen) {
     std::vector<Rect> out;
     const float most = 0.5f * screen.x * screen.y;
     const auto add = [&](const Object& o) {
-        if (&o == &adverts || o.isDescendantOf(adverts) || !o.get<UiRect>()) return;
+        // Only the interface: a text in the world (a number plate) is not in the way.
+        if (&o == &adverts || o.isDescendantOf(adverts) || !o.get<UiRect>() ||
+            !UiLayout::canvasOf(o))
+            return;
         const Rect r = UiLayout::screenRect(o, screen);
         const Vec2 size = r.size();
         if (size.x > 0.f && size.y > 0.f && size.x * size.y < most) out.push_back(r);
@@ -175,7 +184,7 @@ bool overlaps(const Rect& a, const Rect& b) {
 // within half the window.
 std::optional<Vec2> freeSpot(const Place& place, float scale, Vec2 screen,
                              const std::vector<Rect>& taken) {
-    const Vec2 size = place.size * scale;
+    const Vec2 size = place.size * kBannerScale * scale;
     const Vec2 corner = place.anchor * screen - place.anchor * size;
     const float step = 12.f * scale;
     const float down = place.anchor.y < 0.5f ? 1.f : -1.f;
@@ -232,7 +241,7 @@ private:
             }
             // Where it was, while that stays free and the corner does not free up.
             std::optional<Vec2> spot;
-            const Vec2 size = kPlaces[i].size * scale;
+            const Vec2 size = kPlaces[i].size * kBannerScale * scale;
             const Vec2 corner = kPlaces[i].anchor * screen - kPlaces[i].anchor * size;
             const auto freeAt = [&](Vec2 offset) {
                 const Rect r{corner + offset, corner + offset + size};
@@ -324,9 +333,8 @@ void addAdvertScreen(Engine& engine) {
     Object& bannerGroup = ui::fill(root, "Banners");
     for (int i = 0; i < kBannerSlots; ++i)
         view.banners[static_cast<std::size_t>(i)] =
-            &banner(bannerGroup, kPlaces[static_cast<std::size_t>(i)],
-                    kCreatives[static_cast<std::size_t>(i) % kCreatives.size()],
-                    i == static_cast<int>(BannerSlot::Medium));
+            &banner(bannerGroup, static_cast<BannerSlot>(i),
+                    kCreatives[static_cast<std::size_t>(i) % kCreatives.size()]);
 
     // The full-screen advert: its backdrop catches every press, so nothing beneath gets one.
     Object& full = ui::fill(root, "Full");
@@ -335,9 +343,9 @@ void addAdvertScreen(Engine& engine) {
     view.badge = &ui::label(full, "Badge",
                             at(Vec2(0.f, 0.f), Vec2(60.f, 40.f), Vec2(900.f, 60.f), Vec2(0.f)),
                             kPrimaryLook.badge, 36.f, kPrimaryLook.accent, TextAlign::Left);
-    view.kind = &ui::label(full, "Kind",
-                           at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(700.f, 60.f), Vec2(0.5f, 0.f)),
-                           "", 34.f, theme::kTextDim);
+    view.kind =
+        &ui::label(full, "Kind", at(Vec2(0.f, 0.f), Vec2(60.f, 96.f), Vec2(700.f, 50.f), Vec2(0.f)),
+                   "", 30.f, theme::kTextDim, TextAlign::Left);
     view.card = &ui::panel(full, "Card", at(Vec2(0.5f, 0.5f), Vec2(0.f, 10.f), Vec2(1640.f, 720.f)),
                            kPrimaryLook.card, 40.f);
     Object& card = *view.card;
@@ -347,7 +355,7 @@ void addAdvertScreen(Engine& engine) {
     view.artWord = &ui::label(*view.art, "Text", ui::stretch(), "", 150.f);
     view.title = &ui::label(
         card, "Title", at(Vec2(1.f, 0.f), Vec2(-60.f, 110.f), Vec2(860.f, 160.f), Vec2(1.f, 0.f)),
-        "", 120.f);
+        "", 96.f);
     view.line = &ui::label(
         card, "Line", at(Vec2(1.f, 0.f), Vec2(-60.f, 300.f), Vec2(860.f, 80.f), Vec2(1.f, 0.f)), "",
         44.f, theme::kTextDim, TextAlign::Center, false);

@@ -101,6 +101,8 @@ protected:
     void created() override;
     void destroyed() override;
     void paused(bool isPaused) override;
+    // A window given back its focus is resumed too (a desktop does not pause one that loses it).
+    void focused(bool hasFocus) override { paused(!hasFocus); }
 
 private:
     PrimaryAds* primary() const;

@@ -14,6 +14,7 @@ public:
 protected:
     void started() override;
     void paused(bool isPaused) override;
+    void focused(bool hasFocus) override { paused(!hasFocus); }
 };
 
 }  // namespace lumi

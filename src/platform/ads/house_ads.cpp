@@ -10,6 +10,12 @@ const char* adNetworkName(AdNetworkId network) {
     return network == AdNetworkId::Primary ? "primary" : "secondary";
 }
 
+const char* bannerSlotName(BannerSlot slot) {
+    static constexpr const char* kNames[kBannerSlots] = {
+        "TopLeft", "TopRight", "TopCentre", "BottomLeft", "BottomRight", "BottomCentre", "Medium"};
+    return kNames[static_cast<int>(slot)];
+}
+
 // --- one network's loads ---
 
 HouseNetwork::Slot HouseNetwork::add() {

@@ -33,6 +33,8 @@ enum class BannerSlot {
 inline constexpr int kBannerSlots = 7;
 
 const char* adNetworkName(AdNetworkId network);
+// "TopLeft", …, "Medium": the name of the banner's drawn object.
+const char* bannerSlotName(BannerSlot slot);
 
 // Network answers waiting for the network's next update, so none runs inside the call that
 // caused it (a handler may call the network again).
