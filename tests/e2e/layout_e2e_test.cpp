@@ -111,7 +111,9 @@ TEST_F(FromTheMenu, BackKeyLeavesEachMenuPanelOneStepBack) {
          "Canvas/Modes"},
         {"click Canvas/Modes/ModeEASY\nclick Canvas/Levels/LevelsPanel/Page0/Level0",
          "Canvas/Garage", "Canvas/Levels"},
-        {"click Canvas/Levels/LevelsPanel/Page0/Level0\nclick Canvas/Garage/CarSelect/Customise",
+        // leaving the garage showed an interstitial: closed first
+        {"ads-finish complete\nclick Canvas/Levels/LevelsPanel/Page0/Level0\n"
+         "click Canvas/Garage/CarSelect/Customise",
          "Canvas/Garage/Customise", "Canvas/Garage/CarSelect"},
         {"click Canvas/Garage/CarSelect/Customise\nclick Canvas/Garage/Customise/Shop/Tabs/Tab3\n"
          "click Canvas/Garage/Customise/Shop/TUNING/Flag",
