@@ -1,5 +1,6 @@
 #include "app/automation.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
+#include "platform/ads/house_ads.hpp"
 #include "platform/lives.hpp"
 #include "platform/settings.hpp"
 #include "platform/wall_clock.hpp"
@@ -455,6 +457,148 @@ bool autopilot(AutomationRunner& r, const ScriptLine& line) {
     return r.fail(line, why);
 }
 
+// --- adverts ---
+
+constexpr std::array<std::pair<std::string_view, BannerSlot>, kBannerSlots> kBannerWords = {{
+    {"top-left", BannerSlot::TopLeft},
+    {"top-right", BannerSlot::TopRight},
+    {"top-centre", BannerSlot::TopCentre},
+    {"bottom-left", BannerSlot::BottomLeft},
+    {"bottom-right", BannerSlot::BottomRight},
+    {"bottom-centre", BannerSlot::BottomCentre},
+    {"medium", BannerSlot::Medium},
+}};
+
+std::optional<AdNetworkId> networkNamed(std::string_view word) {
+    if (word == "primary") return AdNetworkId::Primary;
+    if (word == "secondary") return AdNetworkId::Secondary;
+    return std::nullopt;
+}
+
+HouseAds* houseAds(AutomationRunner& r, const ScriptLine& line) {
+    HouseAds* h = r.engine().service<HouseAds>();
+    if (!h) r.fail(line, "this run has no ad networks");
+    return h;
+}
+
+std::string checkAdsFill(const ScriptLine& line) {
+    if (networkNamed(line.args[0])) return {};
+    return fmt::format("ads-fill takes primary or secondary, not '{}'", line.args[0]);
+}
+
+bool adsFill(AutomationRunner& r, const ScriptLine& line) {
+    HouseAds* h = houseAds(r, line);
+    if (!h) return false;
+    h->network(*networkNamed(line.args[0])).setFill(line.args[1] == "on");
+    return true;
+}
+
+std::optional<AdEnd> endNamed(std::string_view word) {
+    if (word == "complete") return AdEnd::Completed;
+    if (word == "skip") return AdEnd::Skipped;
+    if (word == "fail") return AdEnd::Failed;
+    return std::nullopt;
+}
+
+std::string checkAdsFinish(const ScriptLine& line) {
+    if (endNamed(line.args[0])) return {};
+    return fmt::format("ads-finish takes complete, skip or fail, not '{}'", line.args[0]);
+}
+
+bool adsFinish(AutomationRunner& r, const ScriptLine& line) {
+    HouseAds* h = houseAds(r, line);
+    if (!h) return false;
+    if (!h->finish(*endNamed(line.args[0]))) return r.fail(line, "no advert is on screen");
+    r.step();  // the networks answer the game in this frame
+    return true;
+}
+
+const char* formatWord(AdFormat format) {
+    switch (format) {
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "app-open";
+    }
+    return "?";
+}
+
+std::string checkExpectAd(const ScriptLine& line) {
+    const auto& a = line.args;
+    if ((a[0] == "NONE" || a[0] == "app-open") && a.size() == 1) return {};
+    if ((a[0] == "interstitial" || a[0] == "rewarded") && a.size() == 2 && networkNamed(a[1]))
+        return {};
+    if (a[0] == "banner" && a.size() == 2)
+        for (const auto& [word, slot] : kBannerWords)
+            if (a[1] == word) return {};
+    return "expect-ad takes NONE, banner POSITION (top-left, top-right, top-centre, bottom-left, "
+           "bottom-right, bottom-centre, medium), interstitial NETWORK, rewarded NETWORK or "
+           "app-open, NETWORK being primary or secondary";
+}
+
+// A banner the network shows and the game draws: one with no room to keep off the controls
+// waits unseen.
+bool bannerDrawn(Engine& engine, const HouseAds& h, BannerSlot slot) {
+    if (!h.bannerVisible(slot)) return false;
+    const Object* drawn = engine.find(fmt::format("Adverts/Banners/{}", bannerSlotName(slot)));
+    return !drawn || drawn->shown();
+}
+
+// What the screen shows: the full-screen advert, or the banners.
+std::string adsOnScreen(Engine& engine, const HouseAds& h) {
+    if (const auto& s = h.showing()) {
+        if (s->format == AdFormat::AppOpen) return "app-open";
+        return fmt::format("{} {}", formatWord(s->format), adNetworkName(s->network));
+    }
+    std::string banners;
+    for (const auto& [word, slot] : kBannerWords)
+        if (bannerDrawn(engine, h, slot))
+            banners += fmt::format("{}{}", banners.empty() ? "" : ", ", word);
+    return banners.empty() ? "NONE" : fmt::format("NONE (banners: {})", banners);
+}
+
+bool expectAd(AutomationRunner& r, const ScriptLine& line) {
+    HouseAds* h = houseAds(r, line);
+    if (!h) return false;
+    const auto& a = line.args;
+    const auto& showing = h->showing();
+    bool ok = false;
+    if (a[0] == "NONE") {
+        ok = !showing;
+    } else if (a[0] == "banner") {
+        for (const auto& [word, slot] : kBannerWords)
+            if (a[1] == word) ok = !showing && bannerDrawn(r.engine(), *h, slot);
+    } else if (a[0] == "app-open") {
+        ok = showing && showing->format == AdFormat::AppOpen;
+    } else {
+        ok = showing && a[0] == formatWord(showing->format) &&
+             showing->network == *networkNamed(a[1]);
+    }
+    if (ok) return true;
+    return r.fail(line,
+                  fmt::format("expected {}, actual {}", line.rest, adsOnScreen(r.engine(), *h)));
+}
+
+std::string checkFocus(const ScriptLine& line) {
+    if (line.args[0] == "lost" || line.args[0] == "gained") return {};
+    return fmt::format("focus takes lost or gained, not '{}'", line.args[0]);
+}
+
+bool focus(AutomationRunner& r, const ScriptLine& line) {
+    // As a phone sends them: losing the front pauses the app, coming back resumes it.
+    Engine& e = r.engine();
+    if (line.args[0] == "lost") {
+        e.notifyFocus(false);
+        e.notifyPause(true);
+    } else {
+        e.notifyFocus(true);
+        e.notifyPause(false);
+    }
+    return true;
+}
+
 const ScriptCommand* findCommand(std::string_view name) {
     for (const auto& c : scriptCommands())
         if (c.name == name) return &c;
@@ -579,6 +723,10 @@ const std::vector<ScriptCommand>& scriptCommands() {
         {"clock-shift", {W::Number}, 0, false, nullptr, clockShift},
         {"expect-lives", {W::Text}, 0, false, checkLives, expectLives},
         {"check-layout", {}, 0, false, nullptr, checkLayoutNow},
+        {"ads-fill", {W::Text, W::OnOff}, 0, false, checkAdsFill, adsFill},
+        {"ads-finish", {W::Text}, 0, false, checkAdsFinish, adsFinish},
+        {"expect-ad", {W::Text, W::Text}, 1, false, checkExpectAd, expectAd},
+        {"focus", {W::Text}, 0, false, checkFocus, focus},
     };
     return table;
 }

@@ -38,6 +38,7 @@ protected:
 
 void buildPlaceholderScene(Scene& scene) {
     buildSharedInstances(scene);
+    buildAdBootstrap(scene);
     Object& canvasObj = scene.create("Canvas");
     canvasObj.add<Canvas>();
     Object& bg = canvasObj.addChild("Background");

@@ -61,8 +61,10 @@ std::string_view keyName(Key key) {
     return "unknown";
 }
 
+const std::vector<Touch> Input::kNoTouches;
+
 bool Input::anyKeyDown() const {
-    return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; });
+    return !captured_ && std::any_of(down_.begin(), down_.end(), [](bool b) { return b; });
 }
 
 void Input::queueKey(Key k, bool pressed) {

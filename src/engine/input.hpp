@@ -106,26 +106,34 @@ public:
     static constexpr int kMousePointer = -1;
 
     // --- read by scripts ---
-    bool key(Key k) const { return held_[idx(k)]; }
-    bool keyDown(Key k) const { return down_[idx(k)]; }
-    bool keyUp(Key k) const { return up_[idx(k)]; }
+    // While the input is captured (a full-screen advert is up) scripts read no keys, buttons,
+    // axes, touches or tilt; the pointer events still reach the user interface on top.
+    bool key(Key k) const { return !captured_ && held_[idx(k)]; }
+    bool keyDown(Key k) const { return !captured_ && down_[idx(k)]; }
+    bool keyUp(Key k) const { return !captured_ && up_[idx(k)]; }
     bool anyKeyDown() const;
     // The back key: Escape on a desktop, the system back button on a phone.
     bool backPressed() const { return keyDown(Key::Escape) || keyDown(Key::Back); }
 
-    bool mouseButton(int button) const { return button >= 0 && button < 3 && mouseHeld_[button]; }
-    bool mouseButtonDown(int button) const {
-        return button >= 0 && button < 3 && mouseDown_[button];
+    bool mouseButton(int button) const {
+        return !captured_ && button >= 0 && button < 3 && mouseHeld_[button];
     }
-    bool mouseButtonUp(int button) const { return button >= 0 && button < 3 && mouseUp_[button]; }
+    bool mouseButtonDown(int button) const {
+        return !captured_ && button >= 0 && button < 3 && mouseDown_[button];
+    }
+    bool mouseButtonUp(int button) const {
+        return !captured_ && button >= 0 && button < 3 && mouseUp_[button];
+    }
     Vec2 mousePosition() const { return mousePos_; }
     // Mouse movement this frame in pixels (x right, y up, as axes read), and the wheel.
-    Vec2 mouseAxes() const { return mouseAxes_; }
-    float scroll() const { return scroll_; }
-    const std::vector<Touch>& touches() const { return touches_; }
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    Vec2 mouseAxes() const { return captured_ ? Vec2(0.f) : mouseAxes_; }
+    float scroll() const { return captured_ ? 0.f : scroll_; }
+    const std::vector<Touch>& touches() const { return captured_ ? kNoTouches : touches_; }
+    int touchCount() const { return static_cast<int>(touches().size()); }
     // Device tilt for tilt steering, -1..1 (left..right); a desktop has none.
-    float tilt() const { return tilt_; }
+    float tilt() const { return captured_ ? 0.f : tilt_; }
+    bool captured() const { return captured_; }
+    void setCaptured(bool captured) { captured_ = captured; }
     const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
 
     // --- fed between frames ---
@@ -162,6 +170,8 @@ private:
     float scroll_ = 0.f;
     float tilt_ = 0.f;
     bool mouseAsTouch_ = false;
+    bool captured_ = false;
+    static const std::vector<Touch> kNoTouches;
     std::vector<Touch> touches_;
     std::vector<PointerEvent> pointerEvents_;
     std::vector<Event> queue_;

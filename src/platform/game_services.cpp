@@ -1,6 +1,9 @@
 #include "platform/game_services.hpp"
 
 #include "engine/engine.hpp"
+#include "platform/ads/house_ads.hpp"
+#include "platform/ads/house_primary_ads.hpp"
+#include "platform/ads/house_secondary_ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/lives.hpp"
 #include "platform/logging_browser.hpp"
@@ -19,6 +22,7 @@ void addGameServices(Engine& engine, const std::filesystem::path& dataDir,
         Settings::load(assetDir / "settings.json", dataDir / "settings.json", log)));
     if (!engine.service<WallClock>()) engine.addService(std::make_unique<WallClock>());
     engine.addService(std::make_unique<Lives>(engine, settings.lives()));
+    addHouseAds(engine, settings.ads(), log);
     engine.addService(std::make_unique<ScreenshotWriter>(log, dataDir));
     // A front end may have brought a real browser already.
     if (!engine.service<Browser>())
@@ -27,6 +31,14 @@ void addGameServices(Engine& engine, const std::filesystem::path& dataDir,
         engine.addService<Clipboard>(std::make_unique<MemoryClipboard>());
     if (!engine.service<vehicle::VehicleController>())
         engine.addService(std::make_unique<vehicle::VehicleController>(engine));
+}
+
+void addHouseAds(Engine& engine, const AdRules& rules, Log& log) {
+    // The house first: its loads finish before the networks hand out their answers.
+    auto& house = engine.addService(std::make_unique<HouseAds>(engine, rules));
+    engine.addService<PrimaryAds>(std::make_unique<HousePrimaryAds>(house, log));
+    engine.addService<AppOpenAds>(std::make_unique<HouseAppOpenAds>(house, log));
+    engine.addService<SecondaryAds>(std::make_unique<HouseSecondaryAds>(house, log));
 }
 
 }  // namespace lumi

@@ -114,6 +114,42 @@ std::string readLives(const nlohmann::json& j, LivesRules& rules) {
     return {};
 }
 
+// "ads": false, or { "primary": {...}, "secondary": {...}, "testPanel": bool }, every
+// part optional; why not, or empty.
+std::string readAds(const nlohmann::json& j, AdRules& rules) {
+    const auto ads = j.find("ads");
+    if (ads == j.end()) return {};
+    if (ads->is_boolean()) {
+        rules.enabled = ads->get<bool>();
+        return {};
+    }
+    if (!ads->is_object()) return "\"ads\" is neither false nor an object";
+    rules.enabled = true;
+    for (auto [name, network] : {std::pair<const char*, AdNetworkRules*>{"primary", &rules.primary},
+                                 {"secondary", &rules.secondary}}) {
+        const auto n = ads->find(name);
+        if (n == ads->end()) continue;
+        if (!n->is_object()) return fmt::format("\"ads.{}\" is not an object", name);
+        if (auto fill = n->find("fill"); fill != n->end()) {
+            if (!fill->is_boolean())
+                return fmt::format("\"ads.{}.fill\" is not true or false", name);
+            network->fill = fill->get<bool>();
+        }
+        if (auto latency = n->find("latencySeconds"); latency != n->end()) {
+            if (!latency->is_number() || !(latency->get<double>() >= 0.0) ||
+                latency->get<double>() > Settings::kMaxAdLatency)
+                return fmt::format("\"ads.{}.latencySeconds\" is not a number from 0 to {}", name,
+                                   Settings::kMaxAdLatency);
+            network->latencySeconds = latency->get<float>();
+        }
+    }
+    if (auto panel = ads->find("testPanel"); panel != ads->end()) {
+        if (!panel->is_boolean()) return "\"ads.testPanel\" is not true or false";
+        rules.testPanel = panel->get<bool>();
+    }
+    return {};
+}
+
 }  // namespace
 
 bool isWebAddress(std::string_view url) {
@@ -199,6 +235,8 @@ void Settings::mergeText(std::string_view text, std::string_view source, Log& lo
     }
     LivesRules nextLives = lives_;
     if (problem.empty() && j.is_object()) problem = readLives(j, nextLives);
+    AdRules nextAds = ads_;
+    if (problem.empty() && j.is_object()) problem = readAds(j, nextAds);
     if (!problem.empty()) {
         log.info("settings: {} is ignored: {}", source, problem);
         return;
@@ -206,6 +244,7 @@ void Settings::mergeText(std::string_view text, std::string_view source, Log& lo
     web_ = std::move(next);
     screenshotFormat_ = nextFormat;
     lives_ = nextLives;
+    ads_ = nextAds;
 }
 
 bool openWebPage(Engine& engine, WebPage page) {

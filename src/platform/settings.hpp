@@ -7,6 +7,7 @@
 
 #include "engine/service.hpp"
 #include "platform/lives.hpp"
+#include "platform/ads/ad_rules.hpp"
 #include "platform/screenshot_writer.hpp"
 
 namespace lumi {
@@ -32,11 +33,14 @@ struct WebAddresses {
 //
 //     { "web": { "privacyPolicy": "https://…", "store": "…", "maker": "…", "otherGame": "…" },
 //       "screenshots": { "format": "png" },
-//       "lives": { "max": 5, "regenSeconds": 600 } }
+//       "lives": { "max": 5, "regenSeconds": 600 },
+//       "ads": { "primary": { "fill": true, "latencySeconds": 0.4 },
+//                "secondary": { "fill": true, "latencySeconds": 0.6 }, "testPanel": false } }
 //
-// A file that cannot be read as such, that holds an address that is not http or https, a
-// screenshot format other than png, jpg, raw or ppm, or lives outside 1..kMaxLives and a
-// wait outside 1..kMaxRegenSeconds, costs one log line and changes nothing.
+// `"ads": false` shows no advert at all. A file that cannot be read as such, that holds an
+// address that is not http or https, a screenshot format other than png, jpg, raw or ppm, lives
+// outside 1..kMaxLives and a wait outside 1..kMaxRegenSeconds, or an ad latency outside
+// 0..kMaxAdLatency seconds, costs one log line and changes nothing.
 class Settings : public Service {
 public:
     Settings() = default;
@@ -51,6 +55,9 @@ public:
     LivesRules& lives() { return lives_; }
     static constexpr int kMaxLives = 99;
     static constexpr int kMaxRegenSeconds = 7 * 24 * 3600;
+    const AdRules& ads() const { return ads_; }
+    AdRules& ads() { return ads_; }
+    static constexpr double kMaxAdLatency = 60.0;
 
     // Takes the addresses `text` sets, or none of them (one log line naming `source`).
     void mergeText(std::string_view text, std::string_view source, Log& log);
@@ -63,6 +70,7 @@ private:
     WebAddresses web_;
     ScreenshotFormat screenshotFormat_ = ScreenshotFormat::PNG;
     LivesRules lives_;
+    AdRules ads_;
 };
 
 // An http or https address of printable ASCII whose host is a host name, an IPv4 address

@@ -40,6 +40,7 @@
 #include "game/menu/settinbtn.hpp"
 #include "game/menu/walletcash.hpp"
 #include "platform/vehicle/livery.hpp"
+#include "scenes/ad_test_panel.hpp"
 #include "scenes/capture_parts.hpp"
 #include "scenes/car_catalogue.hpp"
 #include "scenes/cars.hpp"
@@ -839,6 +840,7 @@ void buildMainMenuScene(Scene& scene) {
     popups.afterc = m.afterHidden;
     buildRewards(scene, {*scene.find("Showroom/Camera"), *m.canvas, *m.dialogs, home,
                          *topBar.findChild("Wallet"), topBar});
+    buildAdTestPanel(scene);
 
     Object& fadeBg = ui::image(backdrop, "Black", ui::stretch(), colors::kBlack);
     fadeBg.get<Image>()->raycastTarget = false;

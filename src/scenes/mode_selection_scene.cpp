@@ -78,6 +78,7 @@ void buildGarage(Object& garage, CameraClass& screen) {
 
 void buildModeSelectionScene(Scene& scene) {
     buildSharedInstances(scene);
+    buildAdBootstrap(scene);
     Object& camObject = scene.create("Camera");
     auto& camera = camObject.add<Camera>();
     camera.clear = Camera::Clear::SolidColor;

@@ -2,8 +2,10 @@
 
 #include "engine/engine.hpp"
 #include "game/ads/AdsManager.hpp"
+#include "game/ads/adInitialize.hpp"
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/audio/clips.hpp"
+#include "scenes/advert_screen.hpp"
 
 namespace lumi {
 
@@ -47,6 +49,12 @@ void buildSharedInstances(Scene& scene) {
 
     Object& ads = scene.create("AdsManager");
     ads.add<AdsManager>();
+    // The adverts are drawn over every scene from the first one on.
+    addAdvertScreen(engine);
+}
+
+void buildAdBootstrap(Scene& scene) {
+    scene.create("adInitialize").add<adInitialize>();
 }
 
 }  // namespace lumi

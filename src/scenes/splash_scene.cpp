@@ -31,6 +31,7 @@ void road(Object& parent) {
 void buildSplashScene(Scene& scene) {
     // The sound and ad managers live from the first scene on.
     buildSharedInstances(scene);
+    buildAdBootstrap(scene);
 
     Object& c = ui::canvas(scene, "Canvas");
     ui::panel(c, "Background", ui::stretch(), Color(0.05f, 0.07f, 0.12f, 1.f), 0.f);

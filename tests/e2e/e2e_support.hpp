@@ -1,5 +1,10 @@
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +31,59 @@ inline RunResult runGame(const std::string& args) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// The game, started headless on `dataDir` in the runner's placeholder scene with its stderr on
+// a pipe, so a test can kill it at a moment it chooses.
+class Game {
+public:
+    Game(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], 2);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            close(fds[0]);
+            const std::string data = dataDir.string();
+            const std::string file = script.string();
+            execl(LUMI_BINARY, LUMI_BINARY, "--headless", "--scene", "Placeholder", "--data-dir",
+                  data.c_str(), "--script", file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        err_ = fds[0];
+    }
+    ~Game() {
+        kill();
+        if (err_ >= 0) close(err_);
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    int stderrFd() const { return err_; }
+    // Reads what the game said so far; false once it closed its stderr.
+    bool drain(std::string& said) {
+        char buf[4096];
+        const ssize_t n = read(err_, buf, sizeof buf);
+        if (n <= 0) return false;
+        said.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    // SIGKILL (a no-op once it exited); true when the signal is what ended it.
+    bool kill() {
+        if (pid_ <= 0) return false;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFSIGNALED(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int err_ = -1;
+};
 
 // A fresh data folder and a place for scripts, removed afterwards.
 class E2eTest : public ::testing::Test {

@@ -22,7 +22,7 @@ const char* const kWalk[] = {
     "key escape\nclick Canvas/Home/SoundSettings",
     "key escape\nclick Canvas/Home/Buttons/Share",
     "key escape\nclick Canvas/Home/Buttons/Exit",
-    "key escape\nclick Canvas/Home/LuckyWheel",
+    "ads-finish complete\nkey escape\nclick Canvas/Home/LuckyWheel",  // the exit's interstitial
     "key escape\nclick Canvas/TopBar/Wallet/Add",
     "key escape\nclick Canvas/Home/Daily",
     "click Dialogs/Daily/Panel/Box/Claim",
@@ -47,9 +47,11 @@ const char* const kWalk[] = {
     "play-level 1\nwait-seconds 3.2",
     "click Prompts/seatbel/SeatbeltButton",
     "click Prompts/Key_Car_start/Box/Card/KeyButton\nwait-seconds 2.3",
-    "key o",  // the control options
-    "key escape\nclick Canvas2/PauseButton",
-    "click Panels/paused/Box/Card/Resume\ncall GameManager levelfailed\nwait-frames 60",
+    "key o",                                                       // the control options
+    "ads-finish complete\nkey escape\nclick Canvas2/PauseButton",  // the options' interstitial
+    // the pause's interstitial
+    "ads-finish complete\nclick Panels/paused/Box/Card/Resume\ncall GameManager levelfailed\n"
+    "wait-frames 60",
     "play-level 1\nwait-seconds 3.2\ncall GameManager levelcomplete\nwait-frames 60",
     "click Panels/completed/Box/Card/Share",
 };
@@ -109,7 +111,9 @@ TEST_F(FromTheMenu, BackKeyLeavesEachMenuPanelOneStepBack) {
          "Canvas/Modes"},
         {"click Canvas/Modes/ModeEASY\nclick Canvas/Levels/LevelsPanel/Page0/Level0",
          "Canvas/Garage", "Canvas/Levels"},
-        {"click Canvas/Levels/LevelsPanel/Page0/Level0\nclick Canvas/Garage/CarSelect/Customise",
+        // leaving the garage showed an interstitial: closed first
+        {"ads-finish complete\nclick Canvas/Levels/LevelsPanel/Page0/Level0\n"
+         "click Canvas/Garage/CarSelect/Customise",
          "Canvas/Garage/Customise", "Canvas/Garage/CarSelect"},
         {"click Canvas/Garage/CarSelect/Customise\nclick Canvas/Garage/Customise/Shop/Tabs/Tab3\n"
          "click Canvas/Garage/Customise/Shop/TUNING/Flag",

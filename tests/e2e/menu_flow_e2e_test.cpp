@@ -68,6 +68,9 @@ expect-text Overlay/LevelLoading/Level "LEVEL 1"
 expect-text Overlay/LevelLoading/Mode "Easy Mode"
 expect-text Overlay/LevelLoading/Tip "Complete The 1 Of Easy Mode"
 wait-until-scene GamePlay 3
+# the play button's interstitial, closed as a player would
+expect-ad interstitial primary
+ads-finish complete
 )";
 
 // The whole road: start-up, the menus, the garage, level 1 driven by the level's autopilot,
@@ -88,6 +91,8 @@ expect-pref levels01 1
 click Panels/completed/Box/Card/Next
 expect-pref timercheckex 2
 expect-pref completNext 10
+expect-ad interstitial primary
+ads-finish complete
 # level 2, then home from its pause panel
 wait-seconds 11
 click Canvas2/PauseButton
@@ -234,6 +239,9 @@ expect-shown Canvas/Exit true
 key escape
 expect-shown Canvas/Home true
 click Canvas/Home/Buttons/Exit
+expect-ad interstitial primary
+ads-finish complete
+expect-ad banner medium
 click Canvas/Exit/Dialog/Box/Yes
 wait-frames 1
 log not reached: the game has quit

@@ -40,6 +40,9 @@ expect-shown Canvas/Garage true
 expect-text Canvas/Garage/Level "LEVEL : 1"
 click Canvas/Garage/CarSelect/Play
 wait-until-scene GamePlay 5
+# the play button's interstitial, closed as a player would
+expect-ad interstitial primary
+ads-finish complete
 wait-seconds 6
 click Canvas2/PauseButton
 click Panels/paused/Box/Card/Screenshot

@@ -73,6 +73,47 @@ TEST_F(SettingsOverride, TheScreenshotFormatIsPngUnlessTheFileNamesAnother) {
     }
 }
 
+TEST_F(SettingsFiles, AdvertsFillQuicklyUnlessTheFileSaysOtherwise) {
+    struct Case {
+        const char* override;
+        bool enabled;
+        bool secondaryFills;
+        float primaryLatency;
+        bool testPanel;
+        int logged;
+    };
+    const AdRules fresh;
+    const Case cases[] = {
+        {"{}", true, true, fresh.primary.latencySeconds, false, 0},
+        {R"({"ads": false})", false, true, fresh.primary.latencySeconds, false, 0},
+        {R"({"ads": {"secondary": {"fill": false}, "primary": {"latencySeconds": 2}}})", true,
+         false, 2.f, false, 0},
+        {R"({"ads": {"testPanel": true}})", true, true, fresh.primary.latencySeconds, true, 0},
+        // Bad values spoil the whole file.
+        {R"({"ads": {"primary": {"latencySeconds": -1}}})", true, true,
+         fresh.primary.latencySeconds, false, 1},
+        {R"({"ads": {"primary": {"latencySeconds": 1e9}}})", true, true,
+         fresh.primary.latencySeconds, false, 1},
+        {R"({"ads": {"secondary": {"fill": "yes"}}, "screenshots": {"format": "ppm"}})", true, true,
+         fresh.primary.latencySeconds, false, 1},
+        {R"({"ads": "off"})", true, true, fresh.primary.latencySeconds, false, 1},
+    };
+    const auto shipped = write("shipped.json", kShipped);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override);
+        write("settings.json", c.override);
+        log.clearRecent();
+        const Settings s = Settings::load(shipped, dir / "settings.json", log);
+        EXPECT_EQ(s.ads().enabled, c.enabled);
+        EXPECT_EQ(s.ads().secondary.fill, c.secondaryFills);
+        EXPECT_TRUE(s.ads().primary.fill);
+        EXPECT_FLOAT_EQ(s.ads().primary.latencySeconds, c.primaryLatency);
+        EXPECT_EQ(s.ads().testPanel, c.testPanel);
+        EXPECT_EQ(s.screenshotFormat(), ScreenshotFormat::PNG);
+        EXPECT_EQ(logLines("is ignored"), c.logged);
+    }
+}
+
 TEST_F(SettingsFiles, TheDataFolderOverridesWhatItNamesAndABrokenFileChangesNothing) {
     // Valid, but past the size a settings file may have.
     const std::string padded =

@@ -500,8 +500,9 @@ Routine GameManager::failedads() {
 }
 
 Routine GameManager::pausedads() {
-    level::ads(engine(), &AdsManager::ShowPrimarySecondary);
+    // The interstitial comes with the banners, 21 frames after the pause.
     for (int i = 0; i < kAdFrames; ++i) co_await seconds(0.0);
+    level::ads(engine(), &AdsManager::ShowPrimarySecondary);
     level::ads(engine(), &AdsManager::showBannerTopLeft);
     level::ads(engine(), &AdsManager::showBannerMediums);
 }

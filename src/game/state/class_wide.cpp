@@ -1,7 +1,11 @@
 #include "game/state/class_wide.hpp"
 
 #include "engine/engine.hpp"
+#include "game/ads/AdsInitializerSecondary.hpp"
 #include "game/ads/AdsManager.hpp"
+#include "game/ads/InterstitialAdSECONDARY.hpp"
+#include "game/ads/RewardedAdsButtonSecondary.hpp"
+#include "game/ads/adInitialize.hpp"
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/flow/Fading.hpp"
 #include "game/level/Failecomplete_check.hpp"
@@ -18,6 +22,10 @@ void registerClassWideResets(Engine& engine) {
     engine.addReset([&engine] { Fading::resetClassWide(engine); });
     engine.addReset([&engine] { Bgsoundscript::resetClassWide(engine); });
     engine.addReset([&engine] { AdsManager::resetClassWide(engine); });
+    engine.addReset(&adInitialize::resetClassWide);
+    engine.addReset(&AdsInitializerSecondary::resetClassWide);
+    engine.addReset(&RewardedAdsButtonSecondary::resetClassWide);
+    engine.addReset(&InterstitialAdSECONDARY::resetClassWide);
     engine.addReset(&GameManager::resetClassWide);
     engine.addReset(&Failecomplete_check::resetClassWide);
     engine.addReset(&gearChange::resetClassWide);
