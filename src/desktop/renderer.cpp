@@ -184,27 +184,31 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // A software rasteriser fills a quarter of the texels, and compares once per pixel.
-    if (software_) shadowSize_ = 1024;
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (!complete()) {
-        log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
-        deleteFramebuffer(shadowFbo_);
+    // A software rasteriser fills a quarter of the texels, and compares once per pixel. The map
+    // spans a quarter more than the view's sphere (see renderShadows), with as many more texels.
+    shadowSize_ = (software_ ? 1024 : 2048) * 5 / 4;
+    // The map sampled (still casters and moving ones), and the still casters alone.
+    for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
+        glGenTextures(1, map);
+        glBindTexture(GL_TEXTURE_2D, *map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (!complete()) {
+            log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
+            deleteFramebuffer(shadowFbo_);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -283,6 +287,8 @@ Renderer::~Renderer() {
     deleteTexture(white_);
     deleteTexture(shadowMap_);
     deleteFramebuffer(shadowFbo_);
+    deleteTexture(stillMap_);
+    deleteFramebuffer(stillFbo_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -717,6 +723,7 @@ bool Renderer::canMerge(const Live& l) const {
 }
 
 void Renderer::rebuildBatches() {
+    stillDirty_ = true;
     for (auto& b : batches_) release(b->gpu);
     for (auto& b : casterBatches_) release(b->gpu);
     batches_.clear();
@@ -783,6 +790,13 @@ void Renderer::rebuildBatches() {
         upload(b->gpu, *meshes::merge(c.parts, "casters"));
         casterBatches_.push_back(std::move(b));
     }
+}
+
+void Renderer::uploadInstances() {
+    if (instanceData_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
 }
 
 void Renderer::instance(std::vector<Draw>& draws) {
@@ -862,7 +876,13 @@ void Renderer::collectDraws(const View& view) {
         if (t.casts) {
             casters_.push_back(d);
             if (r.shadowMesh)
-                if (GpuMesh* stand = mesh(r.shadowMesh)) casters_.back().mesh = stand;
+                if (GpuMesh* stand = mesh(r.shadowMesh)) {
+                    Draw& c = casters_.back();
+                    c.mesh = stand;
+                    Vec3 extent;
+                    worldBounds(t.model, stand->centre, stand->extent, c.centre, extent);
+                    c.radius = glm::length(extent);
+                }
         }
         if (!boxVisible(planes, t.centre, t.extent)) continue;
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
@@ -874,7 +894,10 @@ void Renderer::collectDraws(const View& view) {
         return placed(b.material, &b.gpu, b.model, b.normal, b.centre, b.extent, b.mirrored,
                       b.large);
     };
-    for (auto& b : casterBatches_) casters_.push_back(batchDraw(*b));
+    for (auto& b : casterBatches_) {
+        casters_.push_back(batchDraw(*b));
+        casters_.back().still = b->world;
+    }
     for (auto& b : batches_) {
         if (!boxVisible(planes, b->centre, b->extent)) continue;
         Draw d = batchDraw(*b);
@@ -883,12 +906,7 @@ void Renderer::collectDraws(const View& view) {
     }
     instanceData_.clear();
     instance(opaque_);
-    instance(casters_);
-    if (!instanceData_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
-                     instanceData_.data(), GL_STREAM_DRAW);
-    }
+    uploadInstances();
     // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
     // what they hide of those is then never shaded. Alike shading together within each, so
     // the program seldom changes.
@@ -967,7 +985,7 @@ void Renderer::uploadView(const View& view, const RenderSettings& settings, cons
     b.sunColor = Vec4(sun ? rgb(sun->color) * sun->intensity : Vec3(0.f), 0.f);
     b.shadowParams =
         Vec4(1.f / static_cast<float>(shadowSize_), shadowTexelWorld_ * 1.5f, 0.0004f, 0.8f);
-    b.shadowFade = Vec4(5.f, 0.f, 0.f, 0.f);  // faded over the outer fifth
+    b.shadowFade = shadowFade_;
     b.fog = Vec4(rgb(settings.fogColor), settings.fogDensity);
     // A new store each time: a view drawn earlier this frame may still be reading the old one.
     glBindBuffer(GL_UNIFORM_BUFFER, viewBlock_);
@@ -1228,10 +1246,20 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     radius = std::ceil(radius);  // whole metres, so the map's scale holds still as the camera turns
 
     const Vec3 direction = glm::normalize(sunObject.forward());
+    // The map covers a region a quarter wider than the sphere and stays put while the sphere
+    // lies inside it: the still casters are drawn again only when the view leaves it (or they
+    // change), and each frame only the moving ones are drawn over a copy of them.
+    const bool fits = shadowRegion_.radius > 0.f && shadowRegion_.direction == direction &&
+                      shadowRegion_.viewRadius == radius &&
+                      glm::length(centre - shadowRegion_.centre) + radius <= shadowRegion_.radius;
+    const bool redraw = !fits || stillDirty_;
+    if (!fits) shadowRegion_ = {centre, std::ceil(radius * 1.25f), radius, direction};
+    const float reach = shadowRegion_.radius;
+    const Vec3 middle = shadowRegion_.centre;
     const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
-    const float back = radius + 80.f;  // casters up-sun of the sphere still throw shadows into it
-    const Mat4 lightView = glm::lookAt(centre - direction * back, centre, lightUp);
-    Mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.f, back + radius);
+    const float back = reach + 80.f;  // casters up-sun of the region still throw shadows into it
+    const Mat4 lightView = glm::lookAt(middle - direction * back, middle, lightUp);
+    Mat4 lightProjection = glm::ortho(-reach, reach, -reach, reach, 0.f, back + reach);
     // Snap to whole texels, so shadow edges do not crawl as the camera moves.
     const Mat4 unsnapped = lightProjection * lightView;
     Vec4 origin = unsnapped * Vec4(0.f, 0.f, 0.f, 1.f);
@@ -1242,15 +1270,14 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     const Mat4 lightViewProjection = lightProjection * lightView;
     const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
     shadowMatrix_ = bias * lightViewProjection;
-    shadowTexelWorld_ = 2.f * radius / shadowSize_;
+    shadowTexelWorld_ = 2.f * reach / shadowSize_;
+    // Shadows fade out towards the sphere's edge, wherever it lies in the region.
+    shadowFade_ = Vec4(5.f, Vec2(shadowMatrix_ * Vec4(centre, 1.f)), 2.f * reach / radius);
     shadowsOn_ = true;
     (void)sun;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Only the sides facing the sun: half the work, and a closed mesh's shadow is the same.
@@ -1263,9 +1290,64 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     glPolygonOffset(1.5f, 2.f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &lightViewProjection[0][0]);
-    for (const Draw& d : casters_) {
+    auto inRegion = [&](const Draw& d) {
         const Vec3 p = Vec3(lightView * Vec4(d.centre, 1.f));
-        if (std::abs(p.x) > radius + d.radius || std::abs(p.y) > radius + d.radius) continue;
+        return std::abs(p.x) <= reach + d.radius && std::abs(p.y) <= reach + d.radius;
+    };
+    const int size = shadowSize_;
+    auto copyStill = [&](int x0, int y0, int x1, int y1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    };
+    if (redraw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glViewport(0, 0, size, size);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Draw& d : casters_) {
+            if (!d.still || !inRegion(d)) continue;
+            setFrontFace(d);
+            draw(d);
+        }
+        stillDirty_ = false;
+        copyStill(0, 0, size, size);
+    } else if (movedRect_[2] > movedRect_[0]) {
+        // Where the moving casters were last time, back to the still ones alone.
+        copyStill(movedRect_[0], movedRect_[1], movedRect_[2], movedRect_[3]);
+    }
+    movedRect_ = {size, size, 0, 0};
+
+    // The moving casters whose shadows can fall where the view sees: the segment from a
+    // caster down-sun to the ground must reach inside every plane of the view.
+    const auto planes = frustumPlanes(view.viewProjection);
+    std::vector<Draw> moving;
+    for (const Draw& d : casters_) {
+        if (d.still || !inRegion(d)) continue;
+        const float fall =
+            std::min((d.centre.y + d.radius + 1.f) / std::max(-direction.y, 0.2f), back);
+        const Vec3 end = d.centre + direction * std::max(fall, 0.f);
+        const bool seen = std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+            const Vec3 n(p);
+            return std::max(glm::dot(n, d.centre), glm::dot(n, end)) + p.w >= -d.radius;
+        });
+        if (!seen) continue;
+        moving.push_back(d);
+        // Its texels, with a margin for the snapping and the filter.
+        const Vec3 q = Vec3(lightView * Vec4(d.centre, 1.f));
+        auto texel = [&](float v) { return (v / reach * 0.5f + 0.5f) * static_cast<float>(size); };
+        const float r = d.radius;
+        movedRect_[0] = std::min(movedRect_[0], static_cast<int>(std::floor(texel(q.x - r))) - 2);
+        movedRect_[1] = std::min(movedRect_[1], static_cast<int>(std::floor(texel(q.y - r))) - 2);
+        movedRect_[2] = std::max(movedRect_[2], static_cast<int>(std::ceil(texel(q.x + r))) + 2);
+        movedRect_[3] = std::max(movedRect_[3], static_cast<int>(std::ceil(texel(q.y + r))) + 2);
+    }
+    movedRect_ = {std::clamp(movedRect_[0], 0, size), std::clamp(movedRect_[1], 0, size),
+                  std::clamp(movedRect_[2], 0, size), std::clamp(movedRect_[3], 0, size)};
+    instance(moving);
+    uploadInstances();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    for (const Draw& d : moving) {
         setFrontFace(d);
         draw(d);
     }

@@ -122,6 +122,7 @@ private:
         unsigned flags;        // kLit, kSpecular, kLights: what its material and place ask for
         std::uint32_t lights;  // which of the view's lights reach it
         std::uint32_t firstInstance = 0, instances = 0;  // 0 instances: drawn once, as placed
+        bool still = false;  // a shadow caster that holds still in the world
     };
     struct View {
         Mat4 view, projection, viewProjection;
@@ -154,6 +155,7 @@ private:
     void place(const Draw& draw);
     // Turns draws of one mesh alike in all but place and colour into one instanced draw.
     void instance(std::vector<Draw>& draws);
+    void uploadInstances();
     void setFrontFace(const Draw& draw);
     void gatherLights(Engine& engine, const View& view, const Light* sun);
     std::uint32_t lightsReaching(Vec3 centre, float radius) const;
@@ -198,7 +200,19 @@ private:
     GLuint emptyVao_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    int shadowSize_ = 2048;  // texels a side; half on a software rasteriser
+    GLuint stillFbo_ = 0, stillMap_ = 0;
+    // Where the sun's map lies (see renderShadows); radius 0: nowhere yet.
+    struct ShadowRegion {
+        Vec3 centre{0.f};
+        float radius = 0.f;
+        float viewRadius = 0.f;
+        Vec3 direction{0.f};
+    };
+    ShadowRegion shadowRegion_;
+    bool stillDirty_ = true;
+    std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
+    Vec4 shadowFade_{5.f, 0.5f, 0.5f, 2.f};
+    int shadowSize_ = 2560;  // texels a side; half on a software rasteriser
     float anisotropy_ = 0.f;
     bool software_ = false;
     int wantedSamples_ = 4;

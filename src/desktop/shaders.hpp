@@ -23,7 +23,8 @@ layout(std140) uniform ViewBlock {
     vec4 uSunDirection;    // xyz: towards the sun
     vec4 uSunColor;        // rgb: colour x intensity; black when there is no sun
     vec4 uShadowParams;    // texel size, normal offset (world), depth bias, fade start
-    vec4 uShadowFade;      // x: 1 / the fade's width; both as shares of the map's half width
+    vec4 uShadowFade;      // x: 1 / the fade's width, as a share of the view's sphere; yz: its
+                           // centre in the map; w: the map's width in the sphere's radii
     vec4 uFog;             // rgb, and the density in w
 };
 )";
@@ -110,8 +111,8 @@ float sunShadow() {
                         texture(uShadowMap, vec3(c.xy + vec2(-t, t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z)));
 #endif
-    // Faded out towards the map's edge (the map is square about the view's near part).
-    vec2 edge = abs(c.xy - 0.5) * 2.0;
+    // Faded out towards the edge of the view's near part (the map reaches a little beyond).
+    vec2 edge = abs(c.xy - uShadowFade.yz) * uShadowFade.w;
     float fade = clamp((max(edge.x, edge.y) - uShadowParams.w) * uShadowFade.x, 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }

@@ -202,6 +202,38 @@ TEST_F(DesktopRender, SunShadowsDarkenTheGroundBelowACaster) {
     EXPECT_GT(shaded.r, 0.1f);  // ambient light still reaches it
 }
 
+// The still casters' shadows are kept from frame to frame; a moving caster's shadow follows
+// it and leaves nothing behind.
+TEST_F(DesktopRender, AMovingShadowLeavesNoTraceBesideStillOnes) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({60.f, 60.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {-3.f, 3.f, 0.f});
+        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {3.f, 3.f, 3.f})
+            .name = "Mover";
+        Object& sun = s.create("Sun");
+        sun.setLocalEuler({45.f, 0.f, 0.f});  // shadows fall 3 m up the picture
+        sun.add<Light>().shadows = true;
+        Object& cam = s.create("Camera");
+        cam.localPosition = {0.f, 14.f, 0.f};
+        cam.setLocalEuler({90.f, 0.f, 0.f});
+        cam.add<Camera>();
+    });
+    Renderer& r = d.frontend->renderer();
+    Object& mover = *d.engine->find("Mover");
+    // The shadows of the still roof and of the mover where it ends, and where it fell before.
+    auto light = [&](int x, int y) { return d.frame()->pixel(x, y).r; };
+    for (float z : {3.f, 3.f, 3.f, 3.f, 0.f, -3.f}) {  // still long enough to merge, then away
+        mover.localPosition.z = z;
+        r.render(*d.engine);
+    }
+    const float still = light(20, 20), moved = light(44, 32), left = light(44, 20);
+    EXPECT_LT(still, left * 0.7f) << "the still roof's shadow";
+    EXPECT_LT(moved, left * 0.7f) << "the mover's shadow where it is now";
+    EXPECT_GT(left, 0.4f) << "nothing where it was";
+    EXPECT_GT(r.mergedRenderers(), 0u);
+}
+
 // The sun's map draws a caster's stand-in, and the camera a far mesh once the object is far.
 TEST_F(DesktopRender, StandInMeshesReplaceTheMeshWhereTheyShould) {
     Desktop& d = desktop(64, 64);
