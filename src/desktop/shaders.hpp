@@ -167,8 +167,9 @@ void main() {
     vec3 color = albedo.rgb + vEmission;
 #endif
 #ifdef FOG
-    float d = length(uCameraPosition.xyz - vWorld) * uFog.w;
-    color = mix(uFog.rgb, color, exp(-d * d));
+    // exp(-(distance x density)^2), without the square root.
+    vec3 toEye = uCameraPosition.xyz - vWorld;
+    color = mix(uFog.rgb, color, exp(-dot(toEye, toEye) * (uFog.w * uFog.w)));
 #endif
     fragColor = vec4(color, mix(1.0, albedo.a, uTransparent));
 }
