@@ -640,8 +640,8 @@ void Renderer::track(Engine& engine) {
         const bool moved = first || model != t.model;
         const bool recoloured = !first && t.look != look;
         const bool reshaped = first || relative != t.relative || root->id() != t.anchor ||
-                              t.mesh != r->mesh.get() || t.meshVersion != r->mesh->version ||
-                              t.shadowMesh != stand ||
+                              t.mesh.lock() != r->mesh || t.meshVersion != r->mesh->version ||
+                              t.shadowMesh.lock() != r->shadowMesh ||
                               (stand && t.shadowVersion != stand->version) ||
                               t.material != material || t.casts != r->castShadows;
         const bool changed = reshaped || recoloured;
@@ -661,9 +661,9 @@ void Renderer::track(Engine& engine) {
             t.mirrored = glm::determinant(glm::mat3(model)) < 0.f;
         }
         if (changed) {
-            t.mesh = r->mesh.get();
+            t.mesh = r->mesh;
             t.meshVersion = r->mesh->version;
-            t.shadowMesh = stand;
+            t.shadowMesh = r->shadowMesh;
             t.shadowVersion = stand ? stand->version : 0;
             t.material = material;
             t.look = look;

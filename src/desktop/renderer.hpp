@@ -252,9 +252,9 @@ private:
     };
     struct Tracked {
         ObjectId object = 0;
-        const Mesh* mesh = nullptr;
+        std::weak_ptr<const Mesh> mesh;  // a new mesh where a freed one was is still new
         std::uint64_t meshVersion = 0;
-        const Mesh* shadowMesh = nullptr;
+        std::weak_ptr<const Mesh> shadowMesh;
         std::uint64_t shadowVersion = 0;
         const Material* material = nullptr;
         Look look;
