@@ -1,5 +1,5 @@
-// Frame time of the demo scene, and of the first level being driven, drawn off screen at
-// 1280x720 (Mesa's llvmpipe here), with median and 99th percentile, and the peak resident
+// Frame time of the demo scene, and of the first level and the busiest being driven, drawn off
+// screen at 1280x720 (Mesa's llvmpipe here), with median and 99th percentile, and the peak resident
 // memory of the process (run one with --benchmark_filter for its own), and the draw calls and
 // triangles of the last frame.
 // LUMI_BENCH_SCREENSHOT=file.png also writes the last frame; LUMI_BENCH_FRAMES=n measures n
@@ -85,18 +85,27 @@ void DemoSceneFrame(benchmark::State& state) {
     measure(state, d, [] {});
 }
 
-// The game itself: the first Easy level with its interface, the autopilot driving.
-void LevelSceneFrame(benchmark::State& state) {
+// The game itself: a level with its interface, the autopilot driving.
+void drive(benchmark::State& state, int level) {
     Desktop d;
     if (!d.frontend) {
         state.SkipWithError("no OpenGL context (see the log)");
         return;
     }
     lumi::bench::prepareLevels(*d.engine);
-    lumi::bench::startDriving(*d.engine);
+    lumi::bench::startDriving(*d.engine, level);
     measure(state, d, [&] {
-        if (!lumi::bench::stillDriving(*d.engine)) lumi::bench::startDriving(*d.engine);
+        if (!lumi::bench::stillDriving(*d.engine)) lumi::bench::startDriving(*d.engine, level);
     });
+}
+
+void LevelSceneFrame(benchmark::State& state) {
+    drive(state, 1);
+}
+
+// The course with the most obstacles.
+void BusiestLevelFrame(benchmark::State& state) {
+    drive(state, 99);
 }
 
 int measuredFrames() {
@@ -106,6 +115,7 @@ int measuredFrames() {
 
 BENCHMARK(DemoSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
+BENCHMARK(BusiestLevelFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,13 +20,14 @@ inline void prepareLevels(Engine& engine) {
     registerGameScenes(engine);
 }
 
-// Into the level and away from the spawn (6.5 s of game time).
-inline void startDriving(Engine& engine) {
+// Into a level (of the Easy ones by default the first) and away from the spawn (6.5 s of
+// game time).
+inline void startDriving(Engine& engine, int level = 1) {
     Prefs& p = engine.prefs();
     p.setInt(keys::kModeSelection, 1);
     p.setInt(keys::kTimerCheck, 1);
     p.setInt(keys::kCarUnlockedPermanent, 0);
-    GuiManagers::lvlNumber = 1;
+    GuiManagers::lvlNumber = level;
     engine.loadScene("GamePlay");
     engine.runSeconds(3.5, kLevelDt);
     engine.findFirst<GameManager>(true)->Key_Car_start_fun_disable();

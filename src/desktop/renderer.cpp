@@ -164,13 +164,16 @@ bool Renderer::init() {
                 device.find("SwiftShader") != device.npos;
     // The two extremes must build; the others are checked when first used.
     if (!surfaceProgram(kLit | kShadowed | kFogged | kLights | kSpecular) || !surfaceProgram(0) ||
-        !depth_.build("shadow", shaders::kDepthVertex, shaders::kDepthFragment, gles_, log_) ||
+        !depth_.build("shadow",
+                      std::string(shaders::kPlacement) + std::string(shaders::kDepthVertex),
+                      shaders::kDepthFragment, gles_, log_) ||
         !sky_.build("sky", shaders::kSkyRayVertex, shaders::kSkyFragment, gles_, log_) ||
         !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_))
         return false;
     fxaa_.use();
     glUniform1i(fxaa_.uniform("uScene"), 0);
     glGenBuffers(1, &viewBlock_);
+    glGenBuffers(1, &instanceBuffer_);
 
     glFrontFace(GL_CW);  // see makeView: the mirrored view turns the meshes' winding around
     glGenVertexArrays(1, &emptyVao_);
@@ -181,27 +184,31 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // A software rasteriser fills a quarter of the texels, and compares once per pixel.
-    if (software_) shadowSize_ = 1024;
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (!complete()) {
-        log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
-        deleteFramebuffer(shadowFbo_);
+    // A software rasteriser fills a quarter of the texels, and compares once per pixel. The map
+    // spans a quarter more than the view's sphere (see renderShadows), with as many more texels.
+    shadowSize_ = (software_ ? 1024 : 2048) * 5 / 4;
+    // The map sampled (still casters and moving ones), and the still casters alone.
+    for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
+        glGenTextures(1, map);
+        glBindTexture(GL_TEXTURE_2D, *map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (!complete()) {
+            log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
+            deleteFramebuffer(shadowFbo_);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -246,8 +253,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
         fmt::format("surface ({}{}{}{}{})", flags & kLit ? "lit" : "unlit",
                     flags & kShadowed ? ", shadowed" : "", flags & kSpecular ? ", shiny" : "",
                     flags & kLights ? ", more lights" : "", flags & kFogged ? ", fogged" : "");
-    if (!p.program.build(name, shaders::kSurfaceVertex, shaders::kSurfaceFragment, gles_, log_,
-                         prelude))
+    const std::string vertex =
+        std::string(shaders::kPlacement) + std::string(shaders::kSurfaceVertex);
+    if (!p.program.build(name, vertex, shaders::kSurfaceFragment, gles_, log_, prelude))
         return nullptr;
     p.built = true;
     GlProgram& g = p.program;
@@ -255,13 +263,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     g.use();
     glUniform1i(g.uniform("uMainTex"), 0);
     glUniform1i(g.uniform("uShadowMap"), 1);
-    p.model = g.uniform("uModel");
-    p.normal = g.uniform("uNormalMatrix");
-    p.color = g.uniform("uColor");
-    p.emission = g.uniform("uEmission");
     p.transparent = g.uniform("uTransparent");
-    p.shininess = g.uniform("uShininess");
-    p.specScale = g.uniform("uSpecScale");
     p.lightCount = g.uniform("uLightCount");
     p.lightPosition = g.uniform("uLightPosition");
     p.lightColor = g.uniform("uLightColor");
@@ -272,6 +274,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
 Renderer::~Renderer() {
     ui_.reset();
     if (viewBlock_) glDeleteBuffers(1, &viewBlock_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     for (auto& [key, m] : meshes_) release(m);
     for (auto& b : batches_) release(b->gpu);
     for (auto& b : casterBatches_) release(b->gpu);
@@ -284,6 +287,8 @@ Renderer::~Renderer() {
     deleteTexture(white_);
     deleteTexture(shadowMap_);
     deleteFramebuffer(shadowFbo_);
+    deleteTexture(stillMap_);
+    deleteFramebuffer(stillFbo_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -331,34 +336,45 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
     return &g;
 }
 
-void Renderer::upload(GpuMesh& g, const Mesh& m) {
+void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks) {
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
     }
     const std::size_t n = m.positions.size();
-    std::vector<float> vertices(n * 8);
+    const bool looked = looks && looks->size() == n * 2;
+    const std::size_t floats = looked ? 16 : 8;
+    std::vector<float> vertices(n * floats);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 p = m.positions[i];
         const Vec3 nrm = i < m.normals.size() ? m.normals[i] : Vec3(0.f, 1.f, 0.f);
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
-        float* v = &vertices[i * 8];
+        float* v = &vertices[i * floats];
         v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x,
         v[7] = uv.y;
+        if (looked) {
+            std::copy_n(&(*looks)[i * 2][0], 4, v + 8);
+            std::copy_n(&(*looks)[i * 2 + 1][0], 4, v + 12);
+        }
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                  vertices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(6 * sizeof(float)));
+    const auto stride = static_cast<GLsizei>(floats * sizeof(float));
+    auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset * sizeof(float)));
+    };
+    attribute(0, 3, 0);
+    attribute(1, 3, 3);
+    attribute(2, 2, 6);
+    g.looked = looked;
+    if (looked) {
+        attribute(kTintAttribute, 4, 8);
+        attribute(kSurfaceAttribute, 4, 12);
+    }
     // Indices that point past the vertices would read out of bounds on the GPU: drop them.
     std::vector<std::uint32_t> indices;
     indices.reserve(m.indices.size());
@@ -607,7 +623,12 @@ void Renderer::track(Engine& engine) {
             t = Tracked{};
             t.object = r->object().id();
         }
-        const Mat4 model = r->object().worldMatrix();
+        // Placed relative to its root, which moves the whole (a car and its parts) together.
+        Mat4 relative(1.f);
+        const Object* root = &r->object();
+        for (; root->parent(); root = root->parent()) relative = root->localMatrix() * relative;
+        const Mat4 anchor = root->localMatrix();
+        const Mat4 model = anchor * relative;
         const Mesh* stand = r->shadowMesh.get();
         if (stand) mesh(r->shadowMesh);
         const Material* material = r->sharedMaterial().get();
@@ -618,11 +639,18 @@ void Renderer::track(Engine& engine) {
         const bool first = t.seen == 0;
         const bool moved = first || model != t.model;
         const bool recoloured = !first && t.look != look;
-        const bool reshaped = moved || t.mesh != r->mesh.get() ||
-                              t.meshVersion != r->mesh->version || t.shadowMesh != stand ||
+        const bool reshaped = first || relative != t.relative || root->id() != t.anchor ||
+                              t.mesh.lock() != r->mesh || t.meshVersion != r->mesh->version ||
+                              t.shadowMesh.lock() != r->shadowMesh ||
                               (stand && t.shadowVersion != stand->version) ||
                               t.material != material || t.casts != r->castShadows;
         const bool changed = reshaped || recoloured;
+        // Under a root that has moved, it is merged in the root's space from then on.
+        if (!first && anchor != t.anchorModel && !t.anchorMoved) {
+            t.anchorMoved = true;
+            dirty = dirty || t.merged;
+        }
+        t.anchorModel = anchor;
         // A new colour moves it to another batch; only a colour that keeps changing (or
         // anything else that changes) keeps it out of them.
         if (recoloured && t.merged) dirty = true;
@@ -633,18 +661,17 @@ void Renderer::track(Engine& engine) {
             t.mirrored = glm::determinant(glm::mat3(model)) < 0.f;
         }
         if (changed) {
-            t.mesh = r->mesh.get();
+            t.mesh = r->mesh;
             t.meshVersion = r->mesh->version;
-            t.shadowMesh = stand;
+            t.shadowMesh = r->shadowMesh;
             t.shadowVersion = stand ? stand->version : 0;
             t.material = material;
             t.look = look;
             t.casts = r->castShadows;
-            t.centre = Vec3(model * Vec4(m->centre, 1.f));
-            const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]),
-                                Vec4(0.f)};
-            t.extent = Vec3(absolute * Vec4(m->extent, 0.f));
+            t.relative = relative;
+            t.anchor = root->id();
         }
+        if (moved) worldBounds(model, m->centre, m->extent, t.centre, t.extent);
         t.still = changed ? 0 : t.still + 1;
         t.seen = pass_;
         live_.push_back({r, &t, m});
@@ -663,13 +690,32 @@ void Renderer::track(Engine& engine) {
             ++it;
     }
     if (dirty) rebuildBatches();
+    for (auto& list : {&batches_, &casterBatches_})
+        for (auto& b : *list) {
+            const Mat4& anchor = b->world ? kIdentity : b->member->anchorModel;
+            if (anchor == b->model && b->placed) continue;
+            b->placed = true;
+            b->model = anchor;
+            b->normal = glm::transpose(glm::inverse(glm::mat3(anchor)));
+            b->mirrored = glm::determinant(glm::mat3(anchor)) < 0.f;
+            worldBounds(anchor, b->gpu.centre, b->gpu.extent, b->centre, b->extent);
+        }
+}
+
+// A box's world centre and half size, from its local ones.
+void Renderer::worldBounds(const Mat4& model, Vec3 centre, Vec3 extent, Vec3& worldCentre,
+                           Vec3& worldExtent) {
+    worldCentre = Vec3(model * Vec4(centre, 1.f));
+    const Mat4 absolute{glm::abs(model[0]), glm::abs(model[1]), glm::abs(model[2]), Vec4(0.f)};
+    worldExtent = Vec3(absolute * Vec4(extent, 0.f));
 }
 
 bool Renderer::canMerge(const Live& l) const {
     const Tracked& t = *l.state;
     const MeshRenderer& r = *l.renderer;
-    if (t.moving || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material ||
-        t.material->transparent)
+    // A moving root on its own is drawn as it is, with other copies of its mesh.
+    const bool movingRoot = t.anchorMoved && !r.object().parent();
+    if (t.moving || movingRoot || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material)
         return false;
     if (!t.casts || !r.shadowMesh) return true;
     const auto found = meshes_.find(r.shadowMesh.get());
@@ -677,46 +723,121 @@ bool Renderer::canMerge(const Live& l) const {
 }
 
 void Renderer::rebuildBatches() {
+    stillDirty_ = true;
     for (auto& b : batches_) release(b->gpu);
     for (auto& b : casterBatches_) release(b->gpu);
     batches_.clear();
     casterBatches_.clear();
     mergedCount_ = 0;
     // Patches of the world, so that a batch still leaves the view when its patch does.
-    constexpr float kPatch = 48.f;
+    constexpr float kPatch = 64.f;  // with the origin in the middle of one
     struct Group {
         std::shared_ptr<Material> material;
         std::vector<meshes::MeshPart> parts;
+        std::vector<Vec4> looks;  // a tint and a surface per vertex
+        const Tracked* member = nullptr;
     };
-    std::map<std::tuple<decltype(Look{}.key()), int, int, bool>, Group> surfaces;
-    std::map<std::pair<int, int>, std::vector<meshes::MeshPart>> casters;
+    // What the shader must draw alike: the texture, and which of its variants.
+    std::map<std::tuple<ObjectId, const Texture*, bool, bool, bool, int, int, bool>, Group>
+        surfaces;
+    struct Casters {
+        const Tracked* member = nullptr;
+        std::vector<meshes::MeshPart> parts;
+    };
+    std::map<std::tuple<ObjectId, int, int>, Casters> casters;
     for (const Live& l : live_) {
         Tracked& t = *l.state;
         t.merged = canMerge(l);
         if (!t.merged) continue;
         ++mergedCount_;
-        const int x = static_cast<int>(std::floor(t.centre.x / kPatch));
-        const int z = static_cast<int>(std::floor(t.centre.z / kPatch));
-        Group& g = surfaces[{t.look.key(), x, z, glm::length(t.extent) > kLargeRadius}];
+        // Where the root holds still, in the world; where it moves, in the root's space.
+        const ObjectId frame = t.anchorMoved ? t.anchor : 0;
+        const Mat4& place = t.anchorMoved ? t.relative : t.model;
+        const Vec3 at = Vec3(place * Vec4(l.mesh->centre, 1.f));
+        const int x = static_cast<int>(std::floor(at.x / kPatch + 0.5f));
+        const int z = static_cast<int>(std::floor(at.z / kPatch + 0.5f));
+        const Look& look = t.look;
+        Group& g = surfaces[{frame, look.texture, look.unlit, look.transparent,
+                             look.smoothness >= kSpecularFrom, x, z,
+                             glm::length(t.extent) > kLargeRadius}];
         if (!g.material) g.material = l.renderer->sharedMaterial();
-        g.parts.push_back({l.renderer->mesh, t.model});
-        if (t.casts)
-            casters[{x, z}].push_back(
-                {l.renderer->shadowMesh ? l.renderer->shadowMesh : l.renderer->mesh, t.model});
+        g.member = &t;
+        g.parts.push_back({l.renderer->mesh, place});
+        const Vec4 surface(Vec3(look.emission), look.smoothness);
+        for (std::size_t i = 0; i < l.renderer->mesh->positions.size(); ++i)
+            g.looks.insert(g.looks.end(), {look.color, surface});
+        if (t.casts) {
+            Casters& c = casters[{frame, x, z}];
+            c.member = &t;
+            c.parts.push_back(
+                {l.renderer->shadowMesh ? l.renderer->shadowMesh : l.renderer->mesh, place});
+        }
     }
     for (auto& [key, g] : surfaces) {
         auto b = std::make_unique<Batch>();
         b->material = g.material.get();
         b->keep = g.material;
-        b->large = std::get<3>(key);
-        upload(b->gpu, *meshes::merge(g.parts, g.material->name));
+        b->large = std::get<7>(key);
+        b->member = g.member;
+        b->world = std::get<0>(key) == 0;
+        upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
         batches_.push_back(std::move(b));
     }
-    for (auto& [key, parts] : casters) {
+    for (auto& [key, c] : casters) {
         auto b = std::make_unique<Batch>();
-        upload(b->gpu, *meshes::merge(parts, "casters"));
+        b->member = c.member;
+        b->world = std::get<0>(key) == 0;
+        upload(b->gpu, *meshes::merge(c.parts, "casters"));
         casterBatches_.push_back(std::move(b));
     }
+}
+
+void Renderer::uploadInstances() {
+    if (instanceData_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::instance(std::vector<Draw>& draws) {
+    static const Material kDefault;
+    using Key = std::tuple<const GpuMesh*, const Texture*, unsigned, std::uint32_t, bool>;
+    std::map<Key, std::size_t> leaders;  // the first draw of each kind, which draws them all
+    std::vector<std::vector<const Draw*>> groups;
+    std::vector<Draw> kept;
+    kept.reserve(draws.size());
+    for (const Draw& d : draws) {
+        if (d.mesh->looked) {
+            kept.push_back(d);
+            continue;
+        }
+        const Material& m = d.material ? *d.material : kDefault;
+        const Key key{d.mesh, m.texture().get(), d.flags, d.lights, d.mirrored};
+        auto [it, fresh] = leaders.try_emplace(key, groups.size());
+        if (fresh) groups.emplace_back();
+        groups[it->second].push_back(&d);
+    }
+    for (const auto& group : groups) {
+        Draw lead = *group.front();
+        if (group.size() > 1) {
+            lead.firstInstance = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
+            lead.instances = static_cast<std::uint32_t>(group.size());
+            for (const Draw* d : group) {
+                const Material& m = d->material ? *d->material : kDefault;
+                const float* model = &(*d->model)[0][0];
+                const float* normal = &(*d->normal)[0][0];
+                const Color c = m.color();
+                instanceData_.insert(instanceData_.end(), model, model + 16);
+                instanceData_.insert(instanceData_.end(), normal, normal + 9);
+                instanceData_.insert(
+                    instanceData_.end(),
+                    {c.r, c.g, c.b, c.a, m.emission.r, m.emission.g, m.emission.b, m.smoothness});
+                lead.distance = std::min(lead.distance, d->distance);
+            }
+        }
+        kept.push_back(lead);
+    }
+    draws.swap(kept);
 }
 
 void Renderer::collectDraws(const View& view) {
@@ -724,33 +845,44 @@ void Renderer::collectDraws(const View& view) {
     transparent_.clear();
     casters_.clear();
     const auto planes = frustumPlanes(view.viewProjection);
+    auto placed = [&](const Material* material, GpuMesh* gpu, const Mat4& model,
+                      const glm::mat3& normal, Vec3 centre, Vec3 extent, bool mirrored,
+                      bool large) {
+        return Draw{material,
+                    gpu,
+                    &model,
+                    &normal,
+                    centre,
+                    glm::length(extent),
+                    glm::dot(centre - view.eye, view.forward),
+                    mirrored,
+                    large,
+                    0u,
+                    0u};
+    };
     auto classify = [&](Draw& d, const Material* material) {
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
-            // Below a quarter the highlight peaks under 6% of the sun: not worth a pixel's time.
             d.flags = kLit | (d.lights ? kLights : 0u) |
-                      (!material || material->smoothness >= 0.25f ? kSpecular : 0u);
+                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u);
         }
     };
     for (const Live& l : live_) {
         const Tracked& t = *l.state;
         if (t.merged) continue;
         const MeshRenderer& r = *l.renderer;
-        Draw d{t.material,
-               l.mesh,
-               &t.model,
-               &t.normal,
-               t.centre,
-               glm::length(t.extent),
-               glm::dot(t.centre - view.eye, view.forward),
-               t.mirrored,
-               glm::length(t.extent) > kLargeRadius,
-               0u,
-               0u};
+        Draw d = placed(t.material, l.mesh, t.model, t.normal, t.centre, t.extent, t.mirrored,
+                        glm::length(t.extent) > kLargeRadius);
         if (t.casts) {
             casters_.push_back(d);
             if (r.shadowMesh)
-                if (GpuMesh* stand = mesh(r.shadowMesh)) casters_.back().mesh = stand;
+                if (GpuMesh* stand = mesh(r.shadowMesh)) {
+                    Draw& c = casters_.back();
+                    c.mesh = stand;
+                    Vec3 extent;
+                    worldBounds(t.model, stand->centre, stand->extent, c.centre, extent);
+                    c.radius = glm::length(extent);
+                }
         }
         if (!boxVisible(planes, t.centre, t.extent)) continue;
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
@@ -759,25 +891,22 @@ void Renderer::collectDraws(const View& view) {
         (t.material && t.material->transparent ? transparent_ : opaque_).push_back(d);
     }
     auto batchDraw = [&](Batch& b) {
-        return Draw{b.material,
-                    &b.gpu,
-                    &kIdentity,
-                    &kIdentityNormal,
-                    b.gpu.centre,
-                    glm::length(b.gpu.extent),
-                    glm::dot(b.gpu.centre - view.eye, view.forward),
-                    false,
-                    b.large,
-                    0u,
-                    0u};
+        return placed(b.material, &b.gpu, b.model, b.normal, b.centre, b.extent, b.mirrored,
+                      b.large);
     };
-    for (auto& b : casterBatches_) casters_.push_back(batchDraw(*b));
+    for (auto& b : casterBatches_) {
+        casters_.push_back(batchDraw(*b));
+        casters_.back().still = b->world;
+    }
     for (auto& b : batches_) {
-        if (!boxVisible(planes, b->gpu.centre, b->gpu.extent)) continue;
+        if (!boxVisible(planes, b->centre, b->extent)) continue;
         Draw d = batchDraw(*b);
         classify(d, b->material);
-        opaque_.push_back(d);
+        (b->material->transparent ? transparent_ : opaque_).push_back(d);
     }
+    instanceData_.clear();
+    instance(opaque_);
+    uploadInstances();
     // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
     // what they hide of those is then never shaded. Alike shading together within each, so
     // the program seldom changes.
@@ -856,7 +985,7 @@ void Renderer::uploadView(const View& view, const RenderSettings& settings, cons
     b.sunColor = Vec4(sun ? rgb(sun->color) * sun->intensity : Vec3(0.f), 0.f);
     b.shadowParams =
         Vec4(1.f / static_cast<float>(shadowSize_), shadowTexelWorld_ * 1.5f, 0.0004f, 0.8f);
-    b.shadowFade = Vec4(5.f, 0.f, 0.f, 0.f);  // faded over the outer fifth
+    b.shadowFade = shadowFade_;
     b.fog = Vec4(rgb(settings.fogColor), settings.fogDensity);
     // A new store each time: a view drawn earlier this frame may still be reading the old one.
     glBindBuffer(GL_UNIFORM_BUFFER, viewBlock_);
@@ -934,7 +1063,6 @@ void Renderer::depthPrepass(const View& view) {
     if (opaque_.empty() || !opaque_.back().large) return;
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
-    const GLint uModel = depth_.uniform("uModel");
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -945,8 +1073,7 @@ void Renderer::depthPrepass(const View& view) {
     for (const Draw& d : opaque_) {
         if (!d.large) continue;
         setFrontFace(d);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &(*d.model)[0][0]);
-        drawMesh(*d.mesh);
+        draw(d);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
@@ -958,6 +1085,48 @@ void Renderer::setFrontFace(const Draw& d) {
     if (mirrored == frontFaceMirrored_) return;
     frontFaceMirrored_ = mirrored;
     glFrontFace(mirrored ? GL_CCW : GL_CW);
+}
+
+// Where a single draw goes, as constant vertex attributes.
+void Renderer::place(const Draw& d) {
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kModelAttribute + c, &(*d.model)[c][0]);
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(kNormalAttribute + c, &(*d.normal)[c][0]);
+}
+
+void Renderer::draw(const Draw& d) {
+    if (d.instances == 0) {
+        place(d);
+        drawMesh(*d.mesh);
+        return;
+    }
+    const GpuMesh& mesh = *d.mesh;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    const std::size_t base = d.firstInstance * kInstanceFloats;
+    auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>((base + offset) * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attribute(kModelAttribute + c, 4, c * 4);
+    for (GLuint c = 0; c < 3; ++c) attribute(kNormalAttribute + c, 3, 16 + c * 3);
+    attribute(kTintAttribute, 4, 25);
+    attribute(kSurfaceAttribute, 4, 29);
+    const auto count = static_cast<GLsizei>(d.instances);
+    if (mesh.indexed) {
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, count);
+    } else {
+        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
+    }
+    // Back to constants, as the mesh's other draws expect.
+    for (GLuint location = kModelAttribute; location <= kSurfaceAttribute; ++location) {
+        glVertexAttribDivisor(location, 0);
+        glDisableVertexAttribArray(location);
+    }
+    ++drawCalls_;
+    triangles_ += static_cast<long>(mesh.count / 3) * count;
 }
 
 void Renderer::drawMesh(const GpuMesh& mesh) {
@@ -1008,15 +1177,11 @@ void Renderer::drawSurfaces(bool transparent) {
         if (!current_) continue;
         const Material& m = d.material ? *d.material : kDefault;
         setFrontFace(d);
-        glUniformMatrix4fv(current_->model, 1, GL_FALSE, &(*d.model)[0][0]);
-        glUniformMatrix3fv(current_->normal, 1, GL_FALSE, &(*d.normal)[0][0]);
-        const Color c = m.color();
-        glUniform4f(current_->color, c.r, c.g, c.b, c.a);
-        glUniform3f(current_->emission, m.emission.r, m.emission.g, m.emission.b);
-        if (d.flags & kSpecular) {
-            const float smoothness = std::clamp(m.smoothness, 0.f, 1.f);
-            glUniform1f(current_->shininess, std::exp2(3.f + 8.f * smoothness));
-            glUniform1f(current_->specScale, smoothness * smoothness * 0.9f);
+        if (!d.mesh->looked && d.instances == 0) {
+            const Color c = m.color();
+            glVertexAttrib4f(kTintAttribute, c.r, c.g, c.b, c.a);
+            glVertexAttrib4f(kSurfaceAttribute, m.emission.r, m.emission.g, m.emission.b,
+                             m.smoothness);
         }
         if (d.flags & kLights) useLightsFor(d);
         const GLuint tex = texture(m.texture());
@@ -1024,7 +1189,7 @@ void Renderer::drawSurfaces(bool transparent) {
             glBindTexture(GL_TEXTURE_2D, tex);
             bound = tex;
         }
-        drawMesh(*d.mesh);
+        draw(d);
     }
     glBindVertexArray(0);
 }
@@ -1081,10 +1246,20 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     radius = std::ceil(radius);  // whole metres, so the map's scale holds still as the camera turns
 
     const Vec3 direction = glm::normalize(sunObject.forward());
+    // The map covers a region a quarter wider than the sphere and stays put while the sphere
+    // lies inside it: the still casters are drawn again only when the view leaves it (or they
+    // change), and each frame only the moving ones are drawn over a copy of them.
+    const bool fits = shadowRegion_.radius > 0.f && shadowRegion_.direction == direction &&
+                      shadowRegion_.viewRadius == radius &&
+                      glm::length(centre - shadowRegion_.centre) + radius <= shadowRegion_.radius;
+    const bool redraw = !fits || stillDirty_;
+    if (!fits) shadowRegion_ = {centre, std::ceil(radius * 1.25f), radius, direction};
+    const float reach = shadowRegion_.radius;
+    const Vec3 middle = shadowRegion_.centre;
     const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
-    const float back = radius + 80.f;  // casters up-sun of the sphere still throw shadows into it
-    const Mat4 lightView = glm::lookAt(centre - direction * back, centre, lightUp);
-    Mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.f, back + radius);
+    const float back = reach + 80.f;  // casters up-sun of the region still throw shadows into it
+    const Mat4 lightView = glm::lookAt(middle - direction * back, middle, lightUp);
+    Mat4 lightProjection = glm::ortho(-reach, reach, -reach, reach, 0.f, back + reach);
     // Snap to whole texels, so shadow edges do not crawl as the camera moves.
     const Mat4 unsnapped = lightProjection * lightView;
     Vec4 origin = unsnapped * Vec4(0.f, 0.f, 0.f, 1.f);
@@ -1095,15 +1270,14 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     const Mat4 lightViewProjection = lightProjection * lightView;
     const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
     shadowMatrix_ = bias * lightViewProjection;
-    shadowTexelWorld_ = 2.f * radius / shadowSize_;
+    shadowTexelWorld_ = 2.f * reach / shadowSize_;
+    // Shadows fade out towards the sphere's edge, wherever it lies in the region.
+    shadowFade_ = Vec4(5.f, Vec2(shadowMatrix_ * Vec4(centre, 1.f)), 2.f * reach / radius);
     shadowsOn_ = true;
     (void)sun;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Only the sides facing the sun: half the work, and a closed mesh's shadow is the same.
@@ -1116,13 +1290,66 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     glPolygonOffset(1.5f, 2.f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &lightViewProjection[0][0]);
-    const GLint uModel = depth_.uniform("uModel");
-    for (const Draw& d : casters_) {
+    auto inRegion = [&](const Draw& d) {
         const Vec3 p = Vec3(lightView * Vec4(d.centre, 1.f));
-        if (std::abs(p.x) > radius + d.radius || std::abs(p.y) > radius + d.radius) continue;
+        return std::abs(p.x) <= reach + d.radius && std::abs(p.y) <= reach + d.radius;
+    };
+    const int size = shadowSize_;
+    auto copyStill = [&](int x0, int y0, int x1, int y1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    };
+    if (redraw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glViewport(0, 0, size, size);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Draw& d : casters_) {
+            if (!d.still || !inRegion(d)) continue;
+            setFrontFace(d);
+            draw(d);
+        }
+        stillDirty_ = false;
+        copyStill(0, 0, size, size);
+    } else if (movedRect_[2] > movedRect_[0]) {
+        // Where the moving casters were last time, back to the still ones alone.
+        copyStill(movedRect_[0], movedRect_[1], movedRect_[2], movedRect_[3]);
+    }
+    movedRect_ = {size, size, 0, 0};
+
+    // The moving casters whose shadows can fall where the view sees: the segment from a
+    // caster down-sun to the ground must reach inside every plane of the view.
+    const auto planes = frustumPlanes(view.viewProjection);
+    std::vector<Draw> moving;
+    for (const Draw& d : casters_) {
+        if (d.still || !inRegion(d)) continue;
+        const float fall =
+            std::min((d.centre.y + d.radius + 1.f) / std::max(-direction.y, 0.2f), back);
+        const Vec3 end = d.centre + direction * std::max(fall, 0.f);
+        const bool seen = std::all_of(planes.begin(), planes.end(), [&](const Vec4& p) {
+            const Vec3 n(p);
+            return std::max(glm::dot(n, d.centre), glm::dot(n, end)) + p.w >= -d.radius;
+        });
+        if (!seen) continue;
+        moving.push_back(d);
+        // Its texels, with a margin for the snapping and the filter.
+        const Vec3 q = Vec3(lightView * Vec4(d.centre, 1.f));
+        auto texel = [&](float v) { return (v / reach * 0.5f + 0.5f) * static_cast<float>(size); };
+        const float r = d.radius;
+        movedRect_[0] = std::min(movedRect_[0], static_cast<int>(std::floor(texel(q.x - r))) - 2);
+        movedRect_[1] = std::min(movedRect_[1], static_cast<int>(std::floor(texel(q.y - r))) - 2);
+        movedRect_[2] = std::max(movedRect_[2], static_cast<int>(std::ceil(texel(q.x + r))) + 2);
+        movedRect_[3] = std::max(movedRect_[3], static_cast<int>(std::ceil(texel(q.y + r))) + 2);
+    }
+    movedRect_ = {std::clamp(movedRect_[0], 0, size), std::clamp(movedRect_[1], 0, size),
+                  std::clamp(movedRect_[2], 0, size), std::clamp(movedRect_[3], 0, size)};
+    instance(moving);
+    uploadInstances();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    for (const Draw& d : moving) {
         setFrontFace(d);
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &(*d.model)[0][0]);
-        drawMesh(*d.mesh);
+        draw(d);
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -96,6 +96,7 @@ private:
         GLsizei count = 0;
         bool indexed = false;
         bool mergeable = false;         // indexed, with every index in range
+        bool looked = false;            // a tint and a surface per vertex
         Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
@@ -120,6 +121,8 @@ private:
         bool large;            // ground, walls: drawn after what stands on them
         unsigned flags;        // kLit, kSpecular, kLights: what its material and place ask for
         std::uint32_t lights;  // which of the view's lights reach it
+        std::uint32_t firstInstance = 0, instances = 0;  // 0 instances: drawn once, as placed
+        bool still = false;  // a shadow caster that holds still in the world
     };
     struct View {
         Mat4 view, projection, viewProjection;
@@ -137,6 +140,8 @@ private:
                   bool upsideDown) const;
     void track(Engine& engine);
     void rebuildBatches();
+    static void worldBounds(const Mat4& model, Vec3 centre, Vec3 extent, Vec3& worldCentre,
+                            Vec3& worldExtent);
     void collectDraws(const View& view);
     void renderShadows(const Light& sun, const Object& sunObject, const View& view,
                        const Camera& camera, float shadowDistance);
@@ -145,12 +150,20 @@ private:
     void smoothEdges();
     void drawSurfaces(bool transparent);
     void drawMesh(const GpuMesh& mesh);
+    // A single draw as placed, or all of its instances.
+    void draw(const Draw& draw);
+    void place(const Draw& draw);
+    // Turns draws of one mesh alike in all but place and colour into one instanced draw.
+    void instance(std::vector<Draw>& draws);
+    void uploadInstances();
     void setFrontFace(const Draw& draw);
     void gatherLights(Engine& engine, const View& view, const Light* sun);
     std::uint32_t lightsReaching(Vec3 centre, float radius) const;
     void useLightsFor(const Draw& draw);
     GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
-    void upload(GpuMesh& gpu, const Mesh& mesh);
+    // With `looks` (a tint and a surface per vertex, see shaders::kSurfaceVertex), the mesh
+    // carries its materials' looks itself.
+    void upload(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec4>* looks = nullptr);
     static void release(GpuMesh& gpu);
     void sweep();
     int samplesWanted() const;
@@ -168,8 +181,7 @@ private:
     struct SurfaceProgram {
         GlProgram program;
         bool tried = false, built = false;
-        GLint model = -1, normal = -1, color = -1, emission = -1, transparent = -1;
-        GLint shininess = -1, specScale = -1;
+        GLint transparent = -1;
         GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
     };
     // Null (logged once) when that combination does not build.
@@ -188,7 +200,19 @@ private:
     GLuint emptyVao_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    int shadowSize_ = 2048;  // texels a side; half on a software rasteriser
+    GLuint stillFbo_ = 0, stillMap_ = 0;
+    // Where the sun's map lies (see renderShadows); radius 0: nowhere yet.
+    struct ShadowRegion {
+        Vec3 centre{0.f};
+        float radius = 0.f;
+        float viewRadius = 0.f;
+        Vec3 direction{0.f};
+    };
+    ShadowRegion shadowRegion_;
+    bool stillDirty_ = true;
+    std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
+    Vec4 shadowFade_{5.f, 0.5f, 0.5f, 2.f};
+    int shadowSize_ = 2560;  // texels a side; half on a software rasteriser
     float anisotropy_ = 0.f;
     bool software_ = false;
     int wantedSamples_ = 4;
@@ -206,6 +230,10 @@ private:
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const RenderTarget*, TargetBuffers> targets_;
     std::vector<Draw> opaque_, transparent_, casters_;
+    // Per instance: model matrix, normal matrix, tint, surface (as the attributes at 3 to 11).
+    static constexpr std::size_t kInstanceFloats = 16 + 9 + 4 + 4;
+    std::vector<float> instanceData_;
+    GLuint instanceBuffer_ = 0;
 
     // What each shown renderer looked like when last drawn. One that stays as it was joins the
     // merged batches; one that changes after it was first seen (moves, swaps its mesh or
@@ -224,9 +252,9 @@ private:
     };
     struct Tracked {
         ObjectId object = 0;
-        const Mesh* mesh = nullptr;
+        std::weak_ptr<const Mesh> mesh;  // a new mesh where a freed one was is still new
         std::uint64_t meshVersion = 0;
-        const Mesh* shadowMesh = nullptr;
+        std::weak_ptr<const Mesh> shadowMesh;
         std::uint64_t shadowVersion = 0;
         const Material* material = nullptr;
         Look look;
@@ -235,6 +263,10 @@ private:
         glm::mat3 normal{1.f};          // computed once per move, not per draw
         Vec3 centre{0.f}, extent{0.f};  // world bounds
         bool mirrored = false;
+        ObjectId anchor = 0;    // the root it moves with
+        Mat4 relative{1.f};     // its place under that root
+        Mat4 anchorModel{1.f};  // the root's place in the world
+        bool anchorMoved = false;
         long seen = 0;      // the pass that last saw it
         int still = 0;      // passes in a row without a change
         int recolours = 0;  // looks it has had since first seen
@@ -252,17 +284,28 @@ private:
     struct Batch {
         const Material* material = nullptr;  // null: the casters' batch
         std::shared_ptr<const Material> keep;
-        GpuMesh gpu;
+        GpuMesh gpu;  // in its root's space
         bool large = false;
+        const Tracked* member = nullptr;  // one of the renderers in it, for the root's place
+        Mat4 model{1.f};
+        glm::mat3 normal{1.f};
+        Vec3 centre{0.f}, extent{0.f};  // world bounds
+        bool mirrored = false;
+        bool placed = false;
+        bool world = true;  // false: in the space of a root that moves
     };
+    static inline const Mat4 kIdentity{1.f};
     std::unordered_map<const MeshRenderer*, Tracked> tracked_;
     std::vector<Live> live_;  // this pass's renderers, in scene order
     std::vector<std::unique_ptr<Batch>> batches_, casterBatches_;
     std::size_t mergedCount_ = 0;
     long pass_ = 0;
     static constexpr float kLargeRadius = 10.f;  // metres: ground, walls
-    static inline const Mat4 kIdentity{1.f};
-    static inline const glm::mat3 kIdentityNormal{1.f};
+    // Below a quarter the highlight peaks under 6% of the sun: not worth a pixel's time.
+    static constexpr float kSpecularFrom = 0.25f;
+    // Vertex attributes past position, normal and uv (see shaders::kPlacement).
+    static constexpr GLuint kModelAttribute = 3, kNormalAttribute = 7, kTintAttribute = 10,
+                            kSurfaceAttribute = 11;
 
     // Per-view shading state, set while drawing a camera.
     bool shadowsOn_ = false;

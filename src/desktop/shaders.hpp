@@ -23,29 +23,45 @@ layout(std140) uniform ViewBlock {
     vec4 uSunDirection;    // xyz: towards the sun
     vec4 uSunColor;        // rgb: colour x intensity; black when there is no sun
     vec4 uShadowParams;    // texel size, normal offset (world), depth bias, fade start
-    vec4 uShadowFade;      // x: 1 / the fade's width; both as shares of the map's half width
+    vec4 uShadowFade;      // x: 1 / the fade's width, as a share of the view's sphere; yz: its
+                           // centre in the map; w: the map's width in the sphere's radii
     vec4 uFog;             // rgb, and the density in w
 };
+)";
+
+// Where a draw is placed and how its material looks come in as vertex attributes: constant for
+// a single draw, per instance for a mesh drawn many times, and per vertex for merged meshes of
+// many materials.
+inline constexpr std::string_view kPlacement = R"(
+layout(location = 3) in mat4 aModel;         // 3 to 6
+layout(location = 7) in mat3 aNormalMatrix;  // 7 to 9: the model's inverse transpose
 )";
 
 inline constexpr std::string_view kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 10) in vec4 aTint;     // the material's colour
+layout(location = 11) in vec4 aSurface;  // its emission, and its smoothness in w
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vTint;
+flat out vec3 vEmission;
+flat out vec2 vSpecular;  // shininess, and the highlight's scale
 #ifdef SHADOWS
 out vec3 vShadow;  // where the point lies in the sun's map, pushed off the surface a little
 #endif
 invariant gl_Position;  // the depth pre-pass must land on exactly the same depths
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
+    vTint = aTint;
+    vEmission = aSurface.rgb;
+    float smoothness = clamp(aSurface.w, 0.0, 1.0);
+    vSpecular = vec2(exp2(3.0 + 8.0 * smoothness), smoothness * smoothness * 0.9);
 #ifdef SHADOWS
     // Affine in the position, so it interpolates exactly; more offset where the sun grazes.
     vec3 n = normalize(vNormal);
@@ -62,17 +78,13 @@ inline constexpr std::string_view kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+flat in vec4 vTint;
+flat in vec3 vEmission;
+flat in vec2 vSpecular;
 out vec4 fragColor;
 
 uniform sampler2D uMainTex;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform float uTransparent;  // 1: the texture's alpha is kept; 0: opaque
-
-#ifdef SPECULAR
-uniform float uShininess;
-uniform float uSpecScale;
-#endif
 
 #ifdef LIGHTS
 uniform int uLightCount;
@@ -99,8 +111,8 @@ float sunShadow() {
                         texture(uShadowMap, vec3(c.xy + vec2(-t, t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z)));
 #endif
-    // Faded out towards the map's edge (the map is square about the view's near part).
-    vec2 edge = abs(c.xy - 0.5) * 2.0;
+    // Faded out towards the edge of the view's near part (the map reaches a little beyond).
+    vec2 edge = abs(c.xy - uShadowFade.yz) * uShadowFade.w;
     float fade = clamp((max(edge.x, edge.y) - uShadowParams.w) * uShadowFade.x, 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
@@ -113,7 +125,7 @@ vec3 shoulder(vec3 c) {
 }
 
 void main() {
-    vec4 albedo = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
+    vec4 albedo = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * vTint;
 #ifdef LIT
     vec3 n = normalize(vNormal);
     vec3 diffuse = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
@@ -128,7 +140,7 @@ void main() {
 #ifdef SPECULAR
     vec3 v = normalize(uCameraPosition.xyz - vWorld);
     vec3 h = normalize(uSunDirection.xyz + v);
-    float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecScale * step(0.0001, ndl);
+    float highlight = pow(max(dot(n, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl);
     color += uSunColor.rgb * (highlight * shadow);
 #endif
 #ifdef LIGHTS
@@ -150,13 +162,14 @@ void main() {
     }
     color += albedo.rgb * fill;
 #endif
-    color = shoulder(color) + uEmission;
+    color = shoulder(color) + vEmission;
 #else
-    vec3 color = albedo.rgb + uEmission;
+    vec3 color = albedo.rgb + vEmission;
 #endif
 #ifdef FOG
-    float d = length(uCameraPosition.xyz - vWorld) * uFog.w;
-    color = mix(uFog.rgb, color, exp(-d * d));
+    // exp(-(distance x density)^2), without the square root.
+    vec3 toEye = uCameraPosition.xyz - vWorld;
+    color = mix(uFog.rgb, color, exp(-dot(toEye, toEye) * (uFog.w * uFog.w)));
 #endif
     fragColor = vec4(color, mix(1.0, albedo.a, uTransparent));
 }
@@ -165,11 +178,10 @@ void main() {
 // --- depth only: shadow casters, and the pre-pass that lets every pixel be shaded once ---
 inline constexpr std::string_view kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
 invariant gl_Position;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";

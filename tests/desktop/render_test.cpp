@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 
 #include "desktop_fixture.hpp"
@@ -9,6 +10,17 @@ namespace lumi::desktop::testing {
 namespace {
 
 class DesktopRender : public DesktopTest {};
+
+// A camera `height` metres above the origin looking straight down (+x right, +z up the
+// picture), on black.
+void lookDown(Scene& s, float height) {
+    Object& cam = s.create("Camera");
+    cam.localPosition = {0.f, height, 0.f};
+    cam.setLocalEuler({90.f, 0.f, 0.f});
+    auto& c = cam.add<Camera>();
+    c.clear = Camera::Clear::SolidColor;
+    c.clearColor = colors::kBlack;
+}
 
 struct Smoothing {
     const char* name;
@@ -153,12 +165,7 @@ TEST_F(DesktopRender, ChangedTexturesAndMeshesAreUploadedAgain) {
         m->setTexture("_MainTex", texture);
         quad = meshes::plane({4.f, 4.f});
         solid(s, quad, m, Vec3(0.f));
-        Object& cam = s.create("Camera");
-        cam.localPosition = {0.f, 3.f, 0.f};
-        cam.setLocalEuler({90.f, 0.f, 0.f});
-        auto& c = cam.add<Camera>();
-        c.clear = Camera::Clear::SolidColor;
-        c.clearColor = colors::kBlack;
+        lookDown(s, 3.f);
     });
     EXPECT_EQ(d.frame()->pixel(32, 32), Color(1.f, 0.f, 0.f, 1.f));
 
@@ -193,6 +200,38 @@ TEST_F(DesktopRender, SunShadowsDarkenTheGroundBelowACaster) {
     const Color lit = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
     EXPECT_LT(shaded.r, lit.r * 0.7f) << glm::to_string(shaded) << " vs " << glm::to_string(lit);
     EXPECT_GT(shaded.r, 0.1f);  // ambient light still reaches it
+}
+
+// The still casters' shadows are kept from frame to frame; a moving caster's shadow follows
+// it and leaves nothing behind.
+TEST_F(DesktopRender, AMovingShadowLeavesNoTraceBesideStillOnes) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({60.f, 60.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {-3.f, 3.f, 0.f});
+        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {3.f, 3.f, 3.f})
+            .name = "Mover";
+        Object& sun = s.create("Sun");
+        sun.setLocalEuler({45.f, 0.f, 0.f});  // shadows fall 3 m up the picture
+        sun.add<Light>().shadows = true;
+        Object& cam = s.create("Camera");
+        cam.localPosition = {0.f, 14.f, 0.f};
+        cam.setLocalEuler({90.f, 0.f, 0.f});
+        cam.add<Camera>();
+    });
+    Renderer& r = d.frontend->renderer();
+    Object& mover = *d.engine->find("Mover");
+    // The shadows of the still roof and of the mover where it ends, and where it fell before.
+    auto light = [&](int x, int y) { return d.frame()->pixel(x, y).r; };
+    for (float z : {3.f, 3.f, 3.f, 3.f, 0.f, -3.f}) {  // still long enough to merge, then away
+        mover.localPosition.z = z;
+        r.render(*d.engine);
+    }
+    const float still = light(20, 20), moved = light(44, 32), left = light(44, 20);
+    EXPECT_LT(still, left * 0.7f) << "the still roof's shadow";
+    EXPECT_LT(moved, left * 0.7f) << "the mover's shadow where it is now";
+    EXPECT_GT(left, 0.4f) << "nothing where it was";
+    EXPECT_GT(r.mergedRenderers(), 0u);
 }
 
 // The sun's map draws a caster's stand-in, and the camera a far mesh once the object is far.
@@ -349,21 +388,18 @@ TEST_F(DesktopRender, MergedStillObjectsFollowEveryChange) {
             for (int i = -3; i <= 3; ++i)  // a row of boxes across the middle
                 solid(s, box, paint, {static_cast<float>(i) * 2.5f, 0.5f, 0.f}).name =
                     "Box" + std::to_string(i);
-            Object& cam = s.create("Camera");
-            cam.localPosition = {0.f, 12.f, 0.f};
-            cam.setLocalEuler({90.f, 0.f, 0.f});
-            cam.add<Camera>();
+            lookDown(s, 12.f);
         });
         Renderer& r = d.frontend->renderer();
         for (int i = 0; i < 3; ++i) r.render(*d.engine);
         ASSERT_EQ(r.mergedRenderers(), 8u) << "the ground and the seven boxes";
-        EXPECT_LT(r.drawCalls(), 6) << "one draw for all the boxes, one for the ground, the sky";
+        EXPECT_LT(r.drawCalls(), 4) << "one draw for all the boxes and one for the ground";
         EXPECT_TRUE(near(d.frame()->pixel(32, 32), red));
 
         c.apply(*d.engine->find("Box0"));
         r.render(*d.engine);
         const auto f = d.frame();
-        // The camera looks down with +z up the picture: two metres nearer is lower down.
+        // Two metres nearer is lower down the picture.
         EXPECT_TRUE(near(f->pixel(32, 32), c.atMiddle))
             << c.change << ": " << glm::to_string(f->pixel(32, 32));
         EXPECT_TRUE(near(f->pixel(32, 43), c.atFront))
@@ -372,6 +408,37 @@ TEST_F(DesktopRender, MergedStillObjectsFollowEveryChange) {
                          c.change == std::string("shares a recoloured material") ? blue : red))
             << c.change << ": the next box";
     }
+}
+
+// Copies of one mesh that keep moving are drawn together, each in its own place and colour.
+TEST_F(DesktopRender, MovingCopiesOfAMeshKeepTheirPlacesAndColours) {
+    const std::array<Color, 3> paints{Color{1.f, 0.f, 0.f, 1.f}, Color{0.f, 1.f, 0.f, 1.f},
+                                      Color{0.f, 0.f, 1.f, 1.f}};
+    Desktop& d = desktop(64, 64);
+    d.load([&](Scene& s) {
+        auto box = meshes::box(Vec3(1.f));
+        for (std::size_t i = 0; i < paints.size(); ++i)
+            solid(s, box, flat(paints[i], true), Vec3(0.f)).name = "Box" + std::to_string(i);
+        lookDown(s, 12.f);
+    });
+    Renderer& r = d.frontend->renderer();
+    for (int frame = 0; frame < 4; ++frame) {
+        // Along x, a step further each frame: never still long enough to be merged.
+        for (std::size_t i = 0; i < paints.size(); ++i)
+            d.engine->find("Box" + std::to_string(i))->localPosition = {
+                (static_cast<float>(i) - 1.f) * 2.5f, 0.5f, 0.25f * static_cast<float>(frame)};
+        r.render(*d.engine);
+    }
+    EXPECT_EQ(r.mergedRenderers(), 0u);
+    EXPECT_EQ(r.drawCalls(), 1) << "three boxes in one draw, on a cleared picture";
+    const auto f = d.frame();
+    // z = 0.75 is 4 px up.
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        const int x = 32 + (static_cast<int>(i) - 1) * 13;
+        EXPECT_TRUE(near(f->pixel(x, 28), paints[i]))
+            << i << ": " << glm::to_string(f->pixel(x, 28));
+    }
+    EXPECT_EQ(f->pixel(32, 50), colors::kBlack) << "nothing where the boxes were not";
 }
 
 // The phone's path: an OpenGL ES 3.0 context builds the same shaders and draws the same scene.
