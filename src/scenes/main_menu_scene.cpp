@@ -219,6 +219,7 @@ void buildShowroom(Menu& m) {
 
     auto& framing = room.add<showroomframe>();
     framing.camera = &follow;
+    framing.fieldOfView = camera.fieldOfView;
     framing.orbit = &orbit;
     framing.target = &camTarget;
     framing.garage = &garage;
@@ -618,7 +619,7 @@ void buildViewToggle(Menu& m, Object& select) {
     toggle.image.cornerRadius = 40.f;
     toggle.button.onClick.bind(*m.framing, "freeview");
     m.framing->freeviewButton = &toggle.image;
-    m.framing->lit = theme::kAccent;
+    m.framing->lit = theme::kNeutral;
     m.framing->unlit = theme::kPanelLight;
 }
 

@@ -1,9 +1,11 @@
 #include "game/garage/showroomframe.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/engine.hpp"
+#include "engine/render.hpp"
 #include "engine/ui.hpp"
 #include "game/audio/soundmanager.hpp"
 #include "game/garage/CameraController.hpp"
@@ -71,11 +73,24 @@ void showroomframe::frame() {
     wasOpen_ = open;
     // The target goes to the middle of the room left free beside the panel; without the
     // panel, a little above the middle, clear of the buttons along the bottom.
+    const Vec2 screen = engine().screenSize();
     cam->frameAt = Vec2(0.f, open ? 0.f : lift);
     if (open && cover) {
-        const Vec2 screen = engine().screenSize();
+        // Beside the panel on a wide screen, under it on a tall one: whichever room is larger.
         const Rect r = UiLayout::screenRect(*cover, screen);
-        if (r.min.x > 0.f && r.min.x < screen.x) cam->frameAt.x = r.min.x / screen.x - 1.f;
+        const float left = std::clamp(r.min.x, 0.f, screen.x) * screen.y;
+        const float below = screen.x * (screen.y - std::clamp(r.max.y, 0.f, screen.y));
+        if (left >= below && left > 0.f)
+            cam->frameAt.x = r.min.x / screen.x - 1.f;
+        else if (below > 0.f)
+            cam->frameAt.y = -r.max.y / screen.y;  // the middle of the room below, -1..1 up
+    }
+    // A tall window keeps most of the width a wide one shows, so the car is not cut off.
+    if (Camera* lens = cam->object().get<Camera>(); lens && screen.y > 0.f) {
+        const float aspect = screen.x / screen.y;
+        float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+        if (aspect < kKeptWidth) halfHeight *= kKeptWidth / aspect;
+        lens->fieldOfView = glm::degrees(2.f * std::atan(halfHeight));
     }
     const bool tyreView = open && prefs().getString(keys::kCurrentWork) == "third";
     if (tyreView != onTyre_) {

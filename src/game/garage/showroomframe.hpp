@@ -28,6 +28,9 @@ public:
     float tyreDistance = 7.5f;  // camera distance in the side view, at most
     float follow = 5.f;         // per second, the target's glide onto the tyre and back
     float lift = 0.1f;          // the target's height on screen without the panel, -1..1
+    float fieldOfView = 34.f;   // vertical, degrees, on a window of kKeptWidth or wider
+    // The narrowest view kept, as the width of a view one unit high: 70 % of a 16:9 view.
+    static constexpr float kKeptWidth = 16.f / 9.f * 0.7f;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }

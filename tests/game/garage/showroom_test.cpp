@@ -261,6 +261,28 @@ TEST_F(Showroom, ShopFramesTheCarAndTheTyreBesideItsPanel) {
     EXPECT_NEAR(onScreen(camera().CameraTarget->position()).x, engine->screenSize().x * 0.5f, 2.f);
 }
 
+// On a tall window the view widens so the whole car fits across it, and the shop, at the
+// top there, frames the tyre in the room below the panel.
+TEST_F(Showroom, TallWindowShowsTheWholeCarAndTheTyreUnderTheShop) {
+    engine->setScreenSize(Vec2(720.f, 1280.f));
+    enterMenu();
+    at("Dialogs").setShown(false);
+    gui().Guipanels[4]->setShown(true);
+    seconds(3.0);
+    const Vec2 size = engine->screenSize();
+    for (std::string_view name : parts::kWheels) {
+        const Vec2 p = onScreen(vehicle::findPart(car(0), name)->position());
+        EXPECT_GT(p.x, 0.f) << name;
+        EXPECT_LT(p.x, size.x) << name;
+    }
+    const Rect panel = UiLayout::screenRect(at("Canvas/Garage/Customise/Shop"), size);
+    openShopTab(2);
+    seconds(3.0);
+    const Vec2 tyre = onScreen(nearestWheel(0).position());
+    EXPECT_NEAR(tyre.x, size.x * 0.5f, size.x * 0.15f);
+    EXPECT_NEAR(tyre.y, (panel.max.y + size.y) * 0.5f, size.y * 0.1f);
+}
+
 TEST(ClampAngle, WrapsOneTurnThenClamps) {
     struct Case {
         float angle, expected;
