@@ -15,6 +15,18 @@ float wrap360(float degrees) {
     return d < 0.f ? d + 360.f : d;
 }
 
+float luminance(Color c) {
+    const auto channel = [](float v) {
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+float contrast(Color a, Color b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 Object& uiChild(Object& parent, std::string name, UiRect rect) {
     Object& o = parent.addChild(std::move(name));
     o.add<UiRect>(rect);
@@ -22,6 +34,12 @@ Object& uiChild(Object& parent, std::string name, UiRect rect) {
 }
 
 }  // namespace
+
+Color FortuneWheel::labelColorOn(Color face) {
+    constexpr Color kLight{1.f, 1.f, 1.f, 1.f};
+    constexpr Color kDark{0.1f, 0.07f, 0.2f, 1.f};
+    return contrast(kLight, face) >= contrast(kDark, face) ? kLight : kDark;
+}
 
 const OpTable& FortuneWheel::table() {
     static const OpTable t("FortuneWheel", {op("spin", &FortuneWheel::spin)});
@@ -42,10 +60,6 @@ void FortuneWheel::build(Object& discObject, float radius, float labelSize) {
         face.fillMethod = FillMethod::Radial360;
         face.fillAmount = 1.f / static_cast<float>(n);
         face.raycastTarget = false;
-        UiRect edgeRect(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(radius * 0.025f, radius));
-        edgeRect.pivot = Vec2(0.5f, 0.f);
-        uiChild(wedge, "Edge", edgeRect).add<Image>(Color(1.f, 1.f, 1.f, 0.85f)).raycastTarget =
-            false;
         // The label along the sector's middle, reading from the rim towards the hub.
         Object& middle = uiChild(wedge, "Middle", UiRect::stretch());
         middle.setLocalEuler(Vec3(0.f, 0.f, -span * 0.5f));
@@ -56,9 +70,18 @@ void FortuneWheel::build(Object& discObject, float radius, float labelSize) {
         Object& label = uiChild(
             spoke, "Label", UiRect(Vec2(0.5f), Vec2(0.f), Vec2(radius * 0.62f, labelSize * 1.3f)));
         label.setLocalEuler(Vec3(0.f, 0.f, -90.f));
-        auto& text = label.add<Text>(sector.label, labelSize);
+        auto& text = label.add<Text>(sector.label, labelSize, labelColorOn(sector.color));
         text.align = TextAlign::Left;
         text.bold = true;
+    }
+    // The edges between sectors, over every face, and clear of the labels in the middles.
+    for (int i = 0; i < n; ++i) {
+        Object& turn = uiChild(discObject, "Edge" + std::to_string(i), UiRect::stretch());
+        turn.setLocalEuler(Vec3(0.f, 0.f, -span * static_cast<float>(i)));
+        UiRect edgeRect(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(radius * 0.025f, radius));
+        edgeRect.pivot = Vec2(0.5f, 0.f);
+        uiChild(turn, "Line", edgeRect).add<Image>(Color(1.f, 1.f, 1.f, 0.85f)).raycastTarget =
+            false;
     }
 }
 

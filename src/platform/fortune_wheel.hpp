@@ -35,7 +35,8 @@ public:
     int fullTurns = 5;  // whole turns before the landing one
     Bindings onSpinStarted;
 
-    // Draws the sectors (their wedges, edges and labels) on `disc`, which turns with them.
+    // Draws the sectors (their wedges, labels and the edges between them) on `disc`, which
+    // turns with them; the disc's first children are the sectors, in order.
     void build(Object& discObject, float radius, float labelSize);
 
     // Starts a spin; nothing happens while one runs or when no sector can come up.
@@ -53,6 +54,8 @@ public:
     static int sectorAt(float clockwiseDegrees, int count);
     // The sector that a draw `u` in [0, 1) picks by the weights; -1 when all weigh nothing.
     static int pick(const std::vector<int>& weights, float u);
+    // White or a deep ink, whichever reads better on a sector of colour `face`.
+    static Color labelColorOn(Color face);
     // How far along a spin of progress 0..1 the disc has turned: fast, then easing out.
     static float ease(float t);
 

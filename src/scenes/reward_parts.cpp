@@ -27,7 +27,7 @@ using ui::at;
 namespace theme = ui::theme;
 
 constexpr Color kWheelNight{0.07f, 0.05f, 0.16f, 1.f};
-constexpr Color kOffer{0.95f, 0.45f, 0.1f, 1.f};
+constexpr Color kOffer{0.78f, 0.30f, 0.02f, 1.f};
 constexpr Color kGold{1.f, 0.78f, 0.2f, 1.f};
 constexpr Color kDarkGold{0.45f, 0.3f, 0.02f, 1.f};
 
@@ -48,7 +48,7 @@ constexpr std::array<Prize, 12> kPrizes{{
     {"300", "HitEvent_300", 8, {0.12f, 0.64f, 0.86f, 1.f}},
     {"50", "HitEvent_50", 14, {0.23f, 0.42f, 0.92f, 1.f}},
     {"600", "HitEvent_600", 4, {0.47f, 0.31f, 0.88f, 1.f}},
-    {"120", "HitEvent_120", 11, {0.72f, 0.28f, 0.84f, 1.f}},
+    {"120", "HitEvent_120", 11, {0.62f, 0.22f, 0.76f, 1.f}},
     {"400", "HitEvent_400", 6, {0.92f, 0.30f, 0.65f, 1.f}},
     {"180", "HitEvent_180", 9, {0.95f, 0.38f, 0.38f, 1.f}},
     {"90", "HitEvent_90", 12, {0.16f, 0.55f, 0.75f, 1.f}},
@@ -350,13 +350,13 @@ DailyRewards& buildDaily(const RewardHosts& hosts) {
         auto card =
             bound(box, fmt::format("Day{}", day),
                   at(Vec2(0.5f, 0.f), Vec2(x, 170.f), Vec2(kCard, 300.f), Vec2(0.5f, 0.f)), "",
-                  last ? Color(0.5f, 0.3f, 0.8f, 1.f) : theme::kPanelLight, daily, "snapTo", day);
+                  last ? Color(0.36f, 0.2f, 0.6f, 1.f) : theme::kPanelLight, daily, "snapTo", day);
         card.image.cornerRadius = 28.f;
         Object& today = ui::panel(card.object, "Today", ui::stretch(-8.f), theme::kAccent, 34.f);
         noHit(today);
         today.setSiblingIndex(0);
         ui::panel(card.object, "Face", ui::stretch(),
-                  last ? Color(0.5f, 0.3f, 0.8f, 1.f) : theme::kPanelLight, 28.f)
+                  last ? Color(0.36f, 0.2f, 0.6f, 1.f) : theme::kPanelLight, 28.f)
             .get<Image>()
             ->raycastTarget = false;
         ui::label(card.object, "Title",

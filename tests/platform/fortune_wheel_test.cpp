@@ -83,8 +83,9 @@ protected:
     // is filled clockwise from its own 12 o'clock over its share of the disc.
     int wedgeUnderPointer() {
         Object& disc = *wheel->disc;
-        const float span = 360.f / static_cast<float>(disc.childCount());
-        for (std::size_t i = 0; i < disc.childCount(); ++i) {
+        const std::size_t n = wheel->sectors.size();
+        const float span = 360.f / static_cast<float>(n);
+        for (std::size_t i = 0; i < n; ++i) {
             const Quat turn = disc.localRotation * disc.child(i)->localRotation;
             const Vec3 x = turn * kRight;
             const float clockwise = -glm::degrees(std::atan2(x.y, x.x));
