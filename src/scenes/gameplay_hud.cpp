@@ -12,6 +12,7 @@
 #include "game/level/TimeWarning.hpp"
 #include "game/level/activationcircle.hpp"
 #include "game/level/cashnew.hpp"
+#include "game/level/clicktoenabled.hpp"
 #include "game/level/currentcashgameplay.hpp"
 #include "game/level/gearChange.hpp"
 #include "game/level/rotatecircle.hpp"
@@ -273,6 +274,17 @@ void buildStatus(Level& level) {
         cash, "CashText", at(Vec2(0.f, 0.5f), Vec2(104.f, 0.f), Vec2(210.f, 80.f), Vec2(0.f, 0.5f)),
         "0", 56.f, theme::kText, TextAlign::Left);
     cashText.add<currentcashgameplay>();
+
+    // The level being played, under the cash.
+    Object& levelPill = pill(
+        c, "LevelPill", at(Vec2(0.f, 0.f), Vec2(40.f, 148.f), Vec2(330.f, 76.f), Vec2(0.f, 0.f)));
+    ui::label(levelPill, "Label",
+              at(Vec2(0.f, 0.5f), Vec2(24.f, 0.f), Vec2(150.f, 60.f), Vec2(0.f, 0.5f)), "LEVEL",
+              38.f, theme::kText, TextAlign::Left);
+    ui::label(levelPill, "Number",
+              at(Vec2(0.f, 0.5f), Vec2(176.f, 0.f), Vec2(130.f, 60.f), Vec2(0.f, 0.5f)), "", 46.f,
+              theme::kText, TextAlign::Left)
+        .add<clicktoenabled>();
 
     // The parking circle: shown while the car waits in the bay (Hard and Random mode).
     Object& spot = ui::group(c, "ParkingCircle",
