@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"StopLineNarrow", "/stopLines/0/width", 0, "stopLines[0].width: 0 is not above 0"},
         Broken{"NoObstacleList", "/obstacles", nullptr, "obstacles: missing"},
         Broken{"EmptyName", "/name", "", "name: empty"},
-        Broken{"NewerFormat", "/format", 2,
-               "format: version 2 is not read by this game (it reads 1)"},
+        Broken{"NewerFormat", "/format", 3,
+               "format: version 3 is not read by this game (it reads 1 to 2)"},
         Broken{"NoFormat", "/format", nullptr, "format: missing"},
         Broken{"OtherLayout", "/layout", 16, "layout: the file says 16, its name says 17"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.what); });
