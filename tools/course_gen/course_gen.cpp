@@ -324,6 +324,9 @@ struct Draft {
 
     // A stop line across a leg, its barrier post at the left edge.
     void stopLine(std::size_t leg, float u) {
+        // The arm stands kBarrierSetBack beyond the line, clear of the corner ahead.
+        if (leg + 2 < line.size())
+            u = std::min(u, legLength(leg) - kBarrierSetBack - width * 0.5f - 1.5f);
         const float w = width - 1.3f;
         const Vec2 centre = along(leg, u, 0.5f);
         l.stopLines.push_back({{centre, headingOf(dir(leg))}, w});
@@ -349,6 +352,96 @@ struct Draft {
         }
     }
 
+    // --- the props ---
+
+    // No obstacle stands in the lane within `reach` metres either side of the line across leg
+    // `leg` at `u`, so that what crosses there has the lane to itself.
+    bool clearAcross(std::size_t leg, float u, float reach) const {
+        const Vec2 d = dir(leg);
+        for (const CourseObstacle& o : l.obstacles) {
+            const Vec2 q = o.pose.position - line[leg];
+            if (std::fabs(glm::dot(q, d) - u) < reach &&
+                std::fabs(glm::dot(q, rightOf(d))) < width * 0.5f - 0.2f)
+                return false;
+        }
+        for (const CourseStopLine& s : l.stopLines) {
+            const Vec2 q = s.pose.position - line[leg];
+            if (std::fabs(glm::dot(q, rightOf(d))) < width &&
+                glm::dot(q, d) > u - kBarrierSetBack - reach - 6.f && glm::dot(q, d) < u + reach)
+                return false;
+        }
+        return true;
+    }
+
+    // Something that crosses leg `leg` at `u`, reaching from the `side` edge across.
+    void crossing(PropKind kind, std::size_t leg, float u, float side, Rng& r) {
+        const float h = width * 0.5f;
+        const Vec2 d = dir(leg);
+        CourseProp p;
+        p.kind = kind;
+        // The heading's right is the way the part reaches: from the `side` edge to the other.
+        p.pose = {along(leg, u, side * (h - 0.5f)), headingOf(side > 0.f ? -d : d)};
+        switch (kind) {
+            case PropKind::SwingArm:
+                p.length = width - 1.5f;
+                p.phase = static_cast<float>(5 + r.below(5));
+                break;
+            case PropKind::Nodder:
+                p.length = width - 1.2f;
+                p.speed = r.uniform(14.f, 20.f);
+                break;
+            case PropKind::Slider: {
+                p.length = 1.2f;
+                p.pose.position = along(leg, u, side * (h - 0.9f));
+                holes.push_back({leg, -side, u - 1.1f, u + 1.1f});
+                for (float k = 4.f; k <= 30.f; k += 4.f)
+                    keepClear.push_back(along(leg, u, side * (h - 0.9f) - side * k));
+                break;
+            }
+            case PropKind::Walker: {
+                p.loop = r.chance(0.75f);
+                p.pause = r.uniform(2.5f, 4.f);
+                const Vec2 a = along(leg, u, side * (h - 0.7f)),
+                           b = along(leg, u, -side * (h - 0.7f));
+                p.waypoints = {a, b};
+                // One that does not loop ends its walk on the far kerb, out of the way.
+                if (!p.loop) p.waypoints = {a, b, b + d * 1.5f};
+                p.pose = {a, 0.f};
+                break;
+            }
+            default:
+                break;
+        }
+        l.props.push_back(p);
+    }
+
+    // A site for a crossing on one of `legs`: the first with room at its middle.
+    bool crossSomewhere(PropKind kind, std::initializer_list<std::size_t> legs, Rng& r) {
+        for (std::size_t leg : legs) {
+            if (leg + 1 >= line.size()) continue;
+            const float len = legLength(leg);
+            if (len < 14.f) continue;
+            const float u = len * r.uniform(0.42f, 0.58f);
+            if (!clearAcross(leg, u, 2.5f)) continue;
+            crossing(kind, leg, u, r.sign(), r);
+            return true;
+        }
+        return false;
+    }
+
+    // Coins by the kerbs along the way.
+    void coins(int count, Rng& r) {
+        for (int k = 0; k < count; ++k) {
+            const std::size_t leg =
+                static_cast<std::size_t>(r.below(static_cast<int>(line.size()) - 1));
+            const float u = legLength(leg) * r.uniform(0.25f, 0.75f);
+            CourseProp p;
+            p.kind = PropKind::Coin;
+            p.pose = {along(leg, u, r.sign() * (width * 0.5f - 0.7f)), 0.f};
+            l.props.push_back(p);
+        }
+    }
+
     // Centres the paved ground on the course and moves everything to match.
     void centre() {
         Vec2 lo(1e9f), hi(-1e9f);
@@ -361,6 +454,12 @@ struct Draft {
             const Vec3 s = colliderSize(o);
             grow(o.pose.position, 0.5f * std::max(s.x, s.z) + 0.3f);
         }
+        for (const CourseProp& p : l.props) {
+            grow(p.pose.position, 1.f);
+            for (const GroundBox& b : propSweep(p))
+                grow(b.centre, std::max(b.halfExtents.x, b.halfExtents.y) + 0.5f);
+            if (p.kind == PropKind::Thrower) grow({p.throwPoint.x, p.throwPoint.z}, 1.f);
+        }
         const Vec2 c = (lo + hi) * 0.5f;
         l.groundSize = glm::ceil(hi - lo + Vec2(1.f));
         auto move = [&](Vec2& p) { p -= c; };
@@ -369,6 +468,11 @@ struct Draft {
         for (auto& o : l.obstacles) move(o.pose.position);
         for (auto& d : l.decorations) move(d.pose.position);
         for (auto& s : l.stopLines) move(s.pose.position);
+        for (auto& p : l.props) {
+            move(p.pose.position);
+            for (auto& w : p.waypoints) move(w);
+            p.throwPoint -= Vec3(c.x, 0.f, c.y);
+        }
         for (auto& p : line) move(p);
         for (auto& p : keepClear) move(p);
     }
@@ -706,6 +810,32 @@ std::size_t middleLeg(const Draft& f) {
     return best;
 }
 
+// The props, more and livelier later in the game: barriers and coins from the start, swing arms
+// and walkers in the middle, sliders and nodders after them, throwers near the end. They draw
+// on numbers of their own, so the rest of a course stays as it was drawn before it had props.
+void placeProps(Draft& f, int index, std::uint64_t seed, int attempt) {
+    Rng r(seed * 7777777ull + static_cast<std::uint64_t>(index) * 104729ull +
+          static_cast<std::uint64_t>(attempt) * 31ull);
+    using P = PropKind;
+    if (index == 1 || index == 2) f.stopLine(0, 14.f);
+    f.coins(index < 8 ? 2 : 3, r);
+    // Lights: a blinker by each barrier, a lamp that follows the car on night courses.
+    for (const CourseStopLine& s : f.l.stopLines) {
+        CourseProp b;
+        b.kind = P::Blinker;
+        const float a = s.pose.heading * kPi / 180.f;
+        const Vec2 fwd{std::sin(a), std::cos(a)}, right = rightOf(fwd);
+        b.pose = {s.pose.position - right * (s.width * 0.5f + 0.45f) - fwd * 0.6f, 0.f};
+        f.l.props.push_back(b);
+    }
+    if (f.l.setting == S::Night || f.l.setting == S::Garage) {
+        CourseProp light;
+        light.kind = P::FollowLight;
+        light.pose = {f.along(0, f.legLength(0) * 0.5f, -(f.width * 0.5f + 1.2f)), 0.f};
+        f.l.props.push_back(light);
+    }
+}
+
 // Draws course `index`, a little roomier on each further `attempt`.
 Draft draw(int index, std::uint64_t seed, int attempt) {
     Draft f;
@@ -852,6 +982,8 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
         else if (leg > 0 && len > 26.f)
             f.sideCars(leg, -side, 8.f, len - 8.f);
     }
+
+    placeProps(f, index, seed, attempt);
 
     // The bay.
     switch (ending) {
