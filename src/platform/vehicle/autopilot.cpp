@@ -19,9 +19,9 @@ constexpr float kModelAccel = 1.8f;  // m/s^2 the car is counted on to gather sp
 constexpr float kHoldDecel = 2.5f;   // m/s^2 of braking towards the hold point
 
 // The ground-plane boxes of a box collider that reach into the height band [ground, top]: an
-// upright box as itself, a tilted one cut along its longest side into short pieces, each
-// counted by its upright bounds, so that a slanting arm covers only the ground it overhangs.
-void appendFootprint(Vec3 centre, Quat rotation, Vec3 half, float ground, float top,
+// upright box as itself, a tilted one by its upright bounds, or with `slices` cut along its
+// longest side into short pieces so that a slanting arm covers only the ground it overhangs.
+void appendFootprint(Vec3 centre, Quat rotation, Vec3 half, float ground, float top, bool slices,
                      std::vector<Obstacle>& out) {
     const glm::mat3 rot = glm::mat3_cast(rotation);
     const Vec3 up = rot * kUp;
@@ -33,7 +33,8 @@ void appendFootprint(Vec3 centre, Quat rotation, Vec3 half, float ground, float 
         return;
     }
     const int axis = half.x >= half.y && half.x >= half.z ? 0 : (half.y >= half.z ? 1 : 2);
-    const int pieces = std::clamp(static_cast<int>(std::ceil(half[axis] / 0.25f)), 1, 64);
+    const int pieces =
+        slices ? std::clamp(static_cast<int>(std::ceil(half[axis] / 0.25f)), 1, 64) : 1;
     Vec3 piece = half;
     piece[axis] = half[axis] / static_cast<float>(pieces);
     const Vec3 reach =
@@ -104,7 +105,7 @@ std::vector<Obstacle> Autopilot::obstaclesFor(const Car& car,
         if (s.trigger || s.bodyObject == &self || s.object->isDescendantOf(self)) continue;
         if (!skip.empty() && within(*s.object, skip)) continue;
         // The ground and kerbs below the body pass under it; signs overhead pass over it.
-        appendFootprint(s.centre, s.rotation, s.halfExtents, ground, top, out);
+        appendFootprint(s.centre, s.rotation, s.halfExtents, ground, top, false, out);
     }
     return out;
 }
@@ -141,7 +142,7 @@ std::vector<Obstacle> Autopilot::hazardFootprint(const Hazard& h, const Mat4& po
         const Mat4 m = pose * relative;
         const glm::mat3 r(glm::normalize(Vec3(m[0])), glm::normalize(Vec3(m[1])),
                           glm::normalize(Vec3(m[2])));
-        appendFootprint(Vec3(m[3]), glm::quat_cast(r), half, groundY_, topY_, out);
+        appendFootprint(Vec3(m[3]), glm::quat_cast(r), half, groundY_, topY_, true, out);
     }
     return out;
 }
