@@ -275,14 +275,14 @@ void buildStatus(Level& level) {
         "0", 56.f, theme::kText, TextAlign::Left);
     cashText.add<currentcashgameplay>();
 
-    // The level being played, under the cash.
+    // The level being played, under the clock (and above the parking circle).
     Object& levelPill = pill(
-        c, "LevelPill", at(Vec2(0.f, 0.f), Vec2(40.f, 148.f), Vec2(330.f, 76.f), Vec2(0.f, 0.f)));
+        c, "LevelPill", at(Vec2(0.5f, 0.f), Vec2(0.f, 142.f), Vec2(240.f, 52.f), Vec2(0.5f, 0.f)));
     ui::label(levelPill, "Label",
-              at(Vec2(0.f, 0.5f), Vec2(24.f, 0.f), Vec2(150.f, 60.f), Vec2(0.f, 0.5f)), "LEVEL",
-              38.f, theme::kText, TextAlign::Left);
+              at(Vec2(0.f, 0.5f), Vec2(20.f, 0.f), Vec2(120.f, 44.f), Vec2(0.f, 0.5f)), "LEVEL",
+              30.f, theme::kText, TextAlign::Left);
     ui::label(levelPill, "Number",
-              at(Vec2(0.f, 0.5f), Vec2(176.f, 0.f), Vec2(130.f, 60.f), Vec2(0.f, 0.5f)), "", 46.f,
+              at(Vec2(0.f, 0.5f), Vec2(140.f, 0.f), Vec2(90.f, 44.f), Vec2(0.f, 0.5f)), "", 36.f,
               theme::kText, TextAlign::Left)
         .add<clicktoenabled>();
 
