@@ -47,11 +47,6 @@ void appendFootprint(Vec3 centre, Quat rotation, Vec3 half, float ground, float 
     }
 }
 
-// The speed a judgement counts on, `t` seconds after it began at speed `v` (capped).
-float modelSpeed(float v, float cap, float t) {
-    return std::min(cap, v + kModelAccel * t);
-}
-
 bool within(const Object& o, const std::vector<const Object*>& parts) {
     for (const Object* p : parts)
         if (&o == p || o.isDescendantOf(*p)) return true;
@@ -204,10 +199,12 @@ bool Autopilot::clearToCross(const Crossing& c, float speed) const {
     const Hazard& h = hazards_[c.hazard];
     if (!h.body) return true;
     const float begin = along_[c.first], end = along_[c.last];
-    float s = along_[progress_], v = 0.f;
-    const float cap = route_[c.first].reverse ? tuning.reverseSpeed : tuning.cruiseSpeed;
+    float s = along_[progress_], v = std::abs(speed);
+    std::size_t at = progress_;
     for (float t = 0.f; t <= kJudgeHorizon; t += kJudgeStep) {
-        v = modelSpeed(std::abs(speed), cap, t);
+        // As the follower means to drive: up to its speed for the curve or stop ahead.
+        while (at + 1 < along_.size() && along_[at + 1] <= s) ++at;
+        v = std::min(speeds_[at] + 0.2f, v + kModelAccel * kJudgeStep);
         // Where the car may be by then, counted generously either way.
         const float slack = 0.4f + 0.25f * t;
         if (s - slack > end) return true;
@@ -217,8 +214,9 @@ bool Autopilot::clearToCross(const Crossing& c, float speed) const {
                 for (std::size_t i = c.first; i <= c.last; ++i) {
                     if (along_[i] < s - slack || along_[i] > s + slack) continue;
                     if (poseCollides(shape_, {route_[i].position, route_[i].heading}, box,
-                                     hazardClearance))
+                                     hazardClearance)) {
                         return false;
+                    }
                 }
             }
         }
@@ -227,37 +225,25 @@ bool Autopilot::clearToCross(const Crossing& c, float speed) const {
     return false;  // not through within the horizon
 }
 
-void Autopilot::commit(Crossing& c, float speed) {
-    c.committed = true;
-    c.committedAt = engine_.clock().time();
-    c.fromS = along_[progress_];
-    c.fromV = std::abs(speed);
-}
-
 float Autopilot::holdSpeed(float speed) {
     for (Crossing& c : crossings_) {
         if (c.last < progress_) continue;
-        const float cap = route_[c.first].reverse ? tuning.reverseSpeed : tuning.cruiseSpeed;
-        if (c.committed) {
-            // Through it no sooner than judged: ahead of that the part may still be there.
-            const float t = static_cast<float>(engine_.clock().time() - c.committedAt);
-            return modelSpeed(c.fromV, cap, t) + 0.3f;
-        }
-        if (progress_ >= c.first) {  // already in it: best to carry on through
-            commit(c, speed);
-            return -1.f;
-        }
-        const float toHold =
-            along_[c.first] - hazards_[c.hazard].hazard->waitShort() - along_[progress_];
+        // One that has come to rest is planned round like the rest of the course.
+        const Hazard& h = hazards_[c.hazard];
+        if (!h.body || h.hazard->settled()) continue;
+        if (progress_ >= c.first) return -1.f;  // in it: best to carry on through
+        const float toEntry = along_[c.first] - along_[progress_];
+        const float toHold = toEntry - h.hazard->waitShort();
         if (toHold > kLookAhead) return -1.f;
+        // Judged again and again on the way: the car and the part both drift from the plan.
         if (sinceJudged_ >= kJudgeEvery) {
             sinceJudged_ = 0.f;
-            if (hazards_[c.hazard].body && clearToCross(c, speed)) {
-                commit(c, speed);
-                return -1.f;
-            }
+            c.clear = clearToCross(c, speed);
         }
-        return std::sqrt(2.f * kHoldDecel * std::max(0.f, toHold));
+        if (c.clear) return -1.f;
+        // Not clear: wait at the hold point, or, once past it, short of the sweep.
+        const float room = toHold > 0.f ? toHold : toEntry - 0.3f;
+        return std::sqrt(2.f * kHoldDecel * std::max(0.f, room));
     }
     return -1.f;
 }
@@ -331,6 +317,7 @@ bool Autopilot::plan(Car& car) {
     }
     route_ = std::move(result.points);
     follower_.setPath(route_);
+    speeds_ = follower_.plannedSpeeds(route_);
     stuckFor_ = 0.f;
     progress_ = 0;
     findCrossings();

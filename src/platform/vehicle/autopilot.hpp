@@ -46,7 +46,7 @@ public:
     FollowerTuning tuning;
     // The course's moving parts; none when unset. Asked for when planning and twice a second.
     std::function<std::vector<const MovingHazard*>()> hazards;
-    float hazardClearance = 0.45f;  // metres kept from a moving part
+    float hazardClearance = 0.3f;  // metres kept from a moving part
 
     void start(Car& car, const ParkingTarget& target);
     // Lets go of the controls; the car keeps its gear.
@@ -81,9 +81,7 @@ private:
     struct Crossing {
         std::size_t hazard = 0;
         std::size_t first = 0, last = 0;
-        bool committed = false;          // judged clear: the car drives through
-        double committedAt = 0.0;        // game time of the judgement
-        float fromS = 0.f, fromV = 0.f;  // where and how fast the car was then
+        bool clear = false;  // the last judgement: the car can drive through
     };
     Car* car() const;
     void gatherHazards(const Car& car);
@@ -92,7 +90,6 @@ private:
     void trackProgress(const Car& car);
     bool settledInTheWay() const;
     bool clearToCross(const Crossing& c, float speed) const;
-    void commit(Crossing& c, float speed);
     // The most the car may go now to stop short of the next crossing it may not enter yet;
     // negative when nothing holds it.
     float holdSpeed(float speed);
@@ -116,10 +113,11 @@ private:
     bool listening_ = false;
     std::vector<Hazard> hazards_;
     std::vector<Crossing> crossings_;
-    std::vector<float> along_;  // arc length of the route at each point
-    std::size_t progress_ = 0;  // route point nearest the car
-    float sinceHazards_ = 0.f;  // seconds since the hazards were last gathered
-    float sinceJudged_ = 1.f;   // seconds since the next crossing was last judged
+    std::vector<float> along_;   // arc length of the route at each point
+    std::vector<float> speeds_;  // the follower's planned speed at each point
+    std::size_t progress_ = 0;   // route point nearest the car
+    float sinceHazards_ = 0.f;   // seconds since the hazards were last gathered
+    float sinceJudged_ = 1.f;    // seconds since the next crossing was last judged
     bool waiting_ = false;
     float groundY_ = 0.f, topY_ = 0.f;  // the car's height band
 };
