@@ -759,8 +759,8 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
             Object& o = placed(parent, name("SwingArm"), prop.pose);
             o.localRotation = headingRotation(prop.pose.heading + 180.f);
             Object& post = o.addChild("Post");
-            hurdleCollider(post, {0.4f, 1.2f, 0.4f});
-            part(post, "Housing", roundedMesh(p, {0.4f, 1.2f, 0.4f}, 0.05f), p.hazard,
+            hurdleCollider(post, {0.6f, 1.2f, 0.6f});
+            part(post, "Housing", roundedMesh(p, {0.6f, 1.2f, 0.6f}, 0.05f), p.hazard,
                  {0.f, 0.6f, 0.f});
             Object& pivot = movingHurdle(o, "Pivot");
             pivot.localPosition = {0.f, 1.f, 0.f};
@@ -788,7 +788,10 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
             const float length = orUsual(prop.length, kNodderLength);
             Object& o = placed(parent, name("Nodder"), prop.pose);
             o.localRotation = headingRotation(prop.pose.heading - 90.f);
-            part(o, "Base", roundedMesh(p, {0.6f, 0.3f, 0.6f}, 0.05f), p.hazard, {0.f, 0.15f, 0.f});
+            Object& base = o.addChild("Base");
+            hurdleCollider(base, {0.7f, 0.3f, 0.7f});
+            part(base, "Housing", roundedMesh(p, {0.7f, 0.3f, 0.7f}, 0.05f), p.hazard,
+                 {0.f, 0.15f, 0.f});
             Object& pivot = movingHurdle(o, "Pivot");
             pivot.localPosition = {0.f, 0.3f, 0.f};
             pivot.add<BoxCollider>(Vec3(0.25f, length, 0.25f), Vec3(0.f, length * 0.5f, 0.f));

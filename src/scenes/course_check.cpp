@@ -86,6 +86,11 @@ void checkCrossings(const CourseLayout& l, const CarShape& car,
                                     owners[k]));
         }
         const float room = owners[k] < l.stopLines.size() ? kBarrierHoldRoom : kPropHoldRoom;
+        if (along[first] < room)
+            problem(fmt::format("the car starts too near {} to wait for it",
+                                owners[k] < l.stopLines.size()
+                                    ? fmt::format("the barrier of stop line {}", owners[k])
+                                    : fmt::format("prop {}", owners[k] - l.stopLines.size())));
         for (std::size_t i = 0; i <= first; ++i) {
             if (along[i] < along[first] - room) continue;
             for (std::size_t j = 0; j < sweeps.size(); ++j)
@@ -105,7 +110,9 @@ void checkCrossings(const CourseLayout& l, const CarShape& car,
 Vec2 propBaseSize(PropKind kind) {
     switch (kind) {
         case PropKind::SwingArm:
-            return {0.4f, 0.4f};
+            return {0.6f, 0.6f};
+        case PropKind::Nodder:
+            return {0.7f, 0.7f};
         case PropKind::Thrower:
             return {1.f, 1.f};
         default:

@@ -27,7 +27,7 @@ std::vector<vehicle::Obstacle> propSweeps(const CourseLayout& layout,
 // What the autopilot keeps from a moving part, and the stretch of route before one where it
 // may stand waiting: just short of a barrier's arm (the car opens it from there), a run-up's
 // length short of anything else.
-inline constexpr float kHazardClearance = 0.45f;
+inline constexpr float kHazardClearance = 0.3f;
 inline constexpr float kBarrierHoldRoom = 1.5f;
 inline constexpr float kPropHoldRoom = 6.5f;
 

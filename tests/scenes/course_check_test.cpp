@@ -235,12 +235,11 @@ TEST_P(GameCourseParts, BuildOneSpawnOneBayThreeStars) {
         EXPECT_EQ(tags["Finish"], 1) << file;
         EXPECT_EQ(tags["star"], 3) << file;
         EXPECT_EQ(tags["atstop"], static_cast<int>(l.stopLines.size())) << file;
-        // Each stop line's post and arm; a swing arm's post and arm, a thrower and its ball.
+        // Each stop line's post and arm; a swing arm's or a nodder's foot and arm, a thrower and
+        // its ball, a slider's block, a walker.
         int expected = static_cast<int>(l.obstacles.size() + 2 * l.stopLines.size());
         for (const CourseProp& p : l.props)
-            expected += p.kind == PropKind::SwingArm || p.kind == PropKind::Thrower ? 2
-                        : propMoves(p.kind)                                         ? 1
-                                                                                    : 0;
+            expected += propBaseSize(p.kind) != Vec2(0.f) ? 2 : propMoves(p.kind) ? 1 : 0;
         EXPECT_EQ(tags["hurdle"], expected) << file;
     }
 }
