@@ -12,7 +12,6 @@
 #include "game/level/TimeWarning.hpp"
 #include "game/level/activationcircle.hpp"
 #include "game/level/cashnew.hpp"
-#include "game/level/clicktoenabled.hpp"
 #include "game/level/currentcashgameplay.hpp"
 #include "game/level/gearChange.hpp"
 #include "game/level/rotatecircle.hpp"
@@ -274,17 +273,6 @@ void buildStatus(Level& level) {
         cash, "CashText", at(Vec2(0.f, 0.5f), Vec2(104.f, 0.f), Vec2(210.f, 80.f), Vec2(0.f, 0.5f)),
         "0", 56.f, theme::kText, TextAlign::Left);
     cashText.add<currentcashgameplay>();
-
-    // The level being played, under the clock (and above the parking circle).
-    Object& levelPill = pill(
-        c, "LevelPill", at(Vec2(0.5f, 0.f), Vec2(0.f, 142.f), Vec2(240.f, 52.f), Vec2(0.5f, 0.f)));
-    ui::label(levelPill, "Label",
-              at(Vec2(0.f, 0.5f), Vec2(20.f, 0.f), Vec2(120.f, 44.f), Vec2(0.f, 0.5f)), "LEVEL",
-              30.f, theme::kText, TextAlign::Left);
-    ui::label(levelPill, "Number",
-              at(Vec2(0.f, 0.5f), Vec2(140.f, 0.f), Vec2(90.f, 44.f), Vec2(0.f, 0.5f)), "", 36.f,
-              theme::kText, TextAlign::Left)
-        .add<clicktoenabled>();
 
     // The parking circle: shown while the car waits in the bay (Hard and Random mode).
     Object& spot = ui::group(c, "ParkingCircle",
