@@ -23,6 +23,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "platform/vehicle/path_follower.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
@@ -388,7 +389,7 @@ struct Draft {
                 break;
             case PropKind::Nodder:
                 p.length = width - 1.2f;
-                p.speed = r.uniform(14.f, 20.f);
+                p.amplitude = 70.f;  // down to the car's roof, not to the ground
                 break;
             case PropKind::Slider: {
                 p.length = 1.2f;
@@ -415,16 +416,29 @@ struct Draft {
         l.props.push_back(p);
     }
 
-    // A site for a crossing on one of `legs`: the first with room at its middle.
+    // A site for a crossing on one of `legs`: the first with room somewhere along it, a run-up
+    // from the spawn and well short of the bay.
     bool crossSomewhere(PropKind kind, std::initializer_list<std::size_t> legs, Rng& r) {
         for (std::size_t leg : legs) {
             if (leg + 1 >= line.size()) continue;
             const float len = legLength(leg);
             if (len < 14.f) continue;
-            const float u = len * r.uniform(0.42f, 0.58f);
-            if (!clearAcross(leg, u, 2.5f)) continue;
-            crossing(kind, leg, u, r.sign(), r);
-            return true;
+            for (int tries = 0; tries < 6; ++tries) {
+                const float u = len * r.uniform(0.3f, 0.7f);
+                const Vec2 at = along(leg, u, 0.f);
+                if (glm::length(at - l.spawn.position) < 11.f ||
+                    glm::length(at - l.bay.position) < glm::length(l.baySize) * 0.5f + 4.f ||
+                    !clearAcross(leg, u, 2.5f))
+                    continue;
+                // A slider runs far out: never into another lane, where it would pass too often.
+                bool strays = false;
+                const float side = r.sign();
+                for (float k = width * 0.5f + 1.5f; kind == PropKind::Slider && k <= 32.f; k += 1.f)
+                    strays = strays || inLane(along(leg, u, -side * k), 1.5f);
+                if (strays) continue;
+                crossing(kind, leg, u, side, r);
+                return true;
+            }
         }
         return false;
     }
@@ -816,9 +830,32 @@ std::size_t middleLeg(const Draft& f) {
 void placeProps(Draft& f, int index, std::uint64_t seed, int attempt) {
     Rng r(seed * 7777777ull + static_cast<std::uint64_t>(index) * 104729ull +
           static_cast<std::uint64_t>(attempt) * 31ull);
+    auto within = [&](int lo, int hi) { return index >= lo && index <= hi; };
     using P = PropKind;
     if (index == 1 || index == 2) f.stopLine(0, 14.f);
     f.coins(index < 8 ? 2 : 3, r);
+    const std::size_t legs = f.line.size() - 1;
+    if (within(28, 35)) f.crossSomewhere(P::SwingArm, {0, 1}, r);
+    if (within(36, 43)) f.crossSomewhere(P::Walker, {legs - 1}, r);
+    if (within(44, 53)) f.crossSomewhere(P::Walker, {0, 1}, r);
+    if (within(54, 63)) f.crossSomewhere(index % 2 ? P::Walker : P::SwingArm, {1, 2}, r);
+    if (within(64, 73)) f.crossSomewhere(index % 2 ? P::Walker : P::SwingArm, {2, 3, 4, 5}, r);
+    if (within(74, 81)) f.crossSomewhere(P::Slider, {1}, r);
+    if (within(82, 88)) f.crossSomewhere(index % 2 ? P::Walker : P::Nodder, {3, 1, 5}, r);
+    if (within(89, 103)) {
+        const std::size_t busy = middleLeg(f);
+        const P kind = index % 2 ? P::Walker : P::SwingArm;
+        for (std::size_t leg : {std::size_t{1}, std::size_t{2}, std::size_t{3}})
+            if (leg != busy && f.crossSomewhere(kind, {leg}, r)) break;
+        // Behind the start, so that its balls land on the way already driven.
+        CourseProp t;
+        t.kind = P::Thrower;
+        const Vec2 back = f.line[0] - f.dir(0) * 30.f + rightOf(f.dir(0)) * r.uniform(-6.f, 6.f);
+        t.pose = {back, headingOf(f.dir(0))};
+        t.throwPoint = worldPoint(back + f.dir(0) * 1.2f, 2.5f);
+        f.keepClear.push_back(back);
+        f.l.props.push_back(t);
+    }
     // Lights: a blinker by each barrier, a lamp that follows the car on night courses.
     for (const CourseStopLine& s : f.l.stopLines) {
         CourseProp b;
@@ -983,8 +1020,6 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
             f.sideCars(leg, -side, 8.f, len - 8.f);
     }
 
-    placeProps(f, index, seed, attempt);
-
     // The bay.
     switch (ending) {
         case Ending::Straight:
@@ -1019,14 +1054,52 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
                        10.4f - 1.6f * t + room);
             break;
     }
-    f.buildCorridor();
     f.placeSpawn();
+    // After the spawn and the bay, which they keep away from; before the walls, which open for
+    // the sliders.
+    placeProps(f, index, seed, attempt);
+    f.buildCorridor();
     f.centre();
     decorate(f);
     f.l.name = settingWord(setting) + " " + word;
     return f;
 }
 }  // namespace
+
+// Seconds the car takes through each moving prop's sweep at the speed the autopilot's follower
+// plans there; a prop that moves fast wants the route past it straight and quick.
+bool tooSlowPast(const CourseLayout& l, const vehicle::PlanResult& route, std::size_t& slow) {
+    const vehicle::CarShape car = largestCarShape();
+    vehicle::PathFollower follower(car);
+    follower.setPath(route.points);
+    const std::vector<float> speeds = follower.plannedSpeeds(route.points);
+    for (std::size_t k = 0; k < l.props.size(); ++k) {
+        const CourseProp& p = l.props[k];
+        if (!propMoves(p.kind) || p.kind == PropKind::Thrower) continue;
+        std::vector<vehicle::Obstacle> sweep;
+        for (const GroundBox& b : propSweep(p))
+            sweep.push_back({b.centre, b.halfExtents, b.heading * kPi / 180.f});
+        float seconds = 0.f;
+        bool reversing = false;
+        for (std::size_t i = 1; i < route.points.size(); ++i) {
+            const auto& q = route.points[i];
+            if (!vehicle::poseCollides(car, {q.position, q.heading}, sweep, kHazardClearance))
+                continue;
+            const float ds = glm::length(q.position - route.points[i - 1].position);
+            seconds += ds / std::max(0.3f, speeds[i]);
+            reversing = reversing || q.reverse;
+        }
+        // The gaps each leaves: a slider's come every 3 s, a nodder's shorter than an arm's; the
+        // car backs out slower than it counts on.
+        float limit = p.kind == PropKind::Slider ? 1.5f : p.kind == PropKind::Nodder ? 2.f : 3.8f;
+        if (reversing) limit *= 0.6f;
+        if (seconds > limit) {
+            slow = k;
+            return true;
+        }
+    }
+    return false;
+}
 
 int main(int argc, char** argv) {
     std::filesystem::path out = std::filesystem::path(LUMI_ASSET_DIR) / "courses";
@@ -1055,7 +1128,17 @@ int main(int argc, char** argv) {
         for (int attempt = 0; attempt < 8 && !done; ++attempt) {
             Draft f = draw(index, seed, attempt);
             const bool routed = placeStars(f, index % 3 == 1);
-            const CourseCheck check = checkCourse(f.l);
+            CourseCheck check = checkCourse(f.l);
+            std::size_t slow = 0;
+            while (routed && check.ok() && tooSlowPast(f.l, check.route, slow)) {
+                // Late attempts give up on the prop rather than on the course.
+                if (attempt < 5) {
+                    check.problems.push_back(fmt::format("the route is slow past prop {}", slow));
+                    break;
+                }
+                f.l.props.erase(f.l.props.begin() + static_cast<std::ptrdiff_t>(slow));
+                check = checkCourse(f.l);
+            }
             if (!routed || !check.ok()) {
                 std::printf("  course %3d attempt %d: %s\n", index, attempt,
                             routed ? check.problems.front().c_str() : "no route");
