@@ -10,6 +10,7 @@
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/class_wide.hpp"
 #include "game/state/keys.hpp"
+#include "level_drive.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/course_format.hpp"
 #include "scenes/scenes.hpp"
@@ -42,7 +43,8 @@ std::size_t largestCourse(Engine& engine, const CourseLibrary& courses) {
     return largest;
 }
 
-// range(0): 1 for the largest course, 0 for the first (mostly the rest of the scene, to compare).
+// range(0): 1 for the largest course, 2 for the one busiest with props, 0 for the first (mostly
+// the rest of the scene, to compare).
 void BM_BuildGamePlay(benchmark::State& state) {
     Log log;
     log.setQuiet(true);
@@ -52,7 +54,10 @@ void BM_BuildGamePlay(benchmark::State& state) {
     registerGameScenes(*engine);
 
     const CourseLibrary courses = gameCourses(*engine);
-    const std::size_t heaviest = state.range(0) ? largestCourse(*engine, courses) : 0;
+    const std::size_t heaviest =
+        state.range(0) == 1   ? largestCourse(*engine, courses)
+        : state.range(0) == 2 ? static_cast<std::size_t>(bench::busiestPropsLevel(*engine) - 1)
+                              : 0;
     engine->prefs().setInt(keys::kModeSelection, 1);  // Easy: level n plays layout n - 1
     const int level = static_cast<int>(heaviest) + 1;
     engine->prefs().setInt(keys::kTimerCheck, level);
@@ -67,11 +72,12 @@ void BM_BuildGamePlay(benchmark::State& state) {
         engine->loadScene("GamePlay");
         engine->frame(1.f / 60.f);
     }
-    state.SetLabel(fmt::format("layout {} ({}: {} obstacles, {} decorations)", heaviest,
+    state.SetLabel(fmt::format("layout {} ({}: {} obstacles, {} decorations, {} props)", heaviest,
                                courses[heaviest].name, courses[heaviest].obstacles.size(),
-                               courses[heaviest].decorations.size()));
+                               courses[heaviest].decorations.size(),
+                               courses[heaviest].props.size()));
 }
-BENCHMARK(BM_BuildGamePlay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildGamePlay)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

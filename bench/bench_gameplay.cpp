@@ -1,7 +1,8 @@
 // One headless frame of the level scene while the car drives: the first Easy course with its
 // obstacles, stars and decoration, the whole interface, and the player's car driven by the
 // autopilot (physics, drive train, contact notices, every level script). Goal: 20 µs, and no
-// heap allocation in a frame ("allocs/frame").
+// heap allocation in a frame ("allocs/frame"). With the argument 1, the course busiest with
+// props (moving ones first), the autopilot timing its way past them: goal 150 µs.
 //
 // To count instructions (wall time wanders on a shared machine), collect the measured frames
 // only:
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "level_drive.hpp"
 
@@ -43,15 +45,18 @@ struct Level {
     Log log;
     std::unique_ptr<Engine> engine;
 
-    Level() {
+    int level = 1;
+
+    explicit Level(bool busiest) {
         log.setQuiet(true);
         engine = std::make_unique<Engine>(log, nullptr);
         bench::prepareLevels(*engine);
+        if (busiest) level = bench::busiestPropsLevel(*engine);
         start();
     }
     ~Level() { engine->shutdown(); }
 
-    void start() { bench::startDriving(*engine); }
+    void start() { bench::startDriving(*engine, level); }
     bool driving() const { return bench::stillDriving(*engine); }
 };
 
@@ -61,7 +66,7 @@ struct Level {
 }
 
 void BM_GamePlayFrameDriving(benchmark::State& state) {
-    Level level;
+    Level level(state.range(0) != 0);
     std::uint64_t frameAllocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = allocations.load(std::memory_order_relaxed);
@@ -76,8 +81,9 @@ void BM_GamePlayFrameDriving(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(frameAllocations),
                                                         benchmark::Counter::kAvgIterations);
+    state.SetLabel("level " + std::to_string(level.level));
 }
-BENCHMARK(BM_GamePlayFrameDriving)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_GamePlayFrameDriving)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 

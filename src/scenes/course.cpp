@@ -10,12 +10,24 @@
 #include <fmt/format.h>
 
 #include "engine/engine.hpp"
+#include "engine/physics/body.hpp"
+#include "engine/physics/character_mover.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/procedural_mesh.hpp"
 #include "engine/procedural_texture.hpp"
 #include "game/level/BayMarker.hpp"
 #include "game/level/CourseAmbience.hpp"
+#include "game/level/Lightlookat.hpp"
 #include "game/level/Spinner.hpp"
+#include "game/level/TOGGLINGBACKANDFORTH.hpp"
+#include "game/level/centerpoint.hpp"
+#include "game/level/footballlokat.hpp"
+#include "game/level/footballlookat.hpp"
+#include "game/level/lightstimerusing.hpp"
+#include "game/level/maxirotation.hpp"
+#include "game/level/moveup.hpp"
+#include "game/level/rotation_coins.hpp"
+#include "game/level/waypointhandle.hpp"
 #include "scenes/cars.hpp"
 
 namespace lumi {
@@ -75,9 +87,22 @@ namespace {
 int carVariant(int variant) {
     return ((variant % kCarCount) + kCarCount) % kCarCount;
 }
-// The barrier post beside a stop line, in the line's frame: at the kerb side, just beyond it.
+// The barrier post beside a stop line, in the line's frame: at the kerb side, beyond it.
 Vec3 postOffset(const CourseStopLine& line) {
-    return {-line.width * 0.5f - 0.45f, 0.f, 1.6f};
+    return {-line.width * 0.5f - 0.45f, 0.f, kBarrierSetBack};
+}
+float armLength(const CourseStopLine& line) {
+    return line.width + 0.4f;
+}
+constexpr float kArmThickness = 0.2f;
+constexpr float kArmClosedHeight = 1.f;  // of the arm above the post's foot
+constexpr float kArmOpenHeight = 3.4f;   // clear of the tallest car's roof
+
+Vec2 groundOf(Vec3 p) {
+    return {p.x, p.z};
+}
+Vec3 along(const CoursePose& pose, Vec3 local) {
+    return worldPoint(pose.position) + headingRotation(pose.heading) * local;
 }
 }  // namespace
 
@@ -87,9 +112,77 @@ Vec3 colliderSize(const CourseObstacle& ob) {
 }
 
 Vec2 barrierPostPosition(const CourseStopLine& line) {
-    const Vec3 p =
-        worldPoint(line.pose.position) + headingRotation(line.pose.heading) * postOffset(line);
-    return {p.x, p.z};
+    return groundOf(along(line.pose, postOffset(line)));
+}
+
+GroundBox barrierArmBox(const CourseStopLine& line) {
+    const Vec3 centre = postOffset(line) + Vec3(armLength(line) * 0.5f, 0.f, 0.f);
+    return {groundOf(along(line.pose, centre)),
+            {armLength(line) * 0.5f, kArmThickness * 0.5f},
+            line.pose.heading};
+}
+
+bool propMoves(PropKind kind) {
+    switch (kind) {
+        case PropKind::SwingArm:
+        case PropKind::Slider:
+        case PropKind::Nodder:
+        case PropKind::Walker:
+        case PropKind::Thrower:
+            return true;
+        case PropKind::Coin:
+        case PropKind::Blinker:
+        case PropKind::FollowLight:
+            break;
+    }
+    return false;
+}
+
+namespace {
+float orUsual(float value, float usual) {
+    return value > 0.f ? value : usual;
+}
+// A box reaching `length` from the pose to the right of its heading, `depth` along it.
+GroundBox acrossBox(const CoursePose& pose, float from, float length, float depth) {
+    return {groundOf(along(pose, {from + length * 0.5f, 0.f, 0.f})),
+            {length * 0.5f, depth * 0.5f},
+            pose.heading};
+}
+}  // namespace
+
+std::vector<GroundBox> propSweep(const CourseProp& prop) {
+    switch (prop.kind) {
+        case PropKind::SwingArm:
+            return {
+                acrossBox(prop.pose, -0.3f, orUsual(prop.length, kSwingArmLength) + 0.3f, 0.6f)};
+        case PropKind::Nodder:
+            return {acrossBox(prop.pose, -0.3f, orUsual(prop.length, kNodderLength) + 0.3f, 0.6f)};
+        case PropKind::Slider: {
+            const float w = orUsual(prop.length, kSliderBlock.x);
+            return {acrossBox(prop.pose, -w * 0.5f, prop.range + w, kSliderBlock.z)};
+        }
+        case PropKind::Walker: {
+            std::vector<GroundBox> out;
+            for (std::size_t i = 0; i + 1 < prop.waypoints.size() + (prop.loop ? 1 : 0); ++i) {
+                const Vec2 a = prop.waypoints[i];
+                const Vec2 b = prop.waypoints[(i + 1) % prop.waypoints.size()];
+                const Vec2 d = b - a;
+                const float len = glm::length(d);
+                out.push_back({(a + b) * 0.5f,
+                               {kWalkerRadius, len * 0.5f + kWalkerRadius},
+                               glm::degrees(std::atan2(d.x, d.y))});
+            }
+            if (prop.waypoints.size() == 1)
+                out.push_back({prop.waypoints.front(), Vec2(kWalkerRadius), 0.f});
+            return out;
+        }
+        case PropKind::Thrower:
+        case PropKind::Coin:
+        case PropKind::Blinker:
+        case PropKind::FollowLight:
+            break;
+    }
+    return {};
 }
 
 namespace {
@@ -122,7 +215,7 @@ struct Palette {
     std::shared_ptr<Material> coneOrange, coneWhite, rubber, stripes, hazard, wall, wallCap;
     std::shared_ptr<Material> planterBox, foliage, foliageDark, trunk, metal, fenceGreen;
     std::shared_ptr<Material> bayLines, bayGlow, bayTarget, laneArrow, stopPaint;
-    std::shared_ptr<Material> star, lampHead, window, bench;
+    std::shared_ptr<Material> star, lampHead, window, bench, jacket, skin, ball, blinkLens;
     std::vector<std::shared_ptr<Material>> buildings, containers;
 };
 
@@ -214,6 +307,10 @@ Palette makePalette(AssetCache& assets) {
     q.lampHead = solid("LampHead", {1.f, 0.97f, 0.85f, 1.f}, 0.5f, {0.9f, 0.85f, 0.6f, 1.f});
     q.window = solid("Window", {0.35f, 0.5f, 0.62f, 1.f}, 0.9f);
     q.bench = solid("Bench", {0.55f, 0.34f, 0.18f, 1.f}, 0.2f);
+    q.jacket = solid("Jacket", {0.95f, 0.55f, 0.1f, 1.f}, 0.3f, {0.3f, 0.15f, 0.f, 1.f});
+    q.skin = solid("Skin", {0.85f, 0.66f, 0.52f, 1.f}, 0.2f);
+    q.ball = solid("Ball", {0.96f, 0.96f, 0.96f, 1.f}, 0.5f);
+    q.blinkLens = solid("BlinkLens", {1.f, 0.6f, 0.05f, 1.f}, 0.6f, {1.f, 0.5f, 0.f, 1.f});
     for (Color c : {Color{0.82f, 0.74f, 0.62f, 1.f}, Color{0.66f, 0.7f, 0.76f, 1.f},
                     Color{0.78f, 0.52f, 0.42f, 1.f}, Color{0.9f, 0.88f, 0.82f, 1.f}})
         q.buildings.push_back(solid("Building", c, 0.2f));
@@ -625,12 +722,182 @@ void buildStopLines(Object& root, const CourseLayout& l, const Palette& p) {
         hurdleCollider(post, kBarrierPostSize);
         part(post, "Housing", roundedMesh(p, kBarrierPostSize, 0.06f), p.hazard,
              {0.f, kBarrierPostSize.y * 0.5f, 0.f});
+        // The arm closes the lane; the barrier's volume, between the line and the arm, opens it
+        // once the car has crossed the line.
         Object& arm = post.addChild(courseparts::kBoomArm);
-        arm.localPosition = {0.f, 1.f, 0.f};
-        arm.setLocalEuler({0.f, 0.f, 80.f});  // raised
-        part(arm, "Pole", boxMesh(p, {sl.width + 0.4f, 0.12f, 0.12f}), p.stripes,
-             {(sl.width + 0.4f) * 0.5f, 0.f, 0.f});
+        arm.localPosition = {0.f, kArmClosedHeight, 0.f};
+        arm.tag = "hurdle";
+        arm.add<RigidBody>(1.f, BodyKind::Kinematic);
+        const float reach = armLength(sl);
+        arm.add<BoxCollider>(Vec3(reach, kArmThickness, kArmThickness),
+                             Vec3(reach * 0.5f, 0.f, 0.f));
+        part(arm, "Pole", boxMesh(p, {reach, 0.12f, 0.12f}), p.stripes, {reach * 0.5f, 0.f, 0.f});
+        Object& gate = line.addChild(fmt::format("BarrierGate{}", i));
+        const float deep = kBarrierSetBack - 0.3f - 0.5f;
+        gate.localPosition = {0.f, 0.f, 0.5f + deep * 0.5f};
+        gate.add<BoxCollider>(Vec3(sl.width, 2.f, deep), Vec3(0.f, 1.f, 0.f), true);
+        auto& barrier = gate.add<moveup>();
+        barrier.arm = &arm;
+        barrier.startpoint = kArmClosedHeight;
+        barrier.endpoint = kArmOpenHeight;
     }
+}
+
+// A moving part: a kinematic hurdle body, so the car's contact with it fails the level.
+Object& movingHurdle(Object& parent, std::string name) {
+    Object& o = parent.addChild(std::move(name));
+    o.tag = "hurdle";
+    o.add<RigidBody>(1.f, BodyKind::Kinematic);
+    return o;
+}
+
+void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) {
+    auto name = [&](const char* kind) { return fmt::format("{}{}", kind, n); };
+    switch (prop.kind) {
+        case PropKind::SwingArm: {
+            const float length = orUsual(prop.length, kSwingArmLength);
+            Object& o = placed(parent, name("SwingArm"), prop.pose);
+            o.localRotation = headingRotation(prop.pose.heading + 180.f);
+            Object& post = o.addChild("Post");
+            hurdleCollider(post, {0.6f, 1.2f, 0.6f});
+            part(post, "Housing", roundedMesh(p, {0.6f, 1.2f, 0.6f}, 0.05f), p.hazard,
+                 {0.f, 0.6f, 0.f});
+            Object& pivot = movingHurdle(o, "Pivot");
+            pivot.localPosition = {0.f, 1.f, 0.f};
+            pivot.add<BoxCollider>(Vec3(length, 0.25f, 0.25f), Vec3(-length * 0.5f, 0.f, 0.f));
+            part(pivot, "Arm", boxMesh(p, {length, 0.2f, 0.2f}), p.stripes,
+                 {-length * 0.5f, 0.f, 0.f});
+            auto& arm = pivot.add<centerpoint>();
+            arm.randomcheck1 = static_cast<int>(std::lround(prop.phase));
+            break;
+        }
+        case PropKind::Slider: {
+            const float w = orUsual(prop.length, kSliderBlock.x);
+            Object& track = placed(parent, name("Slider"), prop.pose);
+            part(track, "Rail", boxMesh(p, {prop.range + w, 0.04f, 0.3f}), p.hazard,
+                 {prop.range * 0.5f, 0.02f, 0.f});
+            Object& block = movingHurdle(track, "Block");
+            const Vec3 size{w, kSliderBlock.y, kSliderBlock.z};
+            block.add<BoxCollider>(size, Vec3(0.f, size.y * 0.5f + 0.05f, 0.f));
+            part(block, "Body", roundedMesh(p, size, 0.06f), p.stripes,
+                 {0.f, size.y * 0.5f + 0.05f, 0.f});
+            block.add<TOGGLINGBACKANDFORTH>().range = prop.range;
+            break;
+        }
+        case PropKind::Nodder: {
+            const float length = orUsual(prop.length, kNodderLength);
+            Object& o = placed(parent, name("Nodder"), prop.pose);
+            o.localRotation = headingRotation(prop.pose.heading - 90.f);
+            Object& base = o.addChild("Base");
+            hurdleCollider(base, {0.7f, 0.3f, 0.7f});
+            part(base, "Housing", roundedMesh(p, {0.7f, 0.3f, 0.7f}, 0.05f), p.hazard,
+                 {0.f, 0.15f, 0.f});
+            Object& pivot = movingHurdle(o, "Pivot");
+            pivot.localPosition = {0.f, 0.3f, 0.f};
+            pivot.add<BoxCollider>(Vec3(0.25f, length, 0.25f), Vec3(0.f, length * 0.5f, 0.f));
+            part(pivot, "Arm", boxMesh(p, {0.2f, length, 0.2f}), p.stripes,
+                 {0.f, length * 0.5f, 0.f});
+            auto& nod = pivot.add<maxirotation>();
+            nod.rot = prop.amplitude;
+            nod.rotSpeed = orUsual(prop.speed, nod.rotSpeed);
+            break;
+        }
+        case PropKind::Walker: {
+            if (prop.waypoints.empty()) break;
+            Object& o = parent.addChild(name("Walker"));
+            o.tag = "hurdle";
+            o.localPosition = worldPoint(prop.waypoints.front(), 0.02f);
+            auto& mover = o.add<CharacterMover>();
+            mover.radius = kWalkerRadius;
+            part(o, "Body",
+                 cached(p, "walker body", [] { return meshes::cylinder(0.26f, 1.1f, 12); }),
+                 p.jacket, {0.f, 0.95f, 0.f});
+            part(o, "Legs", boxMesh(p, {0.34f, 0.45f, 0.2f}), p.rubber, {0.f, 0.22f, 0.f});
+            part(o, "Head", cached(p, "walker head", [] { return meshes::sphere(0.16f, 12); }),
+                 p.skin, {0.f, 1.66f, 0.f});
+            auto& walk = o.add<waypointhandle>();
+            for (Vec2 w : prop.waypoints) walk.waypoint.push_back(worldPoint(w));
+            walk.patrolSpeed = orUsual(prop.speed, walk.patrolSpeed);
+            walk.loop = prop.loop;
+            walk.pauseDuration = prop.pause;
+            walk.character = &mover;
+            break;
+        }
+        case PropKind::Thrower: {
+            Object& o = placed(parent, name("Thrower"), prop.pose);
+            hurdleCollider(o, {1.f, 1.4f, 1.f});
+            part(o, "Machine", roundedMesh(p, {1.f, 1.4f, 1.f}, 0.1f), p.hazard, {0.f, 0.7f, 0.f});
+            Object& ball = o.addChild("Ball");
+            ball.setShown(false);  // the template
+            ball.tag = "hurdle";
+            auto& body = ball.add<RigidBody>(0.45f, BodyKind::Kinematic);
+            body.drag = 1.5f;
+            body.angularDrag = 2.f;
+            ball.add<SphereCollider>(kBallRadius);
+            part(ball, "Shape", cached(p, "ball", [] { return meshes::sphere(kBallRadius, 16); }),
+                 p.ball);
+            ball.add<footballlookat>();
+            Object& point = parent.addChild(name("ThrowPoint"));
+            point.localPosition = prop.throwPoint;
+            auto& thrower = o.add<footballlokat>();
+            thrower.footballs = &ball;
+            thrower.pointtoin = &point;
+            break;
+        }
+        case PropKind::Coin: {
+            Object& o = placed(parent, name("Coin"), prop.pose, orUsual(prop.height, 1.2f));
+            Object& face =
+                part(o, "Face",
+                     cached(p, "coin", [] { return meshes::cylinder(0.45f, 0.08f, 24); }), p.star);
+            face.setLocalEuler({90.f, 0.f, 0.f});
+            o.add<rotation_coins>();
+            break;
+        }
+        case PropKind::Blinker: {
+            Object& o = placed(parent, name("Blinker"), prop.pose);
+            part(o, "Pole",
+                 cached(p, "blinker pole", [] { return meshes::cylinder(0.06f, 1.4f, 10); }),
+                 p.metal, {0.f, 0.7f, 0.f});
+            Object& lens =
+                part(o, "Lens", cached(p, "blinker lens", [] { return meshes::sphere(0.16f, 12); }),
+                     p.blinkLens, {0.f, 1.5f, 0.f});
+            Object& lamp = o.addChild("Lamp");
+            lamp.localPosition = {0.f, 1.5f, 0.f};
+            auto& light = lamp.add<Light>();
+            light.type = Light::Type::Point;
+            light.color = {1.f, 0.62f, 0.15f, 1.f};
+            light.range = 8.f;
+            auto& blink = o.add<lightstimerusing>();
+            blink.lights.push_back(&light);
+            blink.lens = &lens;
+            break;
+        }
+        case PropKind::FollowLight: {
+            const float h = orUsual(prop.height, 4.5f);
+            Object& o = placed(parent, name("FollowLight"), prop.pose);
+            part(o, "Pole",
+                 cached(p, fmt::format("pole{:.2f}", h),
+                        [&] { return meshes::cylinder(0.08f, h, 10); }),
+                 p.metal, {0.f, h * 0.5f, 0.f});
+            Object& head = o.addChild("Head");
+            head.localPosition = {0.f, h + 0.15f, 0.f};
+            part(head, "Lamp", roundedMesh(p, {0.3f, 0.3f, 0.5f}, 0.05f), p.lampHead);
+            auto& light = head.add<Light>();
+            light.type = Light::Type::Spot;
+            light.intensity = 2.f;
+            light.range = 20.f;
+            light.spotAngle = 35.f;
+            head.add<Lightlookat>();
+            break;
+        }
+    }
+}
+
+void buildProps(Object& root, const CourseLayout& l, const Palette& p) {
+    if (l.props.empty()) return;
+    Object& props = root.addChild(courseparts::kProps);
+    for (std::size_t i = 0; i < l.props.size(); ++i)
+        buildProp(props, l.props[i], static_cast<int>(i), p);
 }
 
 }  // namespace
@@ -687,6 +954,7 @@ Object& buildCourse(Object& levelsParent, const CourseLayout& layout, int index)
         buildObstacle(obstacles, layout.obstacles[i], static_cast<int>(i), p, parked);
     buildStars(root, layout, p);
     buildStopLines(root, layout, p);
+    buildProps(root, layout, p);
 
     Object& decor = root.addChild("Decoration");
     for (std::size_t i = 0; i < layout.decorations.size(); ++i)

@@ -58,6 +58,35 @@ struct CourseDecoration {
     int variant = 0;
 };
 
+// The moving and living parts of a course. Those that move are hurdles; coins and lights are
+// decoration. For the kinds that cross a lane the pose's heading runs along the lane, and what
+// moves reaches across it, to the heading's right.
+enum class PropKind {
+    SwingArm,     // an arm on a hinge: lies across the lane, swings upright, swings back
+    Slider,       // a block that runs back and forth across the lane
+    Nodder,       // an upright arm that tips down across the lane and back
+    Walker,       // a pedestrian going from point to point
+    Thrower,      // throws a ball towards the car now and then
+    Coin,         // spins by the lane
+    Blinker,      // a warning lamp that blinks
+    FollowLight,  // a lamp that turns to face the car
+};
+
+struct CourseProp {
+    PropKind kind = PropKind::Coin;
+    CoursePose pose;                 // hinge, start of the run, foot, or where it stands
+    float length = 0.f;              // arm or block width across the lane; 0 takes the usual
+    float range = 30.f;              // slider: how far it runs
+    float phase = 0.f;               // swing arm: seconds up and down (5..9); 0 picks at start
+    float amplitude = 90.f;          // nodder: degrees it tips
+    float speed = 0.f;               // nodder degrees a second, walker metres a second; 0: usual
+    std::vector<Vec2> waypoints;     // walker: it starts at the first
+    bool loop = true;                // walker: starts again after the last point
+    float pause = 0.f;               // walker: seconds at each point
+    Vec3 throwPoint{0.f, 3.f, 0.f};  // thrower: where its balls appear (x, height, z)
+    float height = 0.f;              // coin, follow light: above the ground; 0 takes the usual
+};
+
 struct CourseLayout {
     std::string name;
     CourseSetting setting = CourseSetting::CityLot;
@@ -69,6 +98,7 @@ struct CourseLayout {
     std::array<Vec3, 3> stars{};  // pick-ups; y is the height above the ground
     std::vector<CourseStopLine> stopLines;
     std::vector<CourseDecoration> decorations;
+    std::vector<CourseProp> props;
 };
 
 // Usual size of each kind (width, height, length).
@@ -79,6 +109,26 @@ Vec3 colliderSize(const CourseObstacle& obstacle);
 // Where a stop line's barrier post stands (a hurdle of kBarrierPostSize), on the ground plane.
 inline constexpr Vec3 kBarrierPostSize{0.5f, 1.1f, 0.5f};
 Vec2 barrierPostPosition(const CourseStopLine& line);
+// The barrier's arm closes the lane this far beyond its stop line, so that a car held before the
+// arm stands in the barrier's volume, past the line.
+inline constexpr float kBarrierSetBack = 5.5f;
+// The closed arm's box on the ground plane: centre, half extents (across, along) and heading.
+struct GroundBox {
+    Vec2 centre{0.f};
+    Vec2 halfExtents{0.f};
+    float heading = 0.f;  // degrees
+};
+GroundBox barrierArmBox(const CourseStopLine& line);
+// The usual sizes of the props that move (width across the lane, height, depth along it).
+inline constexpr float kSwingArmLength = 7.f;
+inline constexpr float kNodderLength = 6.f;
+inline constexpr Vec3 kSliderBlock{2.f, 1.2f, 0.6f};
+inline constexpr float kWalkerRadius = 0.3f;
+inline constexpr float kBallRadius = 0.35f;
+// What a prop may occupy at some time, as ground boxes (a walker's path, an arm's sweep);
+// empty for decoration and for throwers, whose balls land where the car leads them.
+std::vector<GroundBox> propSweep(const CourseProp& prop);
+bool propMoves(PropKind kind);
 
 // The courses made in code, in layout order.
 const std::vector<CourseLayout>& builtinCourses();
@@ -91,6 +141,7 @@ inline constexpr const char* kObstacles = "Obstacles";
 inline constexpr const char* kStars = "Stars";
 inline constexpr const char* kStopLines = "StopLines";
 inline constexpr const char* kBoomArm = "BoomArm";  // the barrier's arm, beside each stop line
+inline constexpr const char* kProps = "Props";
 }  // namespace courseparts
 
 // Builds the layout object "Course<index>" under `levelsParent`, hidden: a spawn point

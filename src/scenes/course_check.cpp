@@ -58,7 +58,68 @@ std::vector<Obstacle> standingDecorations(const CourseLayout& l) {
     return out;
 }
 
+// Along the route: each barrier's stop line comes before its arm, and the car can wait short of
+// every sweep without standing in another.
+template <typename Problem>
+void checkCrossings(const CourseLayout& l, const CarShape& car,
+                    const std::vector<vehicle::PathPoint>& route,
+                    const std::vector<Obstacle>& sweeps, const std::vector<std::size_t>& owners,
+                    Problem problem) {
+    std::vector<float> along(route.size(), 0.f);
+    for (std::size_t i = 1; i < route.size(); ++i)
+        along[i] = along[i - 1] + glm::length(route[i].position - route[i - 1].position);
+    auto touches = [&](std::size_t i, const Obstacle& o, float clearance) {
+        return vehicle::poseCollides(car, {route[i].position, route[i].heading}, {o}, clearance);
+    };
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        std::size_t first = route.size();
+        for (std::size_t i = 0; i < route.size() && first == route.size(); ++i)
+            if (touches(i, sweeps[k], kHazardClearance)) first = i;
+        if (first == route.size()) continue;
+        if (owners[k] < l.stopLines.size()) {
+            const CourseStopLine& sl = l.stopLines[owners[k]];
+            const Obstacle line = box(sl.pose, {sl.width, 0.8f});
+            bool crossed = false;
+            for (std::size_t i = 0; i < first && !crossed; ++i) crossed = touches(i, line, 0.f);
+            if (!crossed)
+                problem(fmt::format("the route meets the barrier of stop line {} before its line",
+                                    owners[k]));
+        }
+        const float room = owners[k] < l.stopLines.size() ? kBarrierHoldRoom : kPropHoldRoom;
+        if (along[first] < room)
+            problem(fmt::format("the car starts too near {} to wait for it",
+                                owners[k] < l.stopLines.size()
+                                    ? fmt::format("the barrier of stop line {}", owners[k])
+                                    : fmt::format("prop {}", owners[k] - l.stopLines.size())));
+        for (std::size_t i = 0; i <= first; ++i) {
+            if (along[i] < along[first] - room) continue;
+            for (std::size_t j = 0; j < sweeps.size(); ++j)
+                if (owners[j] != owners[k] && touches(i, sweeps[j], kHazardClearance)) {
+                    problem(
+                        fmt::format("the car waiting for one moving part stands in another at "
+                                    "({:.1f}, {:.1f})",
+                                    route[i].position.x, route[i].position.y));
+                    return;
+                }
+        }
+    }
+}
+
 }  // namespace
+
+Vec2 propBaseSize(PropKind kind) {
+    switch (kind) {
+        case PropKind::SwingArm:
+            return {0.6f, 0.6f};
+        case PropKind::Nodder:
+            return {0.7f, 0.7f};
+        case PropKind::Thrower:
+            return {1.f, 1.f};
+        default:
+            break;
+    }
+    return Vec2(0.f);
+}
 
 CarShape largestCarShape() {
     CarShape big = vehicle::Autopilot::shapeOf(carDesign(0));
@@ -85,6 +146,22 @@ std::vector<Obstacle> courseHurdles(const CourseLayout& l) {
     for (const CourseStopLine& s : l.stopLines)
         out.push_back(box({barrierPostPosition(s), s.pose.heading},
                           {kBarrierPostSize.x, kBarrierPostSize.z}));
+    for (const CourseProp& p : l.props) {
+        const Vec2 size = propBaseSize(p.kind);
+        if (size != Vec2(0.f)) out.push_back(box(p.pose, size));
+    }
+    return out;
+}
+
+std::vector<Obstacle> propSweeps(const CourseLayout& l, std::vector<std::size_t>* owners) {
+    std::vector<Obstacle> out;
+    auto add = [&](const GroundBox& b, std::size_t owner) {
+        out.push_back({b.centre, b.halfExtents, radians(b.heading)});
+        if (owners) owners->push_back(owner);
+    };
+    for (std::size_t i = 0; i < l.stopLines.size(); ++i) add(barrierArmBox(l.stopLines[i]), i);
+    for (std::size_t i = 0; i < l.props.size(); ++i)
+        for (const GroundBox& b : propSweep(l.props[i])) add(b, l.stopLines.size() + i);
     return out;
 }
 
@@ -137,6 +214,26 @@ CourseCheck checkCourse(const CourseLayout& l, bool searchRoute) {
     if (vehicle::poseCollides(car, spawn, {bayBox}, 1.f))
         problem("the car starts in or beside the bay");
 
+    // What moves keeps off the car at the spawn and out of the bay, where the car stands still.
+    std::vector<std::size_t> owners;
+    const std::vector<Obstacle> sweeps = propSweeps(l, &owners);
+    for (std::size_t i = 0; i < sweeps.size(); ++i) {
+        const std::string what = owners[i] < l.stopLines.size()
+                                     ? fmt::format("the barrier of stop line {}", owners[i])
+                                     : fmt::format("prop {}", owners[i] - l.stopLines.size());
+        if (vehicle::poseCollides(car, spawn, {sweeps[i]}, 1.f))
+            problem(what + " reaches the car at the spawn");
+        if (vehicle::poseCollides(bayShape, bay, {sweeps[i]}, 1.f))
+            problem(what + " reaches into the bay");
+    }
+    for (std::size_t i = 0; i < l.props.size(); ++i) {
+        const CourseProp& p = l.props[i];
+        if (p.kind != PropKind::Thrower) continue;
+        const Vec2 at{p.throwPoint.x, p.throwPoint.z};
+        if (glm::length(at - spawn.position) < 26.f || glm::length(at - bay.position) < 26.f)
+            problem(fmt::format("prop {} throws from within 26 m of the spawn or the bay", i));
+    }
+
     // The stars: apart, clear of every hurdle, neither at the start nor in the bay.
     const CarShape starShape = rectangle(Vec2(2.f * kStarRadius));
     for (std::size_t i = 0; i < l.stars.size(); ++i) {
@@ -161,6 +258,7 @@ CourseCheck checkCourse(const CourseLayout& l, bool searchRoute) {
         return out;
     }
     const std::vector<Obstacle> decor = standingDecorations(l);
+    checkCrossings(l, car, out.route.points, sweeps, owners, problem);
     for (const vehicle::PathPoint& p : out.route.points)
         if (vehicle::poseCollides(car, {p.position, p.heading}, decor, 0.f)) {
             problem(fmt::format("the route drives through a decoration at ({:.1f}, {:.1f})",

@@ -15,8 +15,21 @@ namespace lumi {
 // course must fit it.
 vehicle::CarShape largestCarShape();
 
-// The hurdles of a course on the ground plane: its obstacles and the barrier posts.
+// The hurdles of a course on the ground plane: its obstacles, the barrier posts and the props'
+// fixed parts (a swing arm's post, a thrower).
 std::vector<vehicle::Obstacle> courseHurdles(const CourseLayout& layout);
+// The fixed part a prop stands on, on the ground plane; zero when it has none that is solid.
+Vec2 propBaseSize(PropKind kind);
+// Everything the moving parts may reach: the barriers' closed arms and the props' sweeps.
+// `owners`, when given, gets for each box its stop line (0 .. lines - 1) or lines + its prop.
+std::vector<vehicle::Obstacle> propSweeps(const CourseLayout& layout,
+                                          std::vector<std::size_t>* owners = nullptr);
+// What the autopilot keeps from a moving part, and the stretch of route before one where it
+// may stand waiting: just short of a barrier's arm (the car opens it from there), a run-up's
+// length short of anything else.
+inline constexpr float kHazardClearance = 0.3f;
+inline constexpr float kBarrierHoldRoom = 1.5f;
+inline constexpr float kPropHoldRoom = 6.5f;
 
 // How far round the spawn and the bay the autopilot looks for its route.
 inline constexpr float kAutopilotReach = 15.f;

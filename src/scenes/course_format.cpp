@@ -62,6 +62,17 @@ constexpr Names<DecorationKind, 8> kDecorationKinds{{
     {DecorationKind::Verge, "Verge"},
 }};
 
+constexpr Names<PropKind, 8> kPropKinds{{
+    {PropKind::SwingArm, "SwingArm"},
+    {PropKind::Slider, "Slider"},
+    {PropKind::Nodder, "Nodder"},
+    {PropKind::Walker, "Walker"},
+    {PropKind::Thrower, "Thrower"},
+    {PropKind::Coin, "Coin"},
+    {PropKind::Blinker, "Blinker"},
+    {PropKind::FollowLight, "FollowLight"},
+}};
+
 template <typename E, std::size_t N>
 std::string_view nameOf(E value, const Names<E, N>& names) {
     for (const auto& [v, n] : names)
@@ -86,7 +97,7 @@ std::string element(const std::string& path, std::size_t i) {
 // An object whose fields are read by name; a field it does not know is refused, so a
 // misspelt key never goes unnoticed.
 void expectObject(const json& j, const std::string& path,
-                  std::initializer_list<std::string_view> known) {
+                  const std::vector<std::string_view>& known) {
     if (!j.is_object()) throw Refusal{path, "not an object"};
     for (const auto& item : j.items()) {
         bool ok = false;
@@ -214,14 +225,102 @@ void mustBeOnGround(Vec2 p, const CourseLayout& l, const std::string& path) {
                               show(p.y), show(l.groundSize.x), show(l.groundSize.y))};
 }
 
+bool boolean(const json& j, const std::string& path) {
+    if (!j.is_boolean()) throw Refusal{path, "not true or false"};
+    return j.get<bool>();
+}
+
+float optionalWithin(const json& obj, const std::string& path, std::string_view key, float lo,
+                     float hi, float otherwise) {
+    const json* v = optional(obj, key);
+    return v ? numberWithin(*v, member(path, key), lo, hi) : otherwise;
+}
+
+// The fields each kind of prop reads; any other is refused.
+std::vector<std::string_view> propFields(PropKind kind) {
+    switch (kind) {
+        case PropKind::SwingArm:
+            return {"kind", "pose", "length", "phase"};
+        case PropKind::Slider:
+            return {"kind", "pose", "length", "range"};
+        case PropKind::Nodder:
+            return {"kind", "pose", "length", "amplitude", "speed"};
+        case PropKind::Walker:
+            return {"kind", "waypoints", "speed", "loop", "pause"};
+        case PropKind::Thrower:
+            return {"kind", "pose", "throwPoint"};
+        case PropKind::Coin:
+        case PropKind::FollowLight:
+            return {"kind", "pose", "height"};
+        case PropKind::Blinker:
+            break;
+    }
+    return {"kind", "pose"};
+}
+
+CourseProp readProp(const json& e, const std::string& path, const CourseLayout& l) {
+    if (!e.is_object()) throw Refusal{path, "not an object"};
+    CourseProp prop;
+    prop.kind = named(required(e, path, "kind"), member(path, "kind"), kPropKinds);
+    expectObject(e, path, propFields(prop.kind));
+    if (prop.kind != PropKind::Walker) {
+        prop.pose = pose(required(e, path, "pose"), member(path, "pose"));
+        mustBeOnGround(prop.pose.position, l, member(path, "pose"));
+    }
+    prop.length = optionalWithin(e, path, "length", 0.5f, 30.f, 0.f);
+    prop.range = optionalWithin(e, path, "range", 1.f, 60.f, prop.range);
+    if (const json* v = optional(e, "phase")) {
+        const int phase = integer(*v, member(path, "phase"));
+        if (phase < 1 || phase > 60)
+            throw Refusal{member(path, "phase"), fmt::format("{} is outside 1..60", phase)};
+        prop.phase = static_cast<float>(phase);
+    }
+    prop.amplitude = optionalWithin(e, path, "amplitude", 1.f, 180.f, prop.amplitude);
+    prop.speed = optionalWithin(e, path, "speed", 0.1f, 100.f, 0.f);
+    prop.pause = optionalWithin(e, path, "pause", 0.f, 600.f, 0.f);
+    prop.height = optionalWithin(e, path, "height", 0.f, 20.f, 0.f);
+    if (const json* v = optional(e, "loop")) prop.loop = boolean(*v, member(path, "loop"));
+    if (prop.kind == PropKind::Walker) {
+        const std::string at = member(path, "waypoints");
+        const json& points = array(required(e, path, "waypoints"), at);
+        if (points.size() < 2)
+            throw Refusal{at, fmt::format("{} given, a walker needs at least 2", points.size())};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::string pp = element(at, i);
+            if (!points[i].is_array() || points[i].size() != 2)
+                throw Refusal{pp, "not an array of 2 numbers"};
+            const Vec2 w{numberWithin(points[i][0], element(pp, 0), -kCourseMaxCoordinate,
+                                      kCourseMaxCoordinate),
+                         numberWithin(points[i][1], element(pp, 1), -kCourseMaxCoordinate,
+                                      kCourseMaxCoordinate)};
+            mustBeOnGround(w, l, pp);
+            prop.waypoints.push_back(w);
+        }
+        prop.pose = {prop.waypoints.front(), 0.f};
+    }
+    if (prop.kind == PropKind::Thrower) {
+        const std::string at = member(path, "throwPoint");
+        const json& t = required(e, path, "throwPoint");
+        if (!t.is_array() || t.size() != 3) throw Refusal{at, "not an array of 3 numbers"};
+        prop.throwPoint = {
+            numberWithin(t[0], element(at, 0), -kCourseMaxCoordinate, kCourseMaxCoordinate),
+            numberWithin(t[1], element(at, 1), 0.f, 30.f),
+            numberWithin(t[2], element(at, 2), -kCourseMaxCoordinate, kCourseMaxCoordinate)};
+        mustBeOnGround({prop.throwPoint.x, prop.throwPoint.z}, l, at);
+    }
+    return prop;
+}
+
 CourseLayout readCourse(const json& j, int index) {
     expectObject(j, "",
                  {"format", "layout", "name", "setting", "ground", "spawn", "bay", "stars",
-                  "stopLines", "obstacles", "decorations"});
+                  "stopLines", "obstacles", "decorations", "props"});
     const int version = integer(required(j, "", "format"), "format");
-    if (version != kCourseFormatVersion)
-        throw Refusal{"format", fmt::format("version {} is not read by this game (it reads {})",
-                                            version, kCourseFormatVersion)};
+    if (version < 1 || version > kCourseFormatVersion)
+        throw Refusal{"format",
+                      fmt::format("version {} is not read by this game (it reads 1 to {})", version,
+                                  kCourseFormatVersion)};
+    if (version < 2 && optional(j, "props")) throw Refusal{"props", "needs format 2"};
     const int layoutNumber = integer(required(j, "", "layout"), "layout");
     if (layoutNumber != index)
         throw Refusal{"layout",
@@ -298,6 +397,12 @@ CourseLayout readCourse(const json& j, int index) {
             d.variant = optionalVariant(e, path);
             l.decorations.push_back(d);
         }
+    }
+
+    if (const json* props = optional(j, "props")) {
+        array(*props, "props");
+        for (std::size_t i = 0; i < props->size(); ++i)
+            l.props.push_back(readProp((*props)[i], element("props", i), l));
     }
     return l;
 }
@@ -417,7 +522,38 @@ std::string courseJson(const CourseLayout& l, int index) {
         kindEntry(e, d);
         items.push_back(std::move(e));
     }
-    writeList(out, "decorations", items, true);
+    writeList(out, "decorations", items, false);
+
+    items.clear();
+    for (const CourseProp& p : l.props) {
+        ordered_json e{{"kind", nameOf(p.kind, kPropKinds)}};
+        if (p.kind == PropKind::Walker) {
+            ordered_json points = ordered_json::array();
+            for (Vec2 w : p.waypoints) points.push_back({num(w.x), num(w.y)});
+            e["waypoints"] = points;
+            if (p.speed > 0.f) e["speed"] = num(p.speed);
+            if (!p.loop) e["loop"] = false;
+            if (p.pause > 0.f) e["pause"] = num(p.pause);
+            items.push_back(std::move(e));
+            continue;
+        }
+        e["pose"] = poseJson(p.pose);
+        const auto fields = propFields(p.kind);
+        auto has = [&](std::string_view f) {
+            return std::find(fields.begin(), fields.end(), f) != fields.end();
+        };
+        if (has("length") && p.length > 0.f) e["length"] = num(p.length);
+        if (has("range") && p.range != CourseProp{}.range) e["range"] = num(p.range);
+        if (has("phase") && p.phase > 0.f) e["phase"] = static_cast<int>(std::lround(p.phase));
+        if (has("amplitude") && p.amplitude != CourseProp{}.amplitude)
+            e["amplitude"] = num(p.amplitude);
+        if (has("speed") && p.speed > 0.f) e["speed"] = num(p.speed);
+        if (has("height") && p.height > 0.f) e["height"] = num(p.height);
+        if (has("throwPoint"))
+            e["throwPoint"] = {num(p.throwPoint.x), num(p.throwPoint.y), num(p.throwPoint.z)};
+        items.push_back(std::move(e));
+    }
+    writeList(out, "props", items, true);
     out << "}\n";
     return out.str();
 }

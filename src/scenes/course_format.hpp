@@ -18,7 +18,8 @@ namespace lumi {
 class Engine;
 class Log;
 
-inline constexpr int kCourseFormatVersion = 1;
+// Version 2 adds the props; files of version 1 still load.
+inline constexpr int kCourseFormatVersion = 2;
 inline constexpr int kCourseCount = 104;
 
 // Largest ground, in metres along each side, and farthest coordinate from the origin.

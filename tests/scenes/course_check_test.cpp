@@ -61,6 +61,13 @@ TEST_P(CourseFault, IsFound) {
 CourseObstacle at(ObstacleKind kind, Vec2 p, float heading = 0.f, Vec3 size = Vec3(0.f)) {
     return {kind, {p, heading}, size, 0};
 }
+// A prop facing +z, so that what it moves reaches towards +x.
+CourseProp prop(PropKind kind, Vec2 p) {
+    CourseProp out;
+    out.kind = kind;
+    out.pose = {p, 0.f};
+    return out;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CourseFault,
@@ -126,12 +133,45 @@ INSTANTIATE_TEST_SUITE_P(
                   l.obstacles.push_back(at(ObstacleKind::Wall, {0.f, 8.f}, 0.f, {26.f, 2.f, 0.4f}));
               },
               "no route from the spawn to the bay"},
-        Fault{"BarrierPostInTheWay",
+        Fault{
+            "BarrierPostInTheWay",
+            [](CourseLayout& l) {
+                // A stop line so narrow that its post stands in the bay.
+                l.stopLines.push_back({{l.bay.position + Vec2(1.2f, -kBarrierSetBack), 0.f}, 0.1f});
+            },
+            "overlaps the bay"},
+        Fault{"SwingArmOverTheBay",
               [](CourseLayout& l) {
-                  // A stop line so wide that its post stands in the bay.
-                  l.stopLines.push_back({{l.bay.position + Vec2(1.2f, -1.6f), 0.f}, 0.1f});
+                  l.props.push_back(prop(PropKind::SwingArm, l.bay.position - Vec2(3.f, 0.f)));
               },
-              "overlaps the bay"},
+              "prop 0 reaches into the bay"},
+        Fault{"WalkerThroughTheSpawn",
+              [](CourseLayout& l) {
+                  CourseProp p = prop(PropKind::Walker, l.spawn.position);
+                  p.waypoints = {l.spawn.position - Vec2(4.f, 0.f),
+                                 l.spawn.position + Vec2(4.f, 0.f)};
+                  l.props.push_back(p);
+              },
+              "prop 0 reaches the car at the spawn"},
+        Fault{"BarrierFacingTheWayBack",
+              [](CourseLayout& l) {
+                  // Its arm comes before its line on the way to the bay.
+                  l.stopLines.push_back({{{0.f, 0.f}, 180.f}, 7.f});
+              },
+              "meets the barrier of stop line 0 before its line"},
+        Fault{"SwingArmsTooCloseToWaitBetween",
+              [](CourseLayout& l) {
+                  l.props.push_back(prop(PropKind::SwingArm, {-4.f, -4.f}));
+                  l.props.push_back(prop(PropKind::SwingArm, {-4.f, 0.f}));
+              },
+              "waiting for one moving part stands in another"},
+        Fault{"ThrowerBesideTheSpawn",
+              [](CourseLayout& l) {
+                  CourseProp p = prop(PropKind::Thrower, l.spawn.position + Vec2(8.f, 4.f));
+                  p.throwPoint = worldPoint(p.pose.position, 3.f);
+                  l.props.push_back(p);
+              },
+              "throws from within 26 m"},
         Fault{"TreeOnTheRoute",
               [](CourseLayout& l) {
                   l.decorations.push_back({DecorationKind::Tree, {{0.f, -8.f}, 0.f}, Vec3(0.f), 0});
@@ -195,8 +235,12 @@ TEST_P(GameCourseParts, BuildOneSpawnOneBayThreeStars) {
         EXPECT_EQ(tags["Finish"], 1) << file;
         EXPECT_EQ(tags["star"], 3) << file;
         EXPECT_EQ(tags["atstop"], static_cast<int>(l.stopLines.size())) << file;
-        EXPECT_EQ(tags["hurdle"], static_cast<int>(l.obstacles.size() + l.stopLines.size()))
-            << file;
+        // Each stop line's post and arm; a swing arm's or a nodder's foot and arm, a thrower and
+        // its ball, a slider's block, a walker.
+        int expected = static_cast<int>(l.obstacles.size() + 2 * l.stopLines.size());
+        for (const CourseProp& p : l.props)
+            expected += propBaseSize(p.kind) != Vec2(0.f) ? 2 : propMoves(p.kind) ? 1 : 0;
+        EXPECT_EQ(tags["hurdle"], expected) << file;
     }
 }
 

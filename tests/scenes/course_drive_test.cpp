@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/ui.hpp"
+#include "game/level/Failecomplete_check.hpp"
 #include "game/level/LevelAutopilot.hpp"
 #include "game/menu/GuiManagers.hpp"
 #include "game/state/keys.hpp"
@@ -53,7 +54,13 @@ protected:
                state().rfind("no path", 0) != 0)
             engine->runFrames(15, kFrame);
         const std::string outcome = prefs().getString(keys::kOutcome);
-        if (outcome == "failed") return "failed: " + prefs().getString(keys::kFailedDueToTime);
+        if (outcome == "failed") {
+            // Which hurdle, to tell a moving part from the course's fixed ones.
+            const Object* hit = Failecomplete_check::pointofcontact;
+            std::string what = hit ? hit->name : "?";
+            if (hit && hit->parent()) what = hit->parent()->name + "/" + what;
+            return "failed: " + prefs().getString(keys::kFailedDueToTime) + " (" + what + ")";
+        }
         if (outcome != "completed") return "not parked in time; the autopilot is " + state();
         return outcome;
     }

@@ -31,6 +31,27 @@ CourseLayout sample() {
     l.obstacles.push_back({ObstacleKind::Pillar, {{6.f, 10.f}, 45.f}, Vec3(0.f), 0});
     l.decorations.push_back({DecorationKind::LampPost, {{17.f, 0.f}, -90.f}, Vec3(0.f), 0});
     l.decorations.push_back({DecorationKind::Marking, {{0.f, 20.f}, 0.f}, {0.15f, 0.01f, 2.f}, 1});
+    // One of each prop, with settings off their defaults where a kind has them.
+    auto prop = [&](PropKind kind, Vec2 at) -> CourseProp& {
+        CourseProp p;
+        p.kind = kind;
+        p.pose = {at, 90.f};
+        return l.props.emplace_back(p);
+    };
+    prop(PropKind::SwingArm, {-4.f, 5.f}).phase = 7.f;
+    prop(PropKind::Slider, {-4.f, 8.f}).range = 12.f;
+    CourseProp& nod = prop(PropKind::Nodder, {-4.f, 11.f});
+    nod.amplitude = 70.f;
+    nod.speed = 12.f;
+    CourseProp& walker = prop(PropKind::Walker, {-3.f, 14.f});
+    walker.pose.heading = 0.f;
+    walker.waypoints = {{-3.f, 14.f}, {3.f, 14.f}, {3.f, 16.f}};
+    walker.loop = false;
+    walker.pause = 2.5f;
+    prop(PropKind::Thrower, {10.f, -20.f}).throwPoint = {10.f, 3.f, -19.f};
+    prop(PropKind::Coin, {2.f, -8.f}).height = 1.5f;
+    prop(PropKind::Blinker, {-4.f, -5.6f});
+    prop(PropKind::FollowLight, {-8.f, 0.f}).height = 5.f;
     return l;
 }
 
@@ -63,8 +84,38 @@ TEST(CourseFormat, WritesWhatItReadsBack) {
     ASSERT_EQ(back->decorations.size(), 2u);
     EXPECT_EQ(back->decorations[1].kind, DecorationKind::Marking);
     EXPECT_EQ(back->decorations[1].variant, 1);
+    ASSERT_EQ(back->props.size(), l.props.size());
+    for (std::size_t i = 0; i < l.props.size(); ++i) {
+        const CourseProp &a = back->props[i], &b = l.props[i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.pose.position, b.pose.position) << i;
+        EXPECT_EQ(a.pose.heading, b.pose.heading) << i;
+        EXPECT_EQ(a.phase, b.phase) << i;
+        EXPECT_EQ(a.range, b.range) << i;
+        EXPECT_EQ(a.amplitude, b.amplitude) << i;
+        EXPECT_EQ(a.speed, b.speed) << i;
+        EXPECT_EQ(a.waypoints, b.waypoints) << i;
+        EXPECT_EQ(a.loop, b.loop) << i;
+        EXPECT_EQ(a.pause, b.pause) << i;
+        EXPECT_EQ(a.throwPoint, b.throwPoint) << i;
+        EXPECT_EQ(a.height, b.height) << i;
+    }
     // Written again, the text is the same: files stay stable under a load and save.
     EXPECT_EQ(courseJson(*back, 17), courseJson(l, 17));
+}
+
+// A file of the first format, which had no props, still loads; one that gives them is refused.
+TEST(CourseFormat, ReadsTheFirstFormatWithoutProps) {
+    json j = json::parse(courseJson(sample(), 17));
+    j["format"] = 1;
+    std::string error;
+    EXPECT_FALSE(parse(j.dump(), error));
+    EXPECT_EQ(error, "course_017.json: layout 17: props: needs format 2");
+    j.erase("props");
+    const auto l = parse(j.dump(), error);
+    ASSERT_TRUE(l) << error;
+    EXPECT_TRUE(l->props.empty());
+    EXPECT_EQ(l->stopLines.size(), 1u);
 }
 
 TEST(CourseFormat, OptionalFieldsTakeTheirDefaults) {
@@ -156,9 +207,24 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"StopLineNarrow", "/stopLines/0/width", 0, "stopLines[0].width: 0 is not above 0"},
         Broken{"NoObstacleList", "/obstacles", nullptr, "obstacles: missing"},
         Broken{"EmptyName", "/name", "", "name: empty"},
-        Broken{"NewerFormat", "/format", 2,
-               "format: version 2 is not read by this game (it reads 1)"},
+        Broken{"NewerFormat", "/format", 3,
+               "format: version 3 is not read by this game (it reads 1 to 2)"},
         Broken{"NoFormat", "/format", nullptr, "format: missing"},
+        Broken{"UnknownProp", "/props/0/kind", "Windmill",
+               "props[0].kind: unknown name \"Windmill\" (one of SwingArm, Slider, Nodder, "
+               "Walker, Thrower, Coin, Blinker, FollowLight)"},
+        Broken{"FieldOfAnotherKind", "/props/0/range", 10, "props[0].range: unknown field"},
+        Broken{"PhaseNotWhole", "/props/0/phase", 6.5, "props[0].phase: not a whole number"},
+        Broken{"SliderRunsTooFar", "/props/1/range", 100, "props[1].range: 100 is outside 1..60"},
+        Broken{"WalkerWithOnePoint", "/props/3/waypoints", json::array({json::array({0, 0})}),
+               "props[3].waypoints: 1 given, a walker needs at least 2"},
+        Broken{"WalkerOffTheGround", "/props/3/waypoints/1/0", 40,
+               "props[3].waypoints[1]: (40, 14) is off the ground (30 by 60 around the origin)"},
+        Broken{"LoopNotABool", "/props/3/loop", 1, "props[3].loop: not true or false"},
+        Broken{"ThrowerWithoutPoint", "/props/4/throwPoint", nullptr,
+               "props[4].throwPoint: missing"},
+        Broken{"ThrowFromTheSky", "/props/4/throwPoint/1", 80,
+               "props[4].throwPoint[1]: 80 is outside 0..30"},
         Broken{"OtherLayout", "/layout", 16, "layout: the file says 16, its name says 17"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.what); });
 

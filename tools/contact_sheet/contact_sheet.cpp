@@ -1,6 +1,7 @@
 // Draws every course from above with the game's renderer, off screen, into one contact sheet
 // PNG: a grid of thumbnails, each with its layout number, the planned route of the largest
-// car (cyan forwards, magenta in reverse) and rings round the three stars.
+// car (cyan forwards, magenta in reverse), rings round the three stars, and what the moving
+// props may reach (orange boxes; a thrower's throw point as an orange ring).
 //
 //   course_contact_sheet [--out FILE.png] [--dir COURSES] [--size PX] [--columns N]
 //                        [--first I] [--count N] [--plain] [--first-view [--car N]]
@@ -156,6 +157,22 @@ void overlay(Texture& t, const CourseLayout& l, int size) {
         std::max(3.f, project({kStarRadius, 0.f}, l, size).x - project({0.f, 0.f}, l, size).x);
     for (const Vec3& s : l.stars)
         ring(t, project({s.x, s.z}, l, size), starPx + 1.f, {1.f, 0.9f, 0.f, 1.f});
+    // The moving parts' sweeps, so a course's challenge shows from above.
+    const Color sweep{1.f, 0.5f, 0.05f, 0.95f};
+    for (const vehicle::Obstacle& b : propSweeps(l)) {
+        const Vec2 f = vehicle::forwardOf(b.heading) * b.halfExtents.y;
+        const Vec2 r = vehicle::sideOf(b.heading) * b.halfExtents.x;
+        const Vec2 corners[] = {b.center + f + r, b.center + f - r, b.center - f - r,
+                                b.center - f + r};
+        for (int k = 0; k < 4; ++k)
+            line(t, project(corners[k], l, size), project(corners[(k + 1) % 4], l, size), sweep);
+    }
+    for (const CourseProp& p : l.props) {
+        if (p.kind != PropKind::Thrower) continue;
+        const Vec2 from{p.throwPoint.x, p.throwPoint.z};
+        const float px = project({1.5f, 0.f}, l, size).x - project({0.f, 0.f}, l, size).x;
+        ring(t, project(from, l, size), std::max(2.f, px), sweep);
+    }
     if (!route.found) {
         line(t, {0.f, 0.f}, {static_cast<float>(size), static_cast<float>(size)},
              {1.f, 0.f, 0.f, 1.f});

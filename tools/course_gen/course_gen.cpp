@@ -23,6 +23,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "platform/vehicle/path_follower.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
@@ -324,6 +325,9 @@ struct Draft {
 
     // A stop line across a leg, its barrier post at the left edge.
     void stopLine(std::size_t leg, float u) {
+        // The arm stands kBarrierSetBack beyond the line, clear of the corner ahead.
+        if (leg + 2 < line.size())
+            u = std::min(u, legLength(leg) - kBarrierSetBack - width * 0.5f - 1.5f);
         const float w = width - 1.3f;
         const Vec2 centre = along(leg, u, 0.5f);
         l.stopLines.push_back({{centre, headingOf(dir(leg))}, w});
@@ -349,6 +353,109 @@ struct Draft {
         }
     }
 
+    // --- the props ---
+
+    // No obstacle stands in the lane within `reach` metres either side of the line across leg
+    // `leg` at `u`, so that what crosses there has the lane to itself.
+    bool clearAcross(std::size_t leg, float u, float reach) const {
+        const Vec2 d = dir(leg);
+        for (const CourseObstacle& o : l.obstacles) {
+            const Vec2 q = o.pose.position - line[leg];
+            if (std::fabs(glm::dot(q, d) - u) < reach &&
+                std::fabs(glm::dot(q, rightOf(d))) < width * 0.5f - 0.2f)
+                return false;
+        }
+        for (const CourseStopLine& s : l.stopLines) {
+            const Vec2 q = s.pose.position - line[leg];
+            if (std::fabs(glm::dot(q, rightOf(d))) < width &&
+                glm::dot(q, d) > u - kBarrierSetBack - reach - 6.f && glm::dot(q, d) < u + reach)
+                return false;
+        }
+        return true;
+    }
+
+    // Something that crosses leg `leg` at `u`, reaching from the `side` edge across.
+    void crossing(PropKind kind, std::size_t leg, float u, float side, Rng& r) {
+        const float h = width * 0.5f;
+        const Vec2 d = dir(leg);
+        CourseProp p;
+        p.kind = kind;
+        // The heading's right is the way the part reaches: from the `side` edge to the other.
+        p.pose = {along(leg, u, side * (h - 0.5f)), headingOf(side > 0.f ? -d : d)};
+        switch (kind) {
+            case PropKind::SwingArm:
+                p.length = width - 1.5f;
+                p.phase = static_cast<float>(5 + r.below(5));
+                break;
+            case PropKind::Nodder:
+                p.length = width - 1.2f;
+                p.amplitude = 70.f;  // down to the car's roof, not to the ground
+                break;
+            case PropKind::Slider: {
+                p.length = 1.2f;
+                p.pose.position = along(leg, u, side * (h - 0.9f));
+                holes.push_back({leg, -side, u - 1.1f, u + 1.1f});
+                for (float k = 4.f; k <= 30.f; k += 4.f)
+                    keepClear.push_back(along(leg, u, side * (h - 0.9f) - side * k));
+                break;
+            }
+            case PropKind::Walker: {
+                p.loop = r.chance(0.75f);
+                p.pause = r.uniform(2.5f, 4.f);
+                const Vec2 a = along(leg, u, side * (h - 0.7f)),
+                           b = along(leg, u, -side * (h - 0.7f));
+                p.waypoints = {a, b};
+                // One that does not loop ends its walk on the far kerb, out of the way.
+                if (!p.loop) p.waypoints = {a, b, b + d * 1.5f};
+                p.pose = {a, 0.f};
+                break;
+            }
+            default:
+                break;
+        }
+        l.props.push_back(p);
+    }
+
+    // A site for a crossing on one of `legs`: the first with room somewhere along it, a run-up
+    // from the spawn and well short of the bay.
+    bool crossSomewhere(PropKind kind, std::initializer_list<std::size_t> legs, Rng& r) {
+        for (std::size_t leg : legs) {
+            if (leg + 1 >= line.size()) continue;
+            const float len = legLength(leg);
+            if (len < 14.f) continue;
+            for (int tries = 0; tries < 6; ++tries) {
+                const float u = len * r.uniform(0.3f, 0.7f);
+                const Vec2 at = along(leg, u, 0.f);
+                if (glm::length(at - l.spawn.position) < 11.f ||
+                    glm::length(at - l.bay.position) < glm::length(l.baySize) * 0.5f + 4.f ||
+                    !clearAcross(leg, u, 2.5f))
+                    continue;
+                // A slider runs far out: never into another lane, where it would pass too often.
+                bool strays = false;
+                const float side = r.sign();
+                for (float k = width * 0.5f + 1.5f; kind == PropKind::Slider && k <= 32.f; k += 1.f)
+                    strays = strays || inLane(along(leg, u, -side * k), 1.5f);
+                if (strays) continue;
+                crossing(kind, leg, u, side, r);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Coins by the kerbs along the way.
+    void coins(int count, Rng& r) {
+        for (int k = 0; k < count; ++k) {
+            const std::size_t leg =
+                static_cast<std::size_t>(r.below(static_cast<int>(line.size()) - 1));
+            const float u = legLength(leg) * r.uniform(0.25f, 0.75f);
+            CourseProp p;
+            p.kind = PropKind::Coin;
+            p.pose = {along(leg, u, r.sign() * (width * 0.5f - 0.7f)), 0.f};
+            l.props.push_back(p);
+        }
+    }
+
     // Centres the paved ground on the course and moves everything to match.
     void centre() {
         Vec2 lo(1e9f), hi(-1e9f);
@@ -361,6 +468,12 @@ struct Draft {
             const Vec3 s = colliderSize(o);
             grow(o.pose.position, 0.5f * std::max(s.x, s.z) + 0.3f);
         }
+        for (const CourseProp& p : l.props) {
+            grow(p.pose.position, 1.f);
+            for (const GroundBox& b : propSweep(p))
+                grow(b.centre, std::max(b.halfExtents.x, b.halfExtents.y) + 0.5f);
+            if (p.kind == PropKind::Thrower) grow({p.throwPoint.x, p.throwPoint.z}, 1.f);
+        }
         const Vec2 c = (lo + hi) * 0.5f;
         l.groundSize = glm::ceil(hi - lo + Vec2(1.f));
         auto move = [&](Vec2& p) { p -= c; };
@@ -369,6 +482,11 @@ struct Draft {
         for (auto& o : l.obstacles) move(o.pose.position);
         for (auto& d : l.decorations) move(d.pose.position);
         for (auto& s : l.stopLines) move(s.pose.position);
+        for (auto& p : l.props) {
+            move(p.pose.position);
+            for (auto& w : p.waypoints) move(w);
+            p.throwPoint -= Vec3(c.x, 0.f, c.y);
+        }
         for (auto& p : line) move(p);
         for (auto& p : keepClear) move(p);
     }
@@ -706,6 +824,55 @@ std::size_t middleLeg(const Draft& f) {
     return best;
 }
 
+// The props, more and livelier later in the game: barriers and coins from the start, swing arms
+// and walkers in the middle, sliders and nodders after them, throwers near the end. They draw
+// on numbers of their own, so the rest of a course stays as it was drawn before it had props.
+void placeProps(Draft& f, int index, std::uint64_t seed, int attempt) {
+    Rng r(seed * 7777777ull + static_cast<std::uint64_t>(index) * 104729ull +
+          static_cast<std::uint64_t>(attempt) * 31ull);
+    auto within = [&](int lo, int hi) { return index >= lo && index <= hi; };
+    using P = PropKind;
+    if (index == 1 || index == 2) f.stopLine(0, 14.f);
+    f.coins(index < 8 ? 2 : 3, r);
+    const std::size_t legs = f.line.size() - 1;
+    if (within(28, 35)) f.crossSomewhere(P::SwingArm, {0, 1}, r);
+    if (within(36, 43)) f.crossSomewhere(P::Walker, {legs - 1}, r);
+    if (within(44, 53)) f.crossSomewhere(P::Walker, {0, 1}, r);
+    if (within(54, 63)) f.crossSomewhere(index % 2 ? P::Walker : P::SwingArm, {1, 2}, r);
+    if (within(64, 73)) f.crossSomewhere(index % 2 ? P::Walker : P::SwingArm, {2, 3, 4, 5}, r);
+    if (within(74, 81)) f.crossSomewhere(P::Slider, {1}, r);
+    if (within(82, 88)) f.crossSomewhere(index % 2 ? P::Walker : P::Nodder, {3, 1, 5}, r);
+    if (within(89, 103)) {
+        const std::size_t busy = middleLeg(f);
+        const P kind = index % 2 ? P::Walker : P::SwingArm;
+        for (std::size_t leg : {std::size_t{1}, std::size_t{2}, std::size_t{3}})
+            if (leg != busy && f.crossSomewhere(kind, {leg}, r)) break;
+        // Behind the start, so that its balls land on the way already driven.
+        CourseProp t;
+        t.kind = P::Thrower;
+        const Vec2 back = f.line[0] - f.dir(0) * 30.f + rightOf(f.dir(0)) * r.uniform(-6.f, 6.f);
+        t.pose = {back, headingOf(f.dir(0))};
+        t.throwPoint = worldPoint(back + f.dir(0) * 1.2f, 2.5f);
+        f.keepClear.push_back(back);
+        f.l.props.push_back(t);
+    }
+    // Lights: a blinker by each barrier, a lamp that follows the car on night courses.
+    for (const CourseStopLine& s : f.l.stopLines) {
+        CourseProp b;
+        b.kind = P::Blinker;
+        const float a = s.pose.heading * kPi / 180.f;
+        const Vec2 fwd{std::sin(a), std::cos(a)}, right = rightOf(fwd);
+        b.pose = {s.pose.position - right * (s.width * 0.5f + 0.45f) - fwd * 0.6f, 0.f};
+        f.l.props.push_back(b);
+    }
+    if (f.l.setting == S::Night || f.l.setting == S::Garage) {
+        CourseProp light;
+        light.kind = P::FollowLight;
+        light.pose = {f.along(0, f.legLength(0) * 0.5f, -(f.width * 0.5f + 1.2f)), 0.f};
+        f.l.props.push_back(light);
+    }
+}
+
 // Draws course `index`, a little roomier on each further `attempt`.
 Draft draw(int index, std::uint64_t seed, int attempt) {
     Draft f;
@@ -887,14 +1054,52 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
                        10.4f - 1.6f * t + room);
             break;
     }
-    f.buildCorridor();
     f.placeSpawn();
+    // After the spawn and the bay, which they keep away from; before the walls, which open for
+    // the sliders.
+    placeProps(f, index, seed, attempt);
+    f.buildCorridor();
     f.centre();
     decorate(f);
     f.l.name = settingWord(setting) + " " + word;
     return f;
 }
 }  // namespace
+
+// Seconds the car takes through each moving prop's sweep at the speed the autopilot's follower
+// plans there; a prop that moves fast wants the route past it straight and quick.
+bool tooSlowPast(const CourseLayout& l, const vehicle::PlanResult& route, std::size_t& slow) {
+    const vehicle::CarShape car = largestCarShape();
+    vehicle::PathFollower follower(car);
+    follower.setPath(route.points);
+    const std::vector<float> speeds = follower.plannedSpeeds(route.points);
+    for (std::size_t k = 0; k < l.props.size(); ++k) {
+        const CourseProp& p = l.props[k];
+        if (!propMoves(p.kind) || p.kind == PropKind::Thrower) continue;
+        std::vector<vehicle::Obstacle> sweep;
+        for (const GroundBox& b : propSweep(p))
+            sweep.push_back({b.centre, b.halfExtents, b.heading * kPi / 180.f});
+        float seconds = 0.f;
+        bool reversing = false;
+        for (std::size_t i = 1; i < route.points.size(); ++i) {
+            const auto& q = route.points[i];
+            if (!vehicle::poseCollides(car, {q.position, q.heading}, sweep, kHazardClearance))
+                continue;
+            const float ds = glm::length(q.position - route.points[i - 1].position);
+            seconds += ds / std::max(0.3f, speeds[i]);
+            reversing = reversing || q.reverse;
+        }
+        // The gaps each leaves: a slider's come every 3 s, a nodder's shorter than an arm's; the
+        // car backs out slower than it counts on.
+        float limit = p.kind == PropKind::Slider ? 1.5f : p.kind == PropKind::Nodder ? 2.f : 3.8f;
+        if (reversing) limit *= 0.6f;
+        if (seconds > limit) {
+            slow = k;
+            return true;
+        }
+    }
+    return false;
+}
 
 int main(int argc, char** argv) {
     std::filesystem::path out = std::filesystem::path(LUMI_ASSET_DIR) / "courses";
@@ -923,7 +1128,17 @@ int main(int argc, char** argv) {
         for (int attempt = 0; attempt < 8 && !done; ++attempt) {
             Draft f = draw(index, seed, attempt);
             const bool routed = placeStars(f, index % 3 == 1);
-            const CourseCheck check = checkCourse(f.l);
+            CourseCheck check = checkCourse(f.l);
+            std::size_t slow = 0;
+            while (routed && check.ok() && tooSlowPast(f.l, check.route, slow)) {
+                // Late attempts give up on the prop rather than on the course.
+                if (attempt < 5) {
+                    check.problems.push_back(fmt::format("the route is slow past prop {}", slow));
+                    break;
+                }
+                f.l.props.erase(f.l.props.begin() + static_cast<std::ptrdiff_t>(slow));
+                check = checkCourse(f.l);
+            }
             if (!routed || !check.ok()) {
                 std::printf("  course %3d attempt %d: %s\n", index, attempt,
                             routed ? check.problems.front().c_str() : "no route");

@@ -83,6 +83,11 @@ void LevelAutopilot::frame() {
     if (!car || !bay) return;
     pilot_ = std::make_unique<vehicle::Autopilot>(engine());
     pilot_->selectGear = [this](bool reverse) { selectGear(reverse); };
+    // The course's moving parts, shown ones only: a hidden course's props are not in the way.
+    pilot_->hazards = [this] {
+        const auto all = engine().findAll<vehicle::MovingHazard>();
+        return std::vector<const vehicle::MovingHazard*>(all.begin(), all.end());
+    };
     pilot_->start(*car, {vehicle::Autopilot::poseOf(*bay), true});
     log().info("autopilot: {}", state());
 }

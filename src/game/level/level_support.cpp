@@ -1,5 +1,7 @@
 #include "game/level/level_support.hpp"
 
+#include <cmath>
+
 #include "game/state/keys.hpp"
 #include "game/state/saved.hpp"
 #include "platform/vehicle/chase_camera.hpp"
@@ -84,6 +86,18 @@ void setChaseCamera(Object* cameraObject, bool on) {
     } else {
         chase->setEnabled(on);
     }
+}
+
+float pingPong(float t, float length) {
+    if (!(length > 0.f)) return 0.f;
+    const float m = std::fmod(std::fabs(t), 2.f * length);
+    return m <= length ? m : 2.f * length - m;
+}
+
+Mat4 worldWith(const Object& object, Vec3 localPosition, Quat localRotation) {
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
+                       glm::scale(Mat4(1.f), object.localScale);
+    return object.parent() ? object.parent()->worldMatrix() * local : local;
 }
 
 }  // namespace lumi::level

@@ -58,4 +58,17 @@ bool isHeld(const Object* button);
 // Switches the vehicle controller's chase camera on `cameraObject` on or off.
 void setChaseCamera(Object* cameraObject, bool on);
 
+// --- the moving props of a course ---
+
+// The props move by time, at the speeds their per-frame steps had at 60 frames a second, so a
+// course plays the same on every screen.
+inline constexpr float kPropFrameRate = 60.f;
+
+// Runs from 0 up to `length` and back down to 0 over each 2 * `length` of `t`.
+float pingPong(float t, float length);
+
+// The world matrix `object` would have with this local position and rotation (its parent and
+// scale as they are now).
+Mat4 worldWith(const Object& object, Vec3 localPosition, Quat localRotation);
+
 }  // namespace lumi::level

@@ -296,6 +296,32 @@ DriveCommand PathFollower::decide(const CarState& state, float dt) {
     return cmd;
 }
 
+std::vector<float> PathFollower::plannedSpeeds(const std::vector<PathPoint>& path) const {
+    std::vector<float> out(path.size(), 0.f);
+    // The pieces hold the path's points in order, less repeats and pieces too short to drive.
+    std::size_t piece = 0, at = 0;
+    float last = 0.f;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        for (std::size_t tries = 0; tries < 2 && piece < pieces_.size(); ++tries) {
+            const Piece& p = pieces_[piece];
+            bool found = false;
+            for (std::size_t k = at; k < p.body.size() && k < at + 8; ++k)
+                if (p.reverse == path[i].reverse &&
+                    glm::distance(p.body[k].position, path[i].position) < 1e-3f) {
+                    at = k;
+                    last = p.maxSpeed[k];
+                    found = true;
+                    break;
+                }
+            if (found || p.reverse == path[i].reverse) break;
+            ++piece;
+            at = 0;
+        }
+        out[i] = last;
+    }
+    return out;
+}
+
 bool PathFollower::pathAheadBlocked(const std::vector<Obstacle>& obstacles, float clearance) const {
     for (std::size_t p = piece_; p < pieces_.size(); ++p) {
         const std::vector<PathPoint>& body = pieces_[p].body;

@@ -65,6 +65,9 @@ public:
     bool done() const { return done_; }
     // Distance of the body centre from the path at the last update, metres.
     float crossTrackError() const { return crossTrack_; }
+    // The speed it means to drive at each point of `path` (the one last set): the curves' and the
+    // stops' limits, m/s.
+    std::vector<float> plannedSpeeds(const std::vector<PathPoint>& path) const;
     // True when a path pose still to be driven now overlaps an obstacle (one moved into the way).
     bool pathAheadBlocked(const std::vector<Obstacle>& obstacles, float clearance) const;
 
