@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -425,7 +426,7 @@ Slider& tuningSlider(Object& tab, std::string name, std::string_view title, floa
                              theme::kText, Shape::Circle);
     knob.get<Image>()->raycastTarget = false;
     bar.slider.handle = &knob;
-    bar.slider.setValueWithoutNotify(lo);
+    bar.slider.setValueWithoutNotify(std::clamp(0.f, lo, hi));  // as built
     return bar.slider;
 }
 
@@ -572,7 +573,9 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
     auto& tuning = tuningTab.add<wheelwidthcheck>();
     tuning.widthslid = &tuningSlider(tuningTab, "Width", "TYRE WIDTH", 20.f, 0.f, 0.4f);
     tuning.wheelheight = &tuningSlider(tuningTab, "Height", "TYRE SIZE", 150.f, 0.f, 0.15f);
-    tuning.suspension = &tuningSlider(tuningTab, "Suspension", "SUSPENSION", 280.f, 0.f, 1.f);
+    // Soft and raised to the left, stiff and lowered to the right; the car as built between.
+    tuning.suspension =
+        &tuningSlider(tuningTab, "Suspension", "SUSPENSION: SOFT - STIFF", 280.f, -1.f, 1.f);
     tuning.camber = &tuningSlider(tuningTab, "Camber", "CAMBER", 410.f, 0.f, 1.f);
     buildFlagPicker(m, tuningTab, shop);
 }
