@@ -577,6 +577,19 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
     tuning.suspension =
         &tuningSlider(tuningTab, "Suspension", "SUSPENSION: SOFT - STIFF", 280.f, -1.f, 1.f);
     tuning.camber = &tuningSlider(tuningTab, "Camber", "CAMBER", 410.f, 0.f, 1.f);
+    // Over the sliders while the car on show is not owned: it cannot be tuned.
+    Object& locked =
+        ui::panel(tuningTab, "Locked",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(kShopWidth, 530.f), Vec2(0.5f, 0.f)),
+                  Color(0.06f, 0.08f, 0.12f, 0.94f), 28.f);
+    ui::icon(locked, "Lock", at(Vec2(0.5f, 0.f), Vec2(0.f, 120.f), Vec2(110.f), Vec2(0.5f, 0.f)),
+             ui::lockIcon(tuningTab.engine().assets()), theme::kTextDim);
+    ui::label(
+        locked, "Text",
+        at(Vec2(0.5f, 0.f), Vec2(0.f, 260.f), Vec2(kShopWidth - 80.f, 120.f), Vec2(0.5f, 0.f)),
+        "BUY THIS CAR TO TUNE IT", 44.f, theme::kText, TextAlign::Center, false);
+    locked.setShown(false);
+    tuning.lockednote = &locked;
     buildFlagPicker(m, tuningTab, shop);
 }
 

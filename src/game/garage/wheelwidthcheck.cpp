@@ -46,6 +46,7 @@ void wheelwidthcheck::shown() {
     const bool tunable = planeselection::owned(prefs(), onShow);
     for (auto& [slider, key] : bindings())
         if (Slider* s = (this->*slider).get()) s->interactable = tunable;
+    if (Object* note = lockednote) note->setShown(!tunable);
     if (!tunable || onShow == prefs().getInt(keys::kCarUnlockedPermanent)) return;
     // Another owned car on show: it becomes the car chosen for play, and its own values are
     // loaded before anything is saved again.

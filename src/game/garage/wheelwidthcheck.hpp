@@ -20,7 +20,8 @@ public:
     Ref<Slider> suspension;
     Ref<Slider> camber;
     Ref<Slider> wheelheight;
-    bool ONETIME = false;  // the saved values are in the sliders
+    Ref<Object> lockednote;  // shown over the sliders while the car on show is not owned
+    bool ONETIME = false;    // the saved values are in the sliders
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }

@@ -60,6 +60,7 @@ TEST_F(Tuning, TunesTheOwnedCarOnShowAndLocksACarNotOwned) {
         Slider& suspension = *sliders().suspension;
         Slider& camber = *sliders().camber;
         EXPECT_EQ(suspension.interactable, c.tunable);
+        EXPECT_EQ(sliders().lockednote->activeSelf(), !c.tunable);
         EXPECT_FLOAT_EQ(suspension.value(), 0.1f * static_cast<float>(c.tuned));
         EXPECT_FLOAT_EQ(camber.value(), 0.2f * static_cast<float>(c.tuned));
 
