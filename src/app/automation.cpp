@@ -133,6 +133,9 @@ nlohmann::json dumpObject(const Object& o) {
     j["shown"] = o.shown();
     j["active"] = o.activeSelf();
     j["tag"] = o.tag;
+    // Where a world object stands in its parent; widgets have their rects instead.
+    if (!o.get<UiRect>())
+        j["localPosition"] = {o.localPosition.x, o.localPosition.y, o.localPosition.z};
     if (auto* t = o.get<Text>()) {
         j["text"] = t->text;
         j["textColor"] = colorText(t->color);

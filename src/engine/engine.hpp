@@ -85,6 +85,8 @@ public:
     Scene* activeScene() const { return scenes_.activeScene(); }
     std::string activeSceneName() const { return scenes_.activeSceneName(); }
     bool sceneChangePending() const { return scenes_.changePending(); }
+    // Delayed calls waiting for their time, of every script.
+    std::size_t pendingCalls() const { return scheduler_.pendingCalls(); }
     Scene& persistentScene() { return scenes_.persistentScene(); }
     void keepAcrossScenes(Object& object) { scenes_.keepAcrossScenes(object); }
     static bool sameSceneName(std::string_view a, std::string_view b) {

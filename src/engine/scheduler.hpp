@@ -25,6 +25,7 @@ public:
     // Null `op`: every call of the script.
     void cancel(ScriptId script, const Operation* op);
     bool pending(ScriptId script, const Operation* op) const;
+    std::size_t pendingCalls() const { return calls_.size(); }
     // Runs the calls that are due, by due time, then by order of scheduling.
     void runDueCalls();
 

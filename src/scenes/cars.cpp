@@ -606,6 +606,8 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
     for (std::size_t w = 0; w < 4; ++w) {
         Object& wheel = scene.create(std::string(parts::kWheels[w]), &root);
         wheel.localPosition = design.wheels[w].hub;
+        // A driven car's wheels roll, steer, ride and lean as its physics says.
+        if (auto* def = root.get<vehicle::CarDefinition>()) def->wheelObjects[w] = &wheel;
         Object& holder = scene.create(std::string(parts::kTyreHolder), &wheel);
         for (int i = 0; i < kTyreModelCount; ++i) {
             const TyreModel& t = kTyreModels[i];

@@ -223,6 +223,14 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
                              theme::kAccent, Shape::Circle);
     roofBar.handle = &knob;
     roofBar.setValueWithoutNotify(0.f);
+    // A press anywhere on the switch flips it: the roof opens, or shuts. The bar under it only
+    // holds and shows the state.
+    roofBar.interactable = false;
+    Object& press = ui::group(roof, "Press", ui::stretch());
+    Engine& engine = h.engine();
+    press.add<Button>().onClick.bind([bar = Ref<Scrollbar>(&roofBar), &engine] {
+        if (Scrollbar* s = bar.get()) s->setValue(engine, s->value() > 0.f ? 0.f : 1.f);
+    });
 
     if (left) {
         gm.brake2 = &brake;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -425,7 +426,7 @@ Slider& tuningSlider(Object& tab, std::string name, std::string_view title, floa
                              theme::kText, Shape::Circle);
     knob.get<Image>()->raycastTarget = false;
     bar.slider.handle = &knob;
-    bar.slider.setValueWithoutNotify(lo);
+    bar.slider.setValueWithoutNotify(std::clamp(0.f, lo, hi));  // as built
     return bar.slider;
 }
 
@@ -572,8 +573,23 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
     auto& tuning = tuningTab.add<wheelwidthcheck>();
     tuning.widthslid = &tuningSlider(tuningTab, "Width", "TYRE WIDTH", 20.f, 0.f, 0.4f);
     tuning.wheelheight = &tuningSlider(tuningTab, "Height", "TYRE SIZE", 150.f, 0.f, 0.15f);
-    tuning.suspension = &tuningSlider(tuningTab, "Suspension", "SUSPENSION", 280.f, 0.f, 1.f);
+    // Soft and raised to the left, stiff and lowered to the right; the car as built between.
+    tuning.suspension =
+        &tuningSlider(tuningTab, "Suspension", "SUSPENSION: SOFT - STIFF", 280.f, -1.f, 1.f);
     tuning.camber = &tuningSlider(tuningTab, "Camber", "CAMBER", 410.f, 0.f, 1.f);
+    // Over the sliders while the car on show is not owned: it cannot be tuned.
+    Object& locked =
+        ui::panel(tuningTab, "Locked",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(kShopWidth, 530.f), Vec2(0.5f, 0.f)),
+                  Color(0.06f, 0.08f, 0.12f, 0.94f), 28.f);
+    ui::icon(locked, "Lock", at(Vec2(0.5f, 0.f), Vec2(0.f, 120.f), Vec2(110.f), Vec2(0.5f, 0.f)),
+             ui::lockIcon(tuningTab.engine().assets()), theme::kTextDim);
+    ui::label(
+        locked, "Text",
+        at(Vec2(0.5f, 0.f), Vec2(0.f, 260.f), Vec2(kShopWidth - 80.f, 120.f), Vec2(0.5f, 0.f)),
+        "BUY THIS CAR TO TUNE IT", 44.f, theme::kText, TextAlign::Center, false);
+    locked.setShown(false);
+    tuning.lockednote = &locked;
     buildFlagPicker(m, tuningTab, shop);
 }
 

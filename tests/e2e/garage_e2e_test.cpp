@@ -161,5 +161,43 @@ TEST_F(GarageShop, BuyEquipAndWearInTheLevelSurvivingARestart) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The level's sunroof switch, pressed as a player would: the level car's roof starts shut at
+// its closed pose, slides to its open pose, and shuts again at the next press.
+TEST_F(GarageShop, LevelSunroofSwitchOpensAndShutsTheCarsRoof) {
+    const std::string press = "click Canvas1/gameplaypanel/rightgm/Sunroof/Press\n";
+    const std::string s =
+        "set-pref int modeselectionz 1\nset-pref int carUnlocked_Permanent 3\n"
+        "play-level 1\nwait-seconds 3.2\n"
+        "click Prompts/seatbel/SeatbeltButton\n"
+        "click Prompts/Key_Car_start/Box/Card/KeyButton\nwait-seconds 2.3\n"
+        "dump-scene " +
+        file("start.json") + "\n" + press +
+        "wait-seconds 3\nexpect-played sunroofsound\n"
+        "dump-scene " +
+        file("open.json") + "\n" + press + "wait-seconds 3\ndump-scene " + file("shut.json") + "\n";
+    const auto r = play("roof.txt", s);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto at = [](const json& car, const char* name) {
+        const json* o = part(car, name);
+        return o ? (*o)["localPosition"].get<std::vector<float>>() : std::vector<float>{};
+    };
+    const struct {
+        const char* scene;
+        const char* pose;
+    } steps[] = {{"start.json", "SunroofClosedPos"},
+                 {"open.json", "SunroofOpenPos"},
+                 {"shut.json", "SunroofClosedPos"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.scene);
+        const json scene = dump(step.scene);
+        const json* car = shownCar(scene);
+        ASSERT_NE(car, nullptr);
+        const auto roof = at(*car, "Sunroof"), want = at(*car, step.pose);
+        ASSERT_EQ(roof.size(), 3u);
+        ASSERT_EQ(want.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(roof[k], want[k], 1e-4f) << k;
+    }
+}
+
 }  // namespace
 }  // namespace lumi::e2e

@@ -96,5 +96,34 @@ INSTANTIATE_TEST_SUITE_P(Sample, HardDrive, ::testing::Values(0, 13, 29, 45, 58,
                              return fmt::format("{:03}", info.param);
                          });
 
+// The chassis tuning at either end of its range, on a sample of layouts and cars: every end
+// still parks (the tyre sliders at their ends too). The whole proof was driven at both ends
+// once; this keeps a few of those drives.
+struct TunedCase {
+    int layout;
+    int car;
+    float suspension, camber, width, height;
+    const char* name;
+};
+class TunedDrive : public CourseDrive, public ::testing::WithParamInterface<TunedCase> {};
+
+TEST_P(TunedDrive, ParksAtEitherEndOfTheTuning) {
+    const TunedCase& c = GetParam();
+    prefs().setInt(keys::kCarUnlockedPermanent, c.car);
+    prefs().setFloat(keys::suspension(c.car), c.suspension);
+    prefs().setFloat(keys::wheelWidthP(c.car), c.camber);
+    prefs().setFloat(keys::wheelWidth(c.car), c.width);
+    prefs().setFloat(keys::wheelHeight(c.car), c.height);
+    EXPECT_EQ(drive(1, c.layout + 1), "completed") << courseFileName(c.layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TunedDrive,
+    ::testing::Values(TunedCase{12, 0, -1.f, 0.f, 0.f, 0.f, "Soft"},           // raised, wallowing
+                      TunedCase{12, 0, 1.f, 1.f, 0.4f, 0.15f, "Stiff"},        // lowered, leaning
+                      TunedCase{77, 3, 1.f, 1.f, 0.4f, 0.15f, "StiffSports"},  // the lowest car
+                      TunedCase{41, 2, -1.f, 0.f, 0.f, 0.f, "SoftPickup"}),    // the heaviest
+    [](const ::testing::TestParamInfo<TunedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumi

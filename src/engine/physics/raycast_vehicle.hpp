@@ -19,6 +19,8 @@ struct WheelConfig {
     float dampingCompression = 2.6f;
     float frictionSlip = 2.2f;  // tyre grip, times the wheel's load
     float rollInfluence = 0.1f;
+    // Radians the wheel leans about its heading; negative tips its top in towards the body.
+    float camber = 0.f;
     bool front = false;
 };
 
@@ -33,7 +35,9 @@ struct WheelState {
 };
 
 // Wheels that ride on rays cast down from the rigid body on the same object: suspension,
-// tyre grip, drive and brake forces. Set the wheels before the object is shown.
+// tyre grip, drive and brake forces. Set the wheels before the object is shown; after that
+// their count and mounts stay, while springs, dampers, rest length, travel, grip, roll and
+// camber may change and take effect at the next step.
 class RaycastVehicle : public Cloneable<RaycastVehicle> {
 public:
     std::vector<WheelConfig> wheels;

@@ -518,6 +518,19 @@ void PhysicsWorld::Impl::writeBack(BodyHandle& b) {
 
 // --- vehicles ---
 
+namespace {
+// What of a wheel may change while it drives.
+void tune(btWheelInfo& info, const WheelConfig& w) {
+    info.m_suspensionStiffness = w.stiffness;
+    info.m_wheelsDampingRelaxation = w.dampingRelaxation;
+    info.m_wheelsDampingCompression = w.dampingCompression;
+    info.m_frictionSlip = w.frictionSlip;
+    info.m_maxSuspensionTravelCm = w.maxTravel * 100.f;
+    info.m_suspensionRestLength1 = w.suspensionRest;
+    info.m_rollInfluence = w.rollInfluence;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::createVehicle(BodyHandle& b, RaycastVehicle& v) {
     destroyVehicle(b);
     b.vehicle = &v;
@@ -527,18 +540,13 @@ void PhysicsWorld::Impl::createVehicle(BodyHandle& b, RaycastVehicle& v) {
     b.btVehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), b.raycaster.get());
     b.btVehicle->setCoordinateSystem(0, 1, 2);
     const float mass = b.rigid->mass > 0.f ? b.rigid->mass : 1.f;
+    tuning.m_maxSuspensionForce = mass * 9.81f * 4.f;
     for (const WheelConfig& w : v.wheels) {
-        tuning.m_suspensionStiffness = w.stiffness;
-        tuning.m_suspensionDamping = w.dampingRelaxation;
-        tuning.m_suspensionCompression = w.dampingCompression;
-        tuning.m_frictionSlip = w.frictionSlip;
-        tuning.m_maxSuspensionTravelCm = w.maxTravel * 100.f;
-        tuning.m_maxSuspensionForce = mass * 9.81f * 4.f;
         const Vec3 at = w.connection * b.builtScale - b.comOffset;
         btWheelInfo& info =
             b.btVehicle->addWheel(toBt(at), btVector3(0.f, -1.f, 0.f), btVector3(-1.f, 0.f, 0.f),
                                   w.suspensionRest, w.radius, tuning, w.front);
-        info.m_rollInfluence = w.rollInfluence;
+        tune(info, w);
     }
     b.btVehicle->resetSuspension();
     v.commands_.resize(v.wheels.size());
@@ -707,6 +715,8 @@ void PhysicsWorld::Impl::step(float dt) {
         if (b->btVehicle && b->kind == BodyKind::Dynamic) {
             RaycastVehicle& v = *b->vehicle;
             for (int i = 0; i < b->btVehicle->getNumWheels(); ++i) {
+                if (static_cast<std::size_t>(i) < v.wheels.size())
+                    tune(b->btVehicle->getWheelInfo(i), v.wheels[static_cast<std::size_t>(i)]);
                 const auto& cmd = v.commands_[static_cast<std::size_t>(i)];
                 b->btVehicle->setSteeringValue(cmd.steer, i);
                 b->btVehicle->applyEngineForce(cmd.drive, i);
@@ -733,6 +743,17 @@ void PhysicsWorld::Impl::step(float dt) {
                 s.contactPoint = toVec(w.m_raycastInfo.m_contactPointWS);
                 s.suspensionLength = w.m_raycastInfo.m_suspensionLength;
                 s.skid = w.m_skidInfo;
+                const std::size_t k = static_cast<std::size_t>(i);
+                if (k < v.wheels.size() && v.wheels[k].camber != 0.f) {
+                    const WheelConfig& config = v.wheels[k];
+                    // About the wheel's own heading, so that the top leans in on either side.
+                    const btVector3 up = -w.m_raycastInfo.m_wheelDirectionWS;
+                    const btVector3 heading = up.cross(w.m_raycastInfo.m_wheelAxleWS)
+                                                  .normalized()
+                                                  .rotate(up, w.m_steering);
+                    const float lean = config.connection.x < 0.f ? config.camber : -config.camber;
+                    s.rotation = glm::normalize(glm::angleAxis(lean, toVec(heading)) * s.rotation);
+                }
             }
         }
     }

@@ -31,9 +31,9 @@ int planeselection::selected() const {
     return std::clamp(prefs().getInt(keys::kCarSelected), 0, kCars - 1);
 }
 
-bool planeselection::owned(int index) const {
+bool planeselection::owned(const Prefs& prefs, int index) {
     if (index == 0) return true;
-    return index > 0 && index < kCars && prefs().getInt(keys::carUnlock(index)) == index;
+    return index > 0 && index < kCars && prefs.getInt(keys::carUnlock(index)) == index;
 }
 
 void planeselection::showOnly(int index) {

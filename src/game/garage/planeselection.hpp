@@ -44,7 +44,8 @@ public:
     Routine failedads();
 
     // Whether car `index` is owned: car 0 always, car N while "unlock" + N holds N.
-    bool owned(int index) const;
+    bool owned(int index) const { return owned(prefs(), index); }
+    static bool owned(const Prefs& prefs, int index);
 
 protected:
     void created() override;

@@ -1,6 +1,7 @@
 #include "game/garage/wheelselected.hpp"
 
 #include "game/state/keys.hpp"
+#include "platform/vehicle/car.hpp"
 
 namespace lumi {
 
@@ -12,6 +13,8 @@ const OpTable& wheelselected::table() {
 
 void wheelselected::created() {
     callLater(&wheelselected::wheelcc, kRecordAfter);
+    // Before the car first settles on its springs, so it never bobs to the tuned height.
+    if (inLevel()) applyChassis();
 }
 
 void wheelselected::wheelcc() {
@@ -32,12 +35,39 @@ void wheelselected::frame() {
     callLater(&wheelselected::wheelc, kRescaleAfter);
 }
 
+bool wheelselected::chosenForPlay() const {
+    const auto* def = object().get<vehicle::CarDefinition>();
+    return !def || def->garageIndex == prefs().getInt(keys::kCarUnlockedPermanent);
+}
+
+vehicle::ChassisTuning wheelselected::savedChassis() const {
+    const int car = prefs().getInt(keys::kCarUnlockedPermanent);
+    return {prefs().getFloat(keys::suspension(car)), prefs().getFloat(keys::wheelWidthP(car))};
+}
+
+void wheelselected::applyChassis() {
+    auto* car = object().get<vehicle::Car>();
+    if (!car) return;
+    const vehicle::ChassisTuning want = chosenForPlay() ? savedChassis() : vehicle::ChassisTuning{};
+    const vehicle::ChassisTuning& has = car->tuning();
+    if (want.suspension != has.suspension || want.camber != has.camber) car->setTuning(want);
+}
+
 void wheelselected::wheelc() {
     if (!inMenu() && !inLevel()) return;
     const int car = prefs().getInt(keys::kCarUnlockedPermanent);
-    const vehicle::TyreTuning tuning{prefs().getFloat(keys::wheelWidth(car)),
-                                     prefs().getFloat(keys::wheelHeight(car))};
+    vehicle::TyreTuning tuning;
+    if (chosenForPlay()) {
+        tuning = {prefs().getFloat(keys::wheelWidth(car)),
+                  prefs().getFloat(keys::wheelHeight(car))};
+    }
     look().setTyreScale(vehicle::tunedTyreScale(Vec3(xvalues, Yvalues, Zvalues), tuning));
+    if (inLevel()) {
+        applyChassis();
+    } else {
+        const float camber = chosenForPlay() ? savedChassis().camber : 0.f;
+        look().leanWheels(vehicle::Car::camberAngle(camber));
+    }
 }
 
 }  // namespace lumi

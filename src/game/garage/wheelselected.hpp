@@ -1,12 +1,16 @@
 #pragma once
 
 #include "game/garage/car_look.hpp"
+#include "platform/vehicle/car_design.hpp"
 
 namespace lumi {
 
 // The tyre model on every wheel (the pick in the menu, the equipped tyre in the level) and
-// the tyre holders' tuned scale: the base scale recorded after creation plus the width and
-// height offsets of the car chosen for play.
+// the tuning of the car chosen for play ("carUnlocked_Permanent"): the tyre holders' scale
+// (the base recorded after creation plus the width and height offsets), and its suspension
+// and camber: in the level through the car's physics from the moment it is made, in the
+// showroom as the wheels' lean. A car other than the one chosen for play shows no tuning, so
+// no car wears another's.
 class wheelselected : public Cloneable<wheelselected, CarLookScript> {
 public:
     static constexpr float kRecordAfter = 0.1f;   // s after creation: the base scale is read
@@ -22,6 +26,13 @@ public:
 protected:
     void created() override;
     void frame() override;
+
+private:
+    // Whether this car is the one chosen for play; a car without a garage number is.
+    bool chosenForPlay() const;
+    // The chassis tuning saved for the car chosen for play.
+    vehicle::ChassisTuning savedChassis() const;
+    void applyChassis();
 };
 
 }  // namespace lumi

@@ -9,7 +9,10 @@ class Slider;
 
 // The tuning sliders of the car chosen for play: tyre width and height, suspension and
 // camber ("widthwheel", "wheelheightp", "suspensionP", "widthwheelP" + car). They show the
-// saved values; in the menu, once those are loaded, what the player sets is saved.
+// saved values; in the menu, once those are loaded, what the player sets is saved, and only
+// to the car they were loaded for. Opened with an owned car on show, they make it the car
+// chosen for play, so the car tuned is the car seen and the car then driven; a car not owned
+// cannot be tuned.
 class wheelwidthcheck : public Cloneable<wheelwidthcheck, Script> {
 public:
     static constexpr float kLoadAfter = 0.1f;  // s: creation to loading, loading to saving
@@ -17,7 +20,8 @@ public:
     Ref<Slider> suspension;
     Ref<Slider> camber;
     Ref<Slider> wheelheight;
-    bool ONETIME = false;  // the saved values are in the sliders
+    Ref<Object> lockednote;  // shown over the sliders while the car on show is not owned
+    bool ONETIME = false;    // the saved values are in the sliders
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
@@ -27,7 +31,12 @@ public:
 
 protected:
     void created() override;
+    void shown() override;
     void frame() override;
+
+private:
+    void storeDefaults(int car);
+    int loadedFor_ = -1;  // the car whose values the sliders hold
 };
 
 }  // namespace lumi

@@ -64,6 +64,7 @@ Car::Car(const Car& o)
     : Cloneable(o),
       StepListener(),
       spec_(o.spec_),
+      tuning_(o.tuning_),
       engineOn_(o.engineOn_),
       controllable_(o.controllable_),
       neutral_(o.neutral_),
@@ -105,28 +106,65 @@ Car& Car::equip(Object& root) {
     if (std::none_of(colliders.begin(), colliders.end(),
                      [](const Collider* c) { return !c->isTrigger; }))
         root.add<BoxCollider>(design.bodySize, design.bodyCentre);
-    if (!root.get<RaycastVehicle>()) {
-        auto& v = root.add<RaycastVehicle>();
-        for (const WheelSpec& ws : wheelsOf(design)) {
-            WheelConfig w;
-            w.radius = ws.radius;
-            w.suspensionRest = std::max(0.05f, design.suspensionRest);
-            w.maxTravel = w.suspensionRest;
-            w.stiffness = design.suspensionStiffness;
-            w.dampingRelaxation = design.suspensionDamping;
-            w.dampingCompression = design.suspensionCompression;
-            w.frictionSlip = design.frictionSlip;
-            w.rollInfluence = design.rollInfluence;
-            w.front = ws.steered;
-            // Mounted so that the wheel sits at its hub when the car stands on its springs.
-            const float sag =
-                std::min(0.8f * w.suspensionRest, kGravity / (4.f * std::max(1.f, w.stiffness)));
-            w.connection = ws.hub + kUp * (w.suspensionRest - sag);
-            v.wheels.push_back(w);
-        }
-    }
+    if (!root.get<RaycastVehicle>()) root.add<RaycastVehicle>().wheels = wheelConfigs(design);
     if (Car* car = root.get<Car>()) return *car;
     return root.add<Car>();
+}
+
+std::vector<WheelConfig> Car::wheelConfigs(const CarDesign& design, const ChassisTuning& tuning) {
+    const float s = std::clamp(tuning.suspension, -1.f, 1.f);
+    const float rate =
+        s < 0.f ? glm::mix(1.f, kSoftestSprings, -s) : glm::mix(1.f, kStiffestSprings, s);
+    const float lift = s < 0.f ? -s * kRaisedBy : -s * kLoweredBy;
+    const float camber = camberAngle(tuning.camber);
+    const auto sagOf = [](float rest, float stiffness) {
+        return std::min(0.8f * rest, kGravity / (4.f * std::max(1.f, stiffness)));
+    };
+    std::vector<WheelConfig> out;
+    for (const WheelSpec& ws : wheelsOf(design)) {
+        WheelConfig w;
+        w.radius = ws.radius;
+        const float rest = std::max(0.05f, design.suspensionRest);
+        // Mounted so that the wheel sits at its hub when the car as designed stands on its
+        // springs.
+        w.connection = ws.hub + kUp * (rest - sagOf(rest, design.suspensionStiffness));
+        w.stiffness = design.suspensionStiffness * rate;
+        // Damping in proportion, so the tuned car settles as the designed one does.
+        w.dampingRelaxation = design.suspensionDamping * std::sqrt(rate);
+        w.dampingCompression = design.suspensionCompression * std::sqrt(rate);
+        w.suspensionRest = rest;
+        if (rate != 1.f || lift != 0.f) {
+            // A few steps settle on the new length: what the new spring sags is added back.
+            const float standing = rest - sagOf(rest, design.suspensionStiffness) + lift;
+            for (int i = 0; i < 4; ++i)
+                w.suspensionRest = std::max(0.05f, standing + sagOf(w.suspensionRest, w.stiffness));
+        }
+        w.maxTravel = w.suspensionRest;
+        w.frictionSlip = design.frictionSlip;
+        w.rollInfluence = design.rollInfluence;
+        w.camber = camber;
+        w.front = ws.steered;
+        out.push_back(w);
+    }
+    return out;
+}
+
+float Car::camberAngle(float camber) {
+    return -glm::radians(kMostCamberDeg) * std::clamp(camber, 0.f, 1.f);
+}
+
+void Car::setTuning(const ChassisTuning& tuning) {
+    tuning_ = tuning;
+    RaycastVehicle* rig = wheels();
+    if (!rig) return;
+    const auto* def = object().get<CarDefinition>();
+    const auto configs = wheelConfigs(def ? def->design : spec_, tuning);
+    // The mounts stay as built; everything else follows the tuning.
+    for (std::size_t i = 0; i < std::min(configs.size(), rig->wheels.size()); ++i) {
+        const Vec3 mount = rig->wheels[i].connection;
+        rig->wheels[i] = configs[i];
+        rig->wheels[i].connection = mount;
+    }
 }
 
 void Car::created() {

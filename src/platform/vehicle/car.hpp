@@ -33,6 +33,22 @@ public:
     // The car's wheels in the body's frame: as described, or laid out from the body's size.
     static std::array<WheelSpec, 4> wheelsOf(const CarDesign& design);
 
+    // The ends of the tuning's range: the springs' rate against the design's, the change of
+    // ride height (less than any car's gap between tyre and arch), the lean of the wheels.
+    static constexpr float kSoftestSprings = 0.7f, kStiffestSprings = 1.6f;
+    static constexpr float kRaisedBy = 0.04f, kLoweredBy = 0.04f;  // m
+    static constexpr float kMostCamberDeg = 6.f;
+    // The wheels' lean for the tuning's camber, radians: negative, the tops in.
+    static float camberAngle(float camber);
+    // The raycast wheels of `design` under `tuning` (clamped to its range): a softer spring
+    // sags more, so the rest length makes up for it and the ride height moves by the
+    // tuning's amount alone. The mounts are the design's whatever the tuning.
+    static std::vector<WheelConfig> wheelConfigs(const CarDesign& design,
+                                                 const ChassisTuning& tuning = {});
+    // Retunes a car's wheels; they take it at the next physics step.
+    void setTuning(const ChassisTuning& tuning);
+    const ChassisTuning& tuning() const { return tuning_; }
+
     const CarDesign& design() const { return spec_; }
 
     bool engineRunning() const { return engineOn_; }
@@ -88,6 +104,7 @@ private:
     void listen(bool on);
 
     CarDesign spec_;
+    ChassisTuning tuning_;
     Ref<RigidBody> body_;
     Ref<RaycastVehicle> wheels_;
     std::array<Ref<Object>, 4> wheelObjects_{};

@@ -58,6 +58,13 @@ struct CarDesign {
     float statBraking = 0.5f;
 };
 
+// The player's tuning of a car's chassis, each on the garage slider's scale. Within it every
+// car keeps its wheels clear of the arches and its body clear of the ground.
+struct ChassisTuning {
+    float suspension = 0.f;  // -1 soft and raised, 0 as built, 1 stiff and lowered
+    float camber = 0.f;      // 0 upright, 1 the most negative camber
+};
+
 // Carried by every car template, so the vehicle controller knows what it spawns.
 class CarDefinition : public Cloneable<CarDefinition> {
 public:

@@ -153,6 +153,7 @@ Livery::Livery(Object& car) : car_(car) {
     for (auto wheelName : parts::kWheels) {
         Object* wheel = findPart(car, wheelName);
         if (!wheel) continue;
+        wheels_.push_back(wheel);
         if (Object* h = wheel->findChild(parts::kTyreHolder)) holders_.push_back(h);
         if (Object* r = wheel->findChild(parts::kRim)) rims_.push_back(r);
     }
@@ -205,6 +206,11 @@ void Livery::setTyreScale(Vec3 scale) {
 
 Vec3 Livery::tyreScale() const {
     return holders_.empty() ? Vec3(1.f) : holders_.front()->localScale;
+}
+
+void Livery::leanWheels(float radians) {
+    for (Object* w : wheels_)
+        w->localRotation = glm::angleAxis(w->localPosition.x < 0.f ? radians : -radians, kForward);
 }
 
 void Livery::setPlateText(std::string_view text) {

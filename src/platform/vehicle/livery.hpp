@@ -102,6 +102,9 @@ public:
     // Every tyre holder's local scale; tyreScale() reads the first one's.
     void setTyreScale(Vec3 scale);
     Vec3 tyreScale() const;
+    // Leans every wheel about the car's length by `radians`; negative tips the tops in. For a
+    // car standing still: a driven car's wheels lean as its physics says.
+    void leanWheels(float radians);
 
     // The plate's lettering: its text and the face drawn on it.
     void setPlateText(std::string_view text);
@@ -115,6 +118,7 @@ private:
     std::array<Object*, 2> paintBodies_{};
     std::array<Object*, 2> decalBodies_{};
     Object* secondary_ = nullptr;
+    std::vector<Object*> wheels_;
     std::vector<Object*> holders_;
     std::vector<Object*> rims_;
     Object* plate_ = nullptr;

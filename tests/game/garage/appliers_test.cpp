@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <cmath>
 #include <memory>
 
 #include "game/level/PlayerVehicleSpawner.hpp"
@@ -10,6 +11,7 @@
 #include "platform/vehicle/livery.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/car_catalogue.hpp"
+#include "scenes/cars.hpp"
 #include "scenes/scenes.hpp"
 
 namespace lumi {
@@ -39,13 +41,14 @@ protected:
 TEST_F(LevelCarLook, WearsTheEquippedPaintDecalTyreAndTuning) {
     struct Case {
         int car, colour, decal, tyre, flag;
-        float width, height;
+        float width, height, suspension, camber;
     };
     const Case cases[] = {
-        {0, 5, 3, 20, 9, 0.2f, 0.1f},      // tinted rims, a decal over a catalogue paint
-        {3, 0, 0, 4, 0, 0.f, 0.f},         // stock paint, no decal: the painted body
-        {4, 11, 10, 25, 15, 0.4f, 0.15f},  // the last of every list, sliders at their ends
-        {2, 1, 7, 12, 3, 0.f, 0.05f},      // the last tyre with white rims
+        {0, 5, 3, 20, 9, 0.2f, 0.1f, 0.3f, 0.5f},  // tinted rims, a decal over a catalogue paint
+        {3, 0, 0, 4, 0, 0.f, 0.f, 0.f, 0.f},       // stock paint, no decal: the painted body
+        {4, 11, 10, 25, 15, 0.4f, 0.15f, 1.f,
+         1.f},                                    // the last of every list, sliders at their ends
+        {2, 1, 7, 12, 3, 0.f, 0.05f, -1.f, 0.f},  // the last tyre with white rims; soft springs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "car " << c.car << " colour " << c.colour);
@@ -61,6 +64,13 @@ TEST_F(LevelCarLook, WearsTheEquippedPaintDecalTyreAndTuning) {
         p.setInt(keys::kFlagSelected, c.flag);
         p.setFloat(keys::wheelWidth(c.car), c.width);
         p.setFloat(keys::wheelHeight(c.car), c.height);
+        p.setFloat(keys::suspension(c.car), c.suspension);
+        p.setFloat(keys::wheelWidthP(c.car), c.camber);
+        // Another car's tuning, which this car must not wear.
+        const int other = (c.car + 1) % kCarCount;
+        p.setFloat(keys::wheelWidth(other), 0.3f);
+        p.setFloat(keys::suspension(other), 0.7f);
+        p.setFloat(keys::wheelWidthP(other), 0.7f);
         // Picks the player never equipped.
         p.setInt(keys::kCarSelectedColor, (c.colour + 1) % kPaintCount);
         p.setInt(keys::kCarSelectedDecal, (c.decal + 1) % kDecalCount);
@@ -94,6 +104,13 @@ TEST_F(LevelCarLook, WearsTheEquippedPaintDecalTyreAndTuning) {
             EXPECT_NEAR(holder->localScale.z, 1.f + c.height, 1e-5f);
         }
         EXPECT_EQ(materialOf(*car, parts::kRim).color(), vehicle::rimTint(c.tyre));
+        // The chassis follows the tuning, and the wheel seen leans with it.
+        const auto& tuned = car->get<vehicle::Car>()->tuning();
+        EXPECT_EQ(tuned.suspension, c.suspension);
+        EXPECT_EQ(tuned.camber, c.camber);
+        const Object* wheel = vehicle::findPart(*car, parts::kWheels[0]);
+        const Vec3 top = glm::inverse(car->rotation()) * (wheel->rotation() * kUp);
+        EXPECT_NEAR(std::asin(top.x), -vehicle::Car::camberAngle(c.camber), 2e-3f);
         const Object* flags = vehicle::findPart(*car, parts::kFlags);
         for (std::size_t i = 0; i < flags->childCount(); ++i)
             EXPECT_EQ(flags->child(i)->activeSelf(), static_cast<int>(i) == c.flag) << i;

@@ -259,5 +259,60 @@ TEST(Car, WheelObjectsFollowTheWheels) {
     EXPECT_GT(glm::dot(front->forward(), -kForward), 0.3f);  // steered right of the nose (+x)
 }
 
+// The chassis tuning, set on a car already standing on its springs: the body rises or sinks
+// by the tuning's amount and settles there, the springs change rate, the wheels lean their
+// tops in, and the car still drives.
+TEST(Car, TuningMovesTheRideHeightSpringsAndCamberAndTheCarStillDrives) {
+    struct Case {
+        const char* name;
+        ChassisTuning tuning;
+        float height;   // of the body against the car as designed, m
+        float springs;  // rate against the design's
+        float leanDeg;  // of each wheel's top towards the body
+    };
+    const Case cases[] = {
+        {"as built", {0.f, 0.f}, 0.f, 1.f, 0.f},
+        {"soft and raised", {-1.f, 0.f}, Car::kRaisedBy, Car::kSoftestSprings, 0.f},
+        {"stiff, lowered, full camber",
+         {1.f, 1.f},
+         -Car::kLoweredBy,
+         Car::kStiffestSprings,
+         Car::kMostCamberDeg},
+        {"halfway stiff, half camber",
+         {0.5f, 0.5f},
+         -0.5f * Car::kLoweredBy,
+         0.5f * (1.f + Car::kStiffestSprings),
+         0.5f * Car::kMostCamberDeg},
+        {"beyond the ends is the ends",
+         {-3.f, 2.f},
+         Car::kRaisedBy,
+         Car::kSoftestSprings,
+         Car::kMostCamberDeg},
+    };
+    const CarDesign design;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VehicleRig rig;
+        Car& car = rig.spawn();
+        rig.run(1.f);
+        const float stock = car.object().position().y;
+        car.setTuning(c.tuning);
+        rig.run(2.f);
+        EXPECT_NEAR(car.object().position().y - stock, c.height, 0.004f);
+        const RaycastVehicle& wheels = *car.wheels();
+        for (std::size_t w = 0; w < 4; ++w) {
+            SCOPED_TRACE(w);
+            EXPECT_NEAR(wheels.wheels[w].stiffness, design.suspensionStiffness * c.springs, 1e-3f);
+            EXPECT_TRUE(wheels.wheelState(w).grounded);
+            const Vec3 top = wheels.wheelState(w).rotation * kUp;
+            const float inwards = wheels.wheels[w].connection.x < 0.f ? top.x : -top.x;
+            EXPECT_NEAR(glm::degrees(std::asin(inwards)), c.leanDeg, 0.05f);
+        }
+        rig.drive(car, {1.f, 0.f, 0.f, false}, 3.f);
+        EXPECT_GT(car.object().position().z, 3.f);
+        EXPECT_NEAR(car.object().position().x, 0.f, 0.05f);
+    }
+}
+
 }  // namespace
 }  // namespace lumi::vehicle::testing
