@@ -27,7 +27,6 @@ using ui::at;
 namespace theme = ui::theme;
 
 constexpr Color kWheelNight{0.07f, 0.05f, 0.16f, 1.f};
-constexpr Color kOffer{0.78f, 0.30f, 0.02f, 1.f};
 constexpr Color kGold{1.f, 0.78f, 0.2f, 1.f};
 constexpr Color kDarkGold{0.45f, 0.3f, 0.02f, 1.f};
 
@@ -234,7 +233,7 @@ WheelScreen buildWheelScreen(Scene& scene, switchcamera& screen) {
                        fmt::format("/ {}", settings->lives().max));
     auto more = bound(livesCard, "Watch",
                       at(Vec2(1.f, 0.5f), Vec2(-30.f, 0.f), Vec2(230.f, 170.f), Vec2(1.f, 0.5f)),
-                      "\xe2\x96\xb6 +1", kOffer, lives, "REWARDEDVIDEO", {}, 56.f);
+                      "\xe2\x96\xb6 +1", theme::kOffer, lives, "REWARDEDVIDEO", {}, 56.f);
     ui::label(more.object, "Small",
               at(Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(220.f, 40.f), Vec2(0.5f, 1.f)),
               "FREE SPIN", 28.f, theme::kText);
@@ -257,7 +256,7 @@ WheelScreen buildWheelScreen(Scene& scene, switchcamera& screen) {
     auto offer =
         ui::button(side, "SpinOffer",
                    at(Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(640.f, 220.f), Vec2(0.5f, 1.f)),
-                   "\xe2\x96\xb6 FREE SPIN", kOffer, 84.f);
+                   "\xe2\x96\xb6 FREE SPIN", theme::kOffer, 84.f);
     offer.image.cornerRadius = 60.f;
     offer.object.findChild("Text")->get<UiRect>()->position = Vec2(0.f, -22.f);
     ui::label(offer.object, "Small",
@@ -313,7 +312,7 @@ void buildCashPanel(const RewardHosts& hosts) {
         "Watch a short video for 5000 free cash.", 42.f, theme::kText, TextAlign::Center, false);
     bound(box, "Watch",
           at(Vec2(0.5f, 1.f), Vec2(-225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
-          "\xe2\x96\xb6 FREE +5000", kOffer, cash, "watchfreeCash", {}, 48.f);
+          "\xe2\x96\xb6 FREE +5000", theme::kOffer, cash, "watchfreeCash", {}, 48.f);
     ui::backStep(bound(box, "Close",
                        at(Vec2(0.5f, 1.f), Vec2(225.f, -50.f), Vec2(420.f, 130.f), Vec2(0.5f, 1.f)),
                        "CLOSE", theme::kNeutral, cash, "closedfun", {}, 56.f));
@@ -434,7 +433,7 @@ void buildRewards(Scene& scene, const RewardHosts& hosts) {
 
     buildCashPanel(hosts);
     DailyRewards& daily = buildDaily(hosts);
-    Object& gift = homeButton(hosts.home, "Daily", 110.f, "DAILY", kOffer, coinIcon(assets));
+    Object& gift = homeButton(hosts.home, "Daily", 110.f, "DAILY", theme::kOffer, coinIcon(assets));
     gift.get<Button>()->onClick.bind(daily, "open");
 }
 

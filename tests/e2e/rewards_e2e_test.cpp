@@ -134,5 +134,62 @@ expect-pref totalCash 750
     ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The cash panel's offer through a real advert (a run that starts in the menu has only the
+// secondary network, which loads again when asked): watched to the end it pays 5000 once and marks
+// the reward paid; skipped it pays nothing.
+TEST_F(Rewards, FreeCashFromTheCashPanelPaysOnceWatched) {
+    const auto r = inMenu("freecash.txt", R"(wait-seconds 1.5
+set-pref int totalCash 0
+click Dialogs/Privacy/Box/Accept
+click Canvas/TopBar/Wallet/Add
+wait-frames 2
+expect-shown Dialogs/Cash true
+click Dialogs/Cash/Box/Watch
+wait-frames 2
+expect-ad rewarded secondary
+ads-finish skip
+expect-ad NONE
+expect-pref totalCash 0
+call AdsManager LoadRewardedAd
+wait-seconds 1.5
+click Dialogs/Cash/Box/Watch
+wait-frames 2
+expect-ad rewarded secondary
+ads-finish complete
+expect-ad NONE
+expect-pref totalCash 5000
+expect-pref freecash 20
+ads-fill primary off
+ads-fill secondary off
+click Dialogs/Cash/Box/Watch
+wait-seconds 1
+expect-ad NONE
+expect-pref totalCash 5000
+)");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// Out of spins the wheel offers one for a video: watched, it gives a life back and the spin
+// button returns in the offer's place.
+TEST_F(Rewards, OutOfSpinsTheOfferBuysALifeWithARewardedAdvert) {
+    const auto r = inMenu("spinoffer.txt", R"(wait-seconds 1.5
+set-pref int livesCount 0
+click Dialogs/Privacy/Box/Accept
+click Canvas/Home/LuckyWheel
+wait-frames 2
+expect-lives 0
+expect-shown WheelHud/Side/SpinOffer true
+click WheelHud/Side/SpinOffer
+wait-frames 2
+expect-ad rewarded secondary
+ads-finish complete
+wait-frames 2
+expect-lives 1
+expect-pref fortunwheeelcoins 20
+expect-shown WheelHud/Side/SpinOffer false
+)");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 }  // namespace
 }  // namespace lumi::e2e
