@@ -28,7 +28,6 @@ namespace theme = ui::theme;
 
 constexpr Color kWheelNight{0.07f, 0.05f, 0.16f, 1.f};
 constexpr Color kGold{1.f, 0.78f, 0.2f, 1.f};
-constexpr Color kDarkGold{0.45f, 0.3f, 0.02f, 1.f};
 
 // The wheel's sectors, clockwise from 12 o'clock: the prize handler each one's hit event
 // calls, and its share of the odds (the small prizes come up most).

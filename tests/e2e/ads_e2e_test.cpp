@@ -1,7 +1,6 @@
 // The house adverts through the real game binary: the runner's ad commands, and the adverts
 // at the moments the game shows them.
 
-#include <poll.h>
 #include <sys/inotify.h>
 
 #include <string>
@@ -148,33 +147,18 @@ ads-finish complete
         const auto data = dir_ / "data";
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
-        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        ASSERT_GE(watch, 0);
-        inotify_add_watch(watch, data.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO);
+        FolderWatch watch(data, IN_CREATE | IN_MODIFY | IN_MOVED_TO);
         Game game(data, script);
         std::string said;
         const std::string mark = "script: mark " + std::to_string(k.mark) + ";";
-        bool open = true, marked = false;
-        int changes = 0;
-        while (open && !(marked && changes >= k.changes)) {
-            pollfd fds[2] = {{game.stderrFd(), POLLIN, 0}, {watch, POLLIN, 0}};
-            ASSERT_GT(poll(fds, 2, -1), 0);
-            if (fds[1].revents & POLLIN) {
-                alignas(inotify_event) char buf[4096];
-                const ssize_t n = read(watch, buf, sizeof buf);
-                for (ssize_t off = 0; off < n;) {
-                    const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
-                    if (marked && e->len && std::string_view(e->name).starts_with("prefs"))
-                        ++changes;
-                    off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                }
-            }
-            if (fds[0].revents & (POLLIN | POLLHUP)) open = game.drain(said);
-            marked = marked || said.find(mark) != std::string::npos;
-        }
-        ASSERT_TRUE(marked) << said;
+        // Writes count from the moment the mark is said.
+        int atMark = -1;
+        watch.follow(game, "prefs", said, [&](const std::string& s, int changes) {
+            if (atMark < 0 && s.find(mark) != std::string::npos) atMark = changes;
+            return atMark >= 0 && changes - atMark >= k.changes;
+        });
+        ASSERT_GE(atMark, 0) << said;
         game.kill();
-        close(watch);
 
         Log log;
         log.setQuiet(true);

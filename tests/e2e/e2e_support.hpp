@@ -1,14 +1,18 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,51 @@ public:
 private:
     pid_t pid_ = -1;
     int err_ = -1;
+};
+
+// Watches a game's data folder, so that a test can kill the game at a chosen write of its
+// save. Made before the game starts, so that none of its writes is missed.
+class FolderWatch {
+public:
+    FolderWatch(const std::filesystem::path& dir, std::uint32_t mask)
+        : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), mask);
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Follows the game and the folder together. After every read, `done(said, changes)` is
+    // asked with all the game said so far and how many changes have begun on files whose names
+    // start with `prefix`; following stops when it says so. False when the game closed its
+    // stderr first.
+    bool follow(Game& game, std::string_view prefix, std::string& said,
+                const std::function<bool(const std::string&, int)>& done) {
+        if (fd_ < 0) return false;
+        bool open = true, stop = false;
+        while (open && !stop) {
+            pollfd fds[2] = {{game.stderrFd(), POLLIN, 0}, {fd_, POLLIN, 0}};
+            if (poll(fds, 2, -1) <= 0) break;
+            if (fds[1].revents & POLLIN) {
+                alignas(inotify_event) char buf[4096];
+                const ssize_t n = read(fd_, buf, sizeof buf);
+                for (ssize_t off = 0; off < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+                    if (e->len && std::string_view(e->name).starts_with(prefix)) ++changes_;
+                    off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+            if (fds[0].revents & (POLLIN | POLLHUP)) open = game.drain(said);
+            stop = done(said, changes_);
+        }
+        return stop;
+    }
+
+private:
+    int fd_;
+    int changes_ = 0;
 };
 
 // A fresh data folder and a place for scripts, removed afterwards.

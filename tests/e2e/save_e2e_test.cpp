@@ -3,7 +3,6 @@
 // committed more than one frame before the kill.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/inotify.h>
@@ -97,34 +96,15 @@ TEST_F(SaveE2e, KilledAtAnyMomentTheSaveIsWholeAndKeepsAllButTheLastFrame) {
             damaged.assign(std::istreambuf_iterator<char>(in), {});
         }
 
-        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        ASSERT_GE(watch, 0);
-        inotify_add_watch(watch, data.c_str(),
-                          IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+        FolderWatch watch(data, IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
         Game game(data, script);
         std::string said;
-        int changes = 0;
-        bool open = true;
-        bool reached = false;
         const std::string mark = "script: mark " + std::to_string(at) + ";";
-        while (open && !reached) {
-            pollfd fds[2] = {{game.stderrFd(), POLLIN, 0}, {watch, POLLIN, 0}};
-            ASSERT_GT(poll(fds, 2, -1), 0);
-            if (fds[1].revents & POLLIN) {
-                alignas(inotify_event) char buf[4096];
-                const ssize_t n = read(watch, buf, sizeof buf);
-                for (ssize_t off = 0; off < n;) {
-                    const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
-                    if (e->len && std::string_view(e->name).starts_with("prefs.sqlite3"))
-                        reached |= salvage && ++changes >= at;
-                    off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                }
-            }
-            if (fds[0].revents & (POLLIN | POLLHUP)) open = game.drain(said);
-            if (!salvage) reached = said.find(mark) != std::string::npos;
-        }
+        const bool reached =
+            watch.follow(game, "prefs.sqlite3", said, [&](const std::string& s, int changes) {
+                return salvage ? changes >= at : s.find(mark) != std::string::npos;
+            });
         const bool killed = game.kill();
-        close(watch);
         if (salvage)
             killedDuringSalvage += killed && said.find("script: mark 1;") == std::string::npos;
         ASSERT_TRUE(killed || !reached) << said;
