@@ -206,6 +206,10 @@ void DesktopHost::present() {
         const Vec2 size = window_->drawableSize();
         renderer_->blitToWindow(static_cast<int>(size.x), static_cast<int>(size.y));
         window_->swap();
+    } else {
+        // A swap would hand the frame to the driver. Without one a software rasteriser bins
+        // frame after frame, tens of megabytes, until its queue is full.
+        renderer_->submit();
     }
     renderer_->markPresented();
     sound_->sync(engine_.audio());

@@ -47,6 +47,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    bool dirty() const { return dirty_; }
     // True once after glyphs were added (the GPU copy needs refreshing).
     bool takeDirty() {
         const bool d = dirty_;

@@ -82,6 +82,7 @@ std::shared_ptr<Texture> readBack(GLuint fbo, int width, int height, bool opaque
 bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
     if (resolveFbo && w == width && h == height && wantedSamples == requested) return true;
     release();
+    ++builds;
     width = w;
     height = h;
     requested = wantedSamples;
@@ -306,6 +307,7 @@ GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
     }
     e.source = t;
     e.version = t->version;
+    ++textureUploads_;
     glBindTexture(GL_TEXTURE_2D, e.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -465,6 +467,11 @@ void Renderer::render(Engine& engine) {
         if (c->enabled && c->object().shown()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) {
+        drawInterfaceAlone(engine, w, h);
+        return;
+    }
+    interfaceKept_ = false;
 
     // Cameras that draw into textures go first, so the window's cameras and the interface
     // can show what they drew.
@@ -507,6 +514,21 @@ void Renderer::render(Engine& engine) {
     drawCalls_ += ui_->draw(engine, *this, w, h);
     frame_.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    frameDrawn_ = frameFresh_ = true;
+    if (frames_ % 120 == 0) sweep();
+}
+
+void Renderer::drawInterfaceAlone(Engine& engine, int width, int height) {
+    // Splash and loading screens hold still but for a bar or a turning wheel: the frame keeps
+    // what was drawn, and only where the interface changed is drawn again.
+    const bool kept = partialRedraw_ && interfaceKept_ && frameBuilds_ == frame_.builds;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, width, height);
+    drawCalls_ += ui_->drawAlone(engine, *this, width, height, kept);
+    frame_.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    interfaceKept_ = true;
+    frameBuilds_ = frame_.builds;
     frameDrawn_ = frameFresh_ = true;
     if (frames_ % 120 == 0) sweep();
 }

@@ -33,6 +33,7 @@ struct RenderBuffers {
     int height = 0;
     int samples = 0;
     int requested = -1;  // what ensure() was asked for (samples is what the driver gave)
+    int builds = 0;      // times (re)created: what was drawn into them before is gone
 
     RenderBuffers() = default;
     RenderBuffers(const RenderBuffers&) = delete;
@@ -64,6 +65,8 @@ public:
     bool hasFrame() const { return frameDrawn_; }
     // Copies the last frame to the window's framebuffer, scaled to `width` x `height`.
     void blitToWindow(int width, int height) const;
+    // Hands what was drawn to the driver to be done, without waiting for it.
+    void submit() const { glFlush(); }
     // Whether render() ran since the last blit (so present() need not draw again).
     bool frameFresh() const { return frameFresh_; }
     void markPresented() { frameFresh_ = false; }
@@ -87,6 +90,10 @@ public:
     // The GL texture for a model texture, uploaded or refreshed as needed.
     GLuint texture(const std::shared_ptr<Texture>& texture);
     GLuint whiteTexture() const { return white_; }
+    // Rises with every texture upload: a texture's GL name may stay while its pixels change.
+    long textureUploads() const { return textureUploads_; }
+    // Off: frames without a camera are drawn whole, not only where they changed (to compare).
+    void setPartialRedraw(bool on) { partialRedraw_ = on; }
 
 private:
     struct GpuMesh {
@@ -148,6 +155,8 @@ private:
     void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
     void depthPrepass(const View& view);
     void smoothEdges();
+    // A frame of interface alone (splash, loading): redrawn only where it changed.
+    void drawInterfaceAlone(Engine& engine, int width, int height);
     void drawSurfaces(bool transparent);
     void drawMesh(const GpuMesh& mesh);
     // A single draw as placed, or all of its instances.
@@ -225,6 +234,10 @@ private:
     int drawCalls_ = 0;
     long triangles_ = 0;
     long frames_ = 0;
+    long textureUploads_ = 0;
+    bool partialRedraw_ = true;
+    bool interfaceKept_ = false;  // the frame holds what drawInterfaceAlone drew last
+    int frameBuilds_ = 0;         // frame_.builds when it was drawn
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;

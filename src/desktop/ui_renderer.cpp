@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "desktop/renderer.hpp"
 #include "desktop/shaders.hpp"
@@ -101,36 +102,190 @@ UiRenderer::~UiRenderer() {
     if (atlas_) glDeleteTextures(1, &atlas_);
 }
 
-int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
-    drawCalls_ = 0;
+bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
+    vertices_.clear();
+    quadTextures_.clear();
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
     // Canvases draw by rising sort order, then in scene order; pointer dispatch tries them
     // the other way round, so the canvas hit first lies on top.
     std::vector<Canvas*> canvases;
     for (Canvas* c : engine.findAll<Canvas>(false))
         if (UiLayout::canvasOf(c->object()) == c) canvases.push_back(c);
-    if (canvases.empty()) return 0;
+    if (canvases.empty()) return false;
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("uScreen"), screen.x, screen.y);
     texture_ = renderer.whiteTexture();
-
     for (Canvas* c : canvases) {
         const Frame f{&engine, &renderer, screen, c->scaleFor(screen)};
         drawObject(c->object(), glm::mat3(1.f), 1.f, f);
     }
-    flush();
+    return true;
+}
+
+int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
+    drawCalls_ = 0;
+    if (collect(engine, renderer, width, height)) submit(nullptr, width, height);
+    remember(false);
+    return drawCalls_;
+}
+
+int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept) {
+    drawCalls_ = 0;
+    // A texture uploaded while laying out may have new pixels under unchanged quads.
+    const auto uploads = renderer.textureUploads();
+    collect(engine, renderer, width, height);
+    kept = kept && drawnAlone_ && uploads == renderer.textureUploads();
+    std::vector<Area> areas;
+    if (!kept || (font_ && font_->dirty()) || !changedAreas(width, height, areas))
+        areas = {{0, 0, width, height}};
+    if (!areas.empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        for (const Area& a : areas) {
+            glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        if (!vertices_.empty()) submit(&areas, width, height);
+    }
+    remember(true);
+    return drawCalls_;
+}
+
+void UiRenderer::remember(bool drawnAlone) {
+    drawnAlone_ = drawnAlone;
+    if (drawnAlone) {
+        drawnVertices_.assign(vertices_.begin(), vertices_.end());
+        drawnTextures_.assign(quadTextures_.begin(), quadTextures_.end());
+    } else {
+        drawnVertices_.clear();
+        drawnTextures_.clear();
+    }
+}
+
+UiRenderer::Area UiRenderer::areaOf(const Vertex* quad, int width, int height) const {
+    float lx = quad[0].x, hx = lx, ly = quad[0].y, hy = ly;
+    for (int i = 1; i < 4; ++i) {
+        lx = std::min(lx, quad[i].x), hx = std::max(hx, quad[i].x);
+        ly = std::min(ly, quad[i].y), hy = std::max(hy, quad[i].y);
+    }
+    // A pixel of margin: what the rasteriser touches at an edge, rounded outwards.
+    const auto lo = [](float v) { return static_cast<int>(std::floor(v)) - 1; };
+    const auto hi = [](float v) { return static_cast<int>(std::ceil(v)) + 1; };
+    Area a{std::clamp(lo(lx), 0, width), std::clamp(height - hi(hy), 0, height),
+           std::clamp(hi(hx), 0, width), std::clamp(height - lo(ly), 0, height)};
+    return a;
+}
+
+bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) const {
+    // Few areas, each drawn with every quad: more would cost more in draws than they save.
+    constexpr std::size_t kMostAreas = 4;
+    auto add = [&](Area a) {
+        if (a.x0 >= a.x1 || a.y0 >= a.y1) return;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = areas.begin(); it != areas.end(); ++it) {
+                if (it->x0 > a.x1 || a.x0 > it->x1 || it->y0 > a.y1 || a.y0 > it->y1) continue;
+                a = {std::min(a.x0, it->x0), std::min(a.y0, it->y0), std::max(a.x1, it->x1),
+                     std::max(a.y1, it->y1)};
+                areas.erase(it);
+                merged = true;
+                break;
+            }
+        }
+        areas.push_back(a);
+    };
+    const std::size_t was = drawnTextures_.size(), now = quadTextures_.size();
+    auto same = [&](std::size_t before, std::size_t after) {
+        return drawnTextures_[before] == quadTextures_[after] &&
+               std::memcmp(&drawnVertices_[before * 4], &vertices_[after * 4],
+                           4 * sizeof(Vertex)) == 0;
+    };
+    if (was == now) {
+        for (std::size_t q = 0; q < now; ++q) {
+            if (same(q, q)) continue;
+            add(areaOf(&drawnVertices_[q * 4], width, height));
+            add(areaOf(&vertices_[q * 4], width, height));
+        }
+    } else {
+        // Quads came or went (a text changed length, a widget showed): what lies between the
+        // common start and the common end is new.
+        std::size_t head = 0, tail = 0;
+        while (head < std::min(was, now) && same(head, head)) ++head;
+        while (tail < std::min(was, now) - head && same(was - 1 - tail, now - 1 - tail)) ++tail;
+        for (std::size_t q = head; q < was - tail; ++q)
+            add(areaOf(&drawnVertices_[q * 4], width, height));
+        for (std::size_t q = head; q < now - tail; ++q)
+            add(areaOf(&vertices_[q * 4], width, height));
+    }
+    if (areas.size() > kMostAreas) {
+        Area all = areas.front();
+        for (const Area& a : areas)
+            all = {std::min(all.x0, a.x0), std::min(all.y0, a.y0), std::max(all.x1, a.x1),
+                   std::max(all.y1, a.y1)};
+        areas = {all};
+    }
+    long changed = 0;
+    for (const Area& a : areas) changed += static_cast<long>(a.x1 - a.x0) * (a.y1 - a.y0);
+    return changed * 10 < static_cast<long>(width) * height * 7;
+}
+
+void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
+    if (font_ && font_->takeDirty()) {
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_->pixels().data());
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    glUniform2f(program_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    // Every quad is two triangles of its own four corners: one index list serves all frames.
+    const std::size_t quads = quadTextures_.size();
+    if (indices_.size() < quads * 6) {
+        indices_.clear();
+        for (std::uint32_t q = 0; q < quads * 2; ++q)
+            for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(q * 4 + i);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                     indices_.data(), GL_STATIC_DRAW);
+    }
+    const std::size_t passes = areas ? areas->size() : 1;
+    if (areas)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        if (areas) {
+            const Area& a = (*areas)[pass];
+            glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+        }
+        // One draw per run of quads with the same texture, in order.
+        for (std::size_t first = 0; first < quads;) {
+            std::size_t end = first + 1;
+            while (end < quads && quadTextures_[end] == quadTextures_[first]) ++end;
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, quadTextures_[first]);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(first * 6 * sizeof(std::uint32_t)));
+            ++drawCalls_;
+            first = end;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    return drawCalls_;
 }
 
 void UiRenderer::drawObject(const Object& o, const glm::mat3& parent, float scale, const Frame& f) {
@@ -189,12 +344,23 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
         const Vec2 local = corners[i] * grown;
         const Vec2 p = apply(xf, centre + local);
         const Vec2 uv = (local + half) / (2.f * half);
-        q[i] = {p.x,    p.y,     uv.x,
-                uv.y,   local.x, local.y,
-                half.x, half.y,  {byte(color.r), byte(color.g), byte(color.b), byte(color.a)},
-                mode,   radius,  ring,
-                amount, method,  image.fillClockwise ? 1.f : 0.f,
-                0.f,    0.f};
+        q[i] = {p.x,
+                p.y,
+                uv.x,
+                uv.y,
+                local.x,
+                local.y,
+                half.x,
+                half.y,
+                {byte(color.r), byte(color.g), byte(color.b), byte(color.a)},
+                mode,
+                radius,
+                ring,
+                amount,
+                method,
+                image.fillClockwise ? 1.f : 0.f,
+                0.f,
+                image.texture ? 1.f : 0.f};
     }
     push(q);
 }
@@ -300,42 +466,12 @@ void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uv
 }
 
 void UiRenderer::push(const Vertex (&quad)[4]) {
-    const auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), quad, quad + 4);
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    quadTextures_.push_back(texture_);
 }
 
 void UiRenderer::useTexture(GLuint texture) {
-    if (texture == texture_) return;
-    flush();
     texture_ = texture;
-}
-
-void UiRenderer::flush() {
-    if (indices_.empty()) return;
-    if (font_ && font_->takeDirty()) {
-        glBindTexture(GL_TEXTURE_2D, atlas_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font_->pixels().data());
-    }
-    program_.use();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-                 GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
-    ++drawCalls_;
-    vertices_.clear();
-    indices_.clear();
 }
 
 }  // namespace lumi::desktop

@@ -27,8 +27,12 @@ public:
     static std::unique_ptr<UiRenderer> create(Log& log, bool gles);
     ~UiRenderer();
 
-    // Draws into the bound framebuffer of `width` x `height`; returns the draw calls made.
+    // Draws over what the cameras drew in the bound framebuffer of `width` x `height`; returns
+    // the draw calls made.
     int draw(Engine& engine, Renderer& renderer, int width, int height);
+    // Draws the whole picture when there is no camera: clears and draws. With `kept` (the
+    // framebuffer still holds what drawAlone drew last), only the places that changed since.
+    int drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept);
 
     // Text layout, in pixels, exposed for tests: the width of one line.
     float lineWidth(std::string_view text, float pixelSize, bool bold);
@@ -39,6 +43,10 @@ private:
         std::uint8_t color[4];
         float mode, radius, ring, fill;
         float method, clockwise, softness, unused;
+    };
+    // Pixels on screen, GL's way up (origin bottom-left), as glScissor takes them.
+    struct Area {
+        int x0, y0, x1, y1;
     };
     struct Frame {
         Engine* engine;
@@ -58,17 +66,28 @@ private:
                    float softness);
     void push(const Vertex (&quad)[4]);
     void useTexture(GLuint texture);
-    void flush();
+    // Lays out every canvas into vertices_ and quadTextures_; false when there is none.
+    bool collect(Engine& engine, Renderer& renderer, int width, int height);
+    // Where this frame's quads differ from the last drawn ones; false when so much changed that
+    // drawing everything costs as little.
+    bool changedAreas(int width, int height, std::vector<Area>& areas) const;
+    Area areaOf(const Vertex* quad, int width, int height) const;
+    void submit(const std::vector<Area>* areas, int width, int height);
+    void remember(bool drawnAlone);
 
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint atlas_ = 0;
-    int atlasHeight_ = 0;
     std::unique_ptr<FontAtlas> font_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    std::vector<GLuint> quadTextures_;  // the texture of each quad
     GLuint texture_ = 0;
     int drawCalls_ = 0;
+    // What drawAlone drew last; empty after a draw over cameras.
+    std::vector<Vertex> drawnVertices_;
+    std::vector<GLuint> drawnTextures_;
+    bool drawnAlone_ = false;
 };
 
 }  // namespace lumi::desktop

@@ -1,5 +1,7 @@
 #include "desktop_fixture.hpp"
 
+#include <functional>
+
 namespace lumi::desktop::testing {
 namespace {
 
@@ -195,6 +197,66 @@ TEST_F(DesktopUi, RotationTurnsAboutThePivot) {
     EXPECT_FALSE(lit(*f, c + Vec2(half * 0.7f, 0.f)));
     // Anticlockwise as seen: the bar's right end, and its tip with it, now points up.
     EXPECT_EQ(f->pixel(static_cast<int>(c.x), static_cast<int>(c.y - half)), kBlue);
+}
+
+// A frame of interface alone is drawn again only where it changed; what it shows must still be
+// what drawing it whole shows, whatever changed.
+TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
+    Desktop& d = desktop(320, 180);
+    auto picture = std::make_shared<Texture>(4, 4, kBlue);
+    d.load([&](Scene& s) {
+        Object& c = canvas(s, "Canvas");
+        image(c, "Back", Vec2(0.5f), Vec2(1920.f, 1080.f), {0.1f, 0.1f, 0.2f, 1.f});
+        image(c, "Box", Vec2(0.25f), Vec2(200.f), kRed, Shape::RoundedRect);
+        image(c, "Picture", Vec2(0.75f, 0.3f), Vec2(300.f, 200.f), colors::kWhite)
+            .get<Image>()
+            ->texture = picture;
+        Object& label = c.addChild("Label");
+        label.add<UiRect>(Vec2(0.5f, 0.75f), Vec2(0.f), Vec2(1200.f, 200.f));
+        label.add<Text>("12", 90.f);
+        image(canvas(s, "Veil", 5), "Black", Vec2(0.5f), Vec2(1920.f, 1080.f), colors::kClear);
+    });
+    Engine& e = *d.engine;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool drawsAgain;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}, false},
+        {"a box moves", [&] { e.find("Canvas/Box")->get<UiRect>()->position.x += 37.f; }, true},
+        {"a box turns",
+         [&] {
+             e.find("Canvas/Box")->setLocalEuler({0.f, 0.f, 20.f});
+         },
+         true},
+        {"a text grows", [&] { e.find("Canvas/Label")->get<Text>()->text = "1234"; }, true},
+        {"a text shrinks", [&] { e.find("Canvas/Label")->get<Text>()->text = "7"; }, true},
+        {"new glyphs", [&] { e.find("Canvas/Label")->get<Text>()->text = "Qj@"; }, true},
+        {"a colour", [&] { e.find("Canvas/Box")->get<Image>()->color = kBlue; }, true},
+        {"a texture's pixels",
+         [&] {
+             picture->fill(kRed);
+             picture->touch();
+         },
+         true},
+        {"a widget hides", [&] { e.find("Canvas/Picture")->setShown(false); }, true},
+        {"a widget shows", [&] { e.find("Canvas/Picture")->setShown(true); }, true},
+        {"a veil over all", [&] { e.find("Veil/Black")->get<Image>()->color.a = 0.4f; }, true},
+        {"the veil lifts", [&] { e.find("Veil/Black")->get<Image>()->color.a = 0.f; }, true},
+    };
+    Renderer& r = d.frontend->renderer();
+    for (const Change& c : changes) {
+        c.make();
+        e.frame(1.f / 60.f);
+        d.frontend->present();
+        EXPECT_EQ(r.drawCalls() > 0, c.drawsAgain) << c.what;
+        const auto partial = d.frame();
+        r.setPartialRedraw(false);
+        r.render(e);
+        r.setPartialRedraw(true);
+        EXPECT_TRUE(partial->rgba == d.frame()->rgba) << c.what;
+    }
 }
 
 }  // namespace
