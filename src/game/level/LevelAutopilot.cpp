@@ -46,7 +46,7 @@ std::string LevelAutopilot::state() const {
         case vehicle::Autopilot::Status::Idle:
             return "idle";
         case vehicle::Autopilot::Status::Driving:
-            return "driving";
+            return pilot_->waiting() ? "waiting for a moving part" : "driving";
         case vehicle::Autopilot::Status::Arrived:
             return "parked";
         case vehicle::Autopilot::Status::NoPath:
