@@ -374,6 +374,8 @@ TEST_F(GamePlayScene, AutopilotParksAnEasyLevelAndTheCompletionPanelPays) {
     click("Prompts/Key_Car_start/Box/Card/KeyButton");
     for (int i = 0; i < 60 * 60 && !at("Panels/completed").shown(); ++i) frames(1);
     ASSERT_TRUE(at("Panels/completed").shown()) << engine->findFirst<LevelAutopilot>()->state();
+    // It let go at the outcome instead of driving on against the held brakes.
+    EXPECT_EQ(engine->findFirst<LevelAutopilot>()->state(), "idle");
     seconds(3.0);
     EXPECT_EQ(prefs().getInt(keys::levels(1)), 1);
     EXPECT_TRUE(prefs().has(keys::best(1, 1)));

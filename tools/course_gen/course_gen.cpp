@@ -1,7 +1,8 @@
 // Writes the game's courses, assets/courses/course_000.json … course_103.json, from a seed.
 // The same seed always gives the same files. Each course is checked as the game's tests
 // check it (route for the largest car, stars, bay); one that fails is drawn again a little
-// roomier, and the tool stops with an error if a course cannot be made to pass.
+// roomier, one whose drive would leave a player of its Time level too little of the clock is
+// drawn again shorter, and the tool stops with an error if a course cannot be made to pass.
 //
 //   course_gen [--out DIR] [--seed N] [--only INDEX]
 //
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -23,11 +25,13 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "game/level/GameManager.hpp"
 #include "platform/vehicle/path_follower.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
 #include "scenes/course_format.hpp"
+#include "scenes/level_drive.hpp"
 
 namespace {
 
@@ -896,7 +900,9 @@ void placeProps(Draft& f, int index, std::uint64_t seed, int attempt) {
 }
 
 // Draws course `index`, a little roomier on each further `attempt`.
-Draft draw(int index, std::uint64_t seed, int attempt) {
+// `reach` scales the route's legs after the first: below 1 for a layout whose Time level's clock
+// is short.
+Draft draw(int index, std::uint64_t seed, int attempt, float reach) {
     Draft f;
     f.rng = Rng(seed * 1000003ull + static_cast<std::uint64_t>(index) * 7919ull +
                 static_cast<std::uint64_t>(attempt));
@@ -1009,6 +1015,9 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
             index % 3 == 0 ? Ending::Row : (index % 3 == 1 ? Ending::Parallel : Ending::Straight);
         word = "Grand Tour";
     }
+    // The first leg keeps its length: the spawn and a stop line need its room.
+    for (std::size_t i = 2; i < f.line.size(); ++i)
+        f.line[i] = f.line[1] + (f.line[i] - f.line[1]) * reach;
     f.width += room;
     if (ending == Ending::Flanked) f.width = std::max(f.width, bayW + 5.f);
     f.l.setting = setting;
@@ -1145,6 +1154,45 @@ bool tooSlowPast(const CourseLayout& l, const vehicle::PlanResult& route, std::s
     return false;
 }
 
+// Seconds of the level's clock the autopilot takes along `route`: the lever's sweep before it
+// sets off, then its follower's planned speeds, gathered again from each stop, with a pause at
+// every change of gear. Waits for moving props are not counted.
+float driveSeconds(const vehicle::PlanResult& route) {
+    constexpr float kSetOff = 2.7f;  // from the end of the clock's hold to the car moving
+    constexpr float kAccel = 1.8f;   // m/s^2 the car gathers speed at
+    const vehicle::FollowerTuning tuning;
+    vehicle::PathFollower follower(largestCarShape(), tuning);
+    follower.setPath(route.points);
+    const std::vector<float> speeds = follower.plannedSpeeds(route.points);
+    float seconds = kSetOff, v = 0.f;
+    for (std::size_t i = 1; i < route.points.size(); ++i) {
+        const auto& a = route.points[i - 1];
+        const auto& b = route.points[i];
+        if (a.reverse != b.reverse) {
+            seconds += tuning.gearChangePause;
+            v = 0.f;
+            continue;
+        }
+        const float ds = glm::length(b.position - a.position);
+        const float next =
+            std::min(std::max(0.3f, speeds[i]), std::sqrt(v * v + 2.f * kAccel * ds));
+        seconds += ds / std::max(0.3f, 0.5f * (v + next));
+        v = next;
+    }
+    return seconds;
+}
+
+// The drive the clock of the Time level that plays layout `index` leaves room for: its fair
+// share, less the estimate's error (it leaves out the fine moves of a parallel park, which take
+// up to a third longer than it counts).
+float timeBudget(int index) {
+    constexpr float kEstimateError = 1.4f;
+    for (int level = 1; level <= kCourseCount; ++level)
+        if (GameManager::layoutIndex(3, level, kCourseCount) == index)
+            return kFairClockShare * GameManager::timeModeClock(level) / kEstimateError;
+    return std::numeric_limits<float>::infinity();
+}
+
 int main(int argc, char** argv) {
     std::filesystem::path out = std::filesystem::path(LUMI_ASSET_DIR) / "courses";
     std::uint64_t seed = 20261223;
@@ -1169,8 +1217,9 @@ int main(int argc, char** argv) {
     for (int index = 0; index < kCourseCount; ++index) {
         if (only && *only != index) continue;
         bool done = false;
+        float reach = 1.f;
         for (int attempt = 0; attempt < 8 && !done; ++attempt) {
-            Draft f = draw(index, seed, attempt);
+            Draft f = draw(index, seed, attempt, reach);
             const bool routed = placeStars(f, index % 3 == 1);
             CourseCheck check = checkCourse(f.l);
             std::size_t slow = 0;
@@ -1185,6 +1234,12 @@ int main(int argc, char** argv) {
                 }
                 f.l.props.erase(f.l.props.begin() + static_cast<std::ptrdiff_t>(slow));
                 check = checkCourse(f.l);
+            }
+            if (routed && check.ok() && driveSeconds(check.route) > timeBudget(index)) {
+                check.problems.push_back(
+                    fmt::format("the drive takes about {:.0f} s, more than its Time level allows",
+                                driveSeconds(check.route)));
+                reach *= 0.8f;
             }
             if (!routed || !check.ok()) {
                 std::printf("  course %3d attempt %d: %s\n", index, attempt,
@@ -1207,10 +1262,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", why.c_str());
                 return 1;
             }
-            std::printf("course %3d %-26s %4.0f x %-4.0f m  %3zu obstacles  route %zu points%s\n",
-                        index, f.l.name.c_str(), f.l.groundSize.x, f.l.groundSize.y,
-                        f.l.obstacles.size(), check.route.points.size(),
-                        attempt ? fmt::format("  (attempt {})", attempt).c_str() : "");
+            std::printf(
+                "course %3d %-26s %4.0f x %-4.0f m  %3zu obstacles  route %zu points  ~%.1f s%s\n",
+                index, f.l.name.c_str(), f.l.groundSize.x, f.l.groundSize.y, f.l.obstacles.size(),
+                check.route.points.size(), driveSeconds(check.route),
+                attempt ? fmt::format("  (attempt {})", attempt).c_str() : "");
             done = true;
         }
         if (!done) {

@@ -66,7 +66,10 @@ void LevelAutopilot::selectGear(bool reverse) {
 
 void LevelAutopilot::frame() {
     if (!engaged_) return;
-    if (prefs().getString(keys::kOutcome) == "failed" ||
+    // Once the level is decided the brakes are held: driving on against them would only end
+    // in a stuck car planning again and again until it gives up.
+    const std::string outcome = prefs().getString(keys::kOutcome);
+    if (outcome == "failed" || outcome == "completed" ||
         prefs().getString(keys::kFailedDueToTime) == "yes") {
         if (pilot_) pilot_->stop();
         return;

@@ -17,7 +17,7 @@ class Autopilot;
 // lever's start-up sweep is over, it parks the player's car in the bay. It moves the on-screen
 // gear lever as a player would, so the car's switch-off rule applies unchanged, and works gas,
 // brake and steering through the vehicle controller. In Hard and Random mode it then waits in
-// the bay while the circle fills.
+// the bay while the circle fills. It lets go once the level is decided.
 class LevelAutopilot : public Cloneable<LevelAutopilot, Script> {
 public:
     Ref<Object> keyPrompt;               // hidden once the key has been turned
