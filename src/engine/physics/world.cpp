@@ -155,10 +155,11 @@ void PhysicsWorld::setGravity(Vec3 g) {
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                            std::uint32_t layerMask, QueryTriggers triggers) {
+                                            std::uint32_t layerMask, QueryTriggers triggers,
+                                            QueryPoses poses) {
     const float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0.f)) return std::nullopt;
-    impl_->sync();
+    impl_->sync(poses == QueryPoses::Current);
     return impl_->ray(origin, origin + direction / len * maxDistance, layerMask,
                       triggers == QueryTriggers::Hit, nullptr);
 }
@@ -783,30 +784,9 @@ std::uint64_t PhysicsWorld::Impl::poseHash() const {
 
 namespace {
 
-struct Seen {
-    BodyHandle* a = nullptr;  // lower serial
-    BodyHandle* b = nullptr;
-    float minDistance = 1e30f;
-    float impulse = 0.f;
-    Vec3 point{0.f};
-    Vec3 normalOnA{0.f};  // pushes a away from b
-    int partA = -1, partB = -1;
-};
-
-enum class Notice { Contact, Entered, Stayed, Left };
-
-struct Side {
-    ObjectId targets[2] = {0, 0};
-    ObjectId other = 0;
-};
-
-struct Event {
-    Notice kind;
-    Side sides[2];
-    Vec3 point{0.f};
-    Vec3 normalOnA{0.f};
-    float impulse = 0.f;
-};
+using Seen = SeenPair;
+using Side = NoticeSide;
+using Event = NoticeEvent;
 
 Side sideOf(const BodyHandle& self, int part, const BodyHandle& other) {
     Side s;
@@ -822,7 +802,15 @@ Side sideOf(const BodyHandle& self, int part, const BodyHandle& other) {
 }  // namespace
 
 void PhysicsWorld::Impl::collectEvents() {
-    std::vector<Seen> seen;
+    // Scratch kept between steps: a step makes no allocation once they have grown.
+    std::vector<Seen>& seen = scratch.seen;
+    std::vector<Seen>& pairs = scratch.pairs;
+    std::vector<Touch>& now = scratch.now;
+    std::vector<Event>& events = scratch.events;
+    seen.clear();
+    pairs.clear();
+    now.clear();
+    events.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -853,7 +841,6 @@ void PhysicsWorld::Impl::collectEvents() {
         return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
     });
     // A compound meets another body through one manifold per child: one pair of bodies.
-    std::vector<Seen> pairs;
     for (const Seen& s : seen) {
         if (!pairs.empty() && pairs.back().a == s.a && pairs.back().b == s.b) {
             Seen& p = pairs.back();
@@ -868,8 +855,6 @@ void PhysicsWorld::Impl::collectEvents() {
         }
     }
 
-    std::vector<Touch> now;
-    std::vector<Event> events;
     auto wasTouching = [&](const Touch& t) {
         return std::binary_search(touching.begin(), touching.end(), t);
     };
@@ -917,7 +902,7 @@ void PhysicsWorld::Impl::collectEvents() {
         s.b = b;
         addEvent(Notice::Left, s);
     }
-    touching = std::move(now);
+    touching.swap(now);
 
     for (const Event& e : events) {
         for (int side = 0; side < 2; ++side) {

@@ -81,7 +81,8 @@ public:
     // The closest collider along the ray whose object's layer is in `layerMask`.
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                   std::uint32_t layerMask = kAllLayers,
-                                  QueryTriggers triggers = QueryTriggers::Ignore);
+                                  QueryTriggers triggers = QueryTriggers::Ignore,
+                                  QueryPoses poses = QueryPoses::Current);
     // The first solid collider a sphere of `radius` meets moving from `origin` along
     // `direction` for up to `maxDistance`, passing through triggers and the body that takes
     // its pose from `ignore`. `distance` is how far the centre travels before touching;

@@ -81,6 +81,32 @@ struct SweepHit {
     Vec3 normal{0.f};
 };
 
+// A pair of bodies as this step's contacts show them, and the notices that come of them.
+struct SeenPair {
+    BodyHandle* a = nullptr;  // lower serial
+    BodyHandle* b = nullptr;
+    float minDistance = 1e30f;
+    float impulse = 0.f;
+    Vec3 point{0.f};
+    Vec3 normalOnA{0.f};  // pushes a away from b
+    int partA = -1, partB = -1;
+};
+
+enum class Notice { Contact, Entered, Stayed, Left };
+
+struct NoticeSide {
+    ObjectId targets[2] = {0, 0};
+    ObjectId other = 0;
+};
+
+struct NoticeEvent {
+    Notice kind;
+    NoticeSide sides[2];
+    Vec3 point{0.f};
+    Vec3 normalOnA{0.f};
+    float impulse = 0.f;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine);
     ~Impl();
@@ -130,6 +156,11 @@ struct PhysicsWorld::Impl {
         bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
     };
     std::vector<Touch> touching;
+    struct {
+        std::vector<SeenPair> seen, pairs;
+        std::vector<Touch> now;
+        std::vector<NoticeEvent> events;
+    } scratch;  // collectEvents' lists, kept to spare allocations
 
     std::function<void(std::uint64_t)> poseTrace;
     std::uint64_t poseHash() const;

@@ -39,7 +39,9 @@ float CarSounds::beepInterval(float distance) {
 }
 
 float CarSounds::measureObstacles(const vehicle::Car& car) const {
-    // Three rays from each bumper, straight out: centre and both corners.
+    // Three rays from each bumper, straight out: centre and both corners. The world as the
+    // last physics step left it is a frame old at most, near enough for a beep, and spares
+    // six checks of every body a frame.
     const vehicle::CarDesign& d = car.design();
     const Object& body = car.object();
     const Vec3 forward = body.forward();
@@ -49,7 +51,9 @@ float CarSounds::measureObstacles(const vehicle::Car& car) const {
             const Vec3 local(d.bodyCentre.x + side * d.bodySize.x, d.bodyCentre.y,
                              d.bodyCentre.z + end * (d.bodySize.z * 0.5f + 0.02f));
             const Vec3 origin = body.transformPoint(local);
-            const auto hit = engine().physics().raycast(origin, forward * end, kSensorRange);
+            const auto hit =
+                engine().physics().raycast(origin, forward * end, kSensorRange, kAllLayers,
+                                           QueryTriggers::Ignore, QueryPoses::LastStep);
             if (hit && hit->object && hit->object->tag == "hurdle")
                 nearest = std::min(nearest, hit->distance);
         }
