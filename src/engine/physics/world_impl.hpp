@@ -118,6 +118,16 @@ struct PhysicsWorld::Impl {
     std::optional<RayHit> ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
                               const BodyHandle* ignore);
     std::optional<SweepHit> sweepCapsule(const CharacterMover& mover, Vec3 from, Vec3 to);
+    void rays(std::span<const PhysicsWorld::Ray> rays, std::span<std::optional<RayHit>> hits,
+              std::uint32_t mask, bool triggers);
+    // A wheel's ray: the car's wheels share what one walk of the broadphase found per step.
+    std::optional<RayHit> wheelRay(Vec3 from, Vec3 to, const BodyHandle& car);
+    // Every proxy whose box overlaps lo..hi, into `out`.
+    void gather(const btVector3& lo, const btVector3& hi,
+                std::vector<const btBroadphaseProxy*>& out);
+    std::optional<RayHit> rayAmong(const std::vector<const btBroadphaseProxy*>& near, Vec3 from,
+                                   Vec3 to, std::uint32_t mask, bool triggers,
+                                   const BodyHandle* ignore);
     std::optional<RayHit> sweepSphere(float radius, Vec3 from, Vec3 to, const Object* ignore,
                                       std::uint32_t mask);
     std::vector<ColliderShape> shapes();
@@ -160,7 +170,14 @@ struct PhysicsWorld::Impl {
         std::vector<SeenPair> seen, pairs;
         std::vector<Touch> now;
         std::vector<NoticeEvent> events;
-    } scratch;  // collectEvents' lists, kept to spare allocations
+    } scratch;                                   // collectEvents' lists, kept to spare allocations
+    std::vector<const btBroadphaseProxy*> near;  // rays()' scratch, likewise
+    struct {
+        long step = -1;  // the step it was gathered for
+        const BodyHandle* car = nullptr;
+        btVector3 lo, hi;
+        std::vector<const btBroadphaseProxy*> near;
+    } wheelArea;
 
     std::function<void(std::uint64_t)> poseTrace;
     std::uint64_t poseHash() const;
