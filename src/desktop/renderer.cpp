@@ -462,11 +462,7 @@ void Renderer::render(Engine& engine) {
         return;
     }
 
-    std::vector<Camera*> cameras;
-    for (Camera* c : engine.findAll<Camera>(false))
-        if (c->enabled && c->object().shown()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const std::vector<Camera*> cameras = shownCameras(engine);
     if (cameras.empty()) {
         drawInterfaceAlone(engine, w, h);
         return;
@@ -531,6 +527,64 @@ void Renderer::drawInterfaceAlone(Engine& engine, int width, int height) {
     frameBuilds_ = frame_.builds;
     frameDrawn_ = frameFresh_ = true;
     if (frames_ % 120 == 0) sweep();
+}
+
+std::vector<Camera*> Renderer::shownCameras(Engine& engine) {
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine.findAll<Camera>(false))
+        if (c->enabled && c->object().shown()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+void Renderer::renderFloor(Engine& engine) {
+    if (!frameDrawn_) return;
+    drawCalls_ = 0;
+    triangles_ = 0;
+    const int w = frame_.width, h = frame_.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    windingFlipped_ = false;
+    for (Camera* c : shownCameras(engine)) {
+        if (c->target) continue;  // only what reaches the window
+        const View view = makeView(*c, w, h, true, false);
+        collectDraws(view);
+        glViewport(view.x, view.y, view.width, view.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, view.width, view.height);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // The shadow pass's program: a placed position, and white.
+        depth_.use();
+        glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE,
+                           &view.viewProjection[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        for (bool transparent : {false, true}) {
+            if (transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            for (const Draw& d : transparent ? transparent_ : opaque_) {
+                setFrontFace(d);
+                draw(d);
+            }
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    drawCalls_ += ui_->draw(engine, *this, w, h, true);
+    frame_.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    interfaceKept_ = false;  // the next frame of interface alone is drawn whole again
 }
 
 std::shared_ptr<Texture> Renderer::renderToTexture(Engine& engine, Camera& camera, int width,

@@ -60,6 +60,12 @@ public:
                                              int height) override;
     std::shared_ptr<Texture> captureFrame(Engine& engine) override;
 
+    // What a frame costs at the least, for benchmarks: the last frame's state drawn again into
+    // the same frame buffer, the same draws after culling and the same interface triangles,
+    // each in one flat colour: no shadows, sky, lighting, textures or shapes. The draw calls
+    // and triangles then count the floor's.
+    void renderFloor(Engine& engine);
+
     // The last frame, resolved; shown in the window by present().
     const RenderBuffers& frame() const { return frame_; }
     bool hasFrame() const { return frameDrawn_; }
@@ -140,6 +146,7 @@ private:
     };
 
     Renderer(Log& log, bool gles);
+    static std::vector<Camera*> shownCameras(Engine& engine);  // in depth order
     bool init();
     void drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target, bool useViewport,
                     bool upsideDown = false);

@@ -306,6 +306,13 @@ void main() {
 }
 )";
 
+// The interface's triangles at the least cost: the vertex colour (see Renderer::renderFloor).
+inline constexpr std::string_view kFlatUiFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 inline constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;

@@ -57,6 +57,9 @@ bool UiRenderer::init(Log& log, bool gles) {
     program_.use();
     glUniform1i(program_.uniform("uTexture"), 0);
     glUniform1i(program_.uniform("uAtlas"), 1);
+    if (!flatProgram_.build("flat interface", shaders::kUiVertex, shaders::kFlatUiFragment, gles,
+                            log))
+        return false;
     font_ = FontAtlas::load(kRegularFont, kBoldFont, log);
 
     glGenVertexArrays(1, &vao_);
@@ -122,9 +125,11 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
     return true;
 }
 
-int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
+int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height, bool flat) {
     drawCalls_ = 0;
+    flat_ = flat;
     if (collect(engine, renderer, width, height)) submit(nullptr, width, height);
+    flat_ = false;
     remember(false);
     return drawCalls_;
 }
@@ -242,8 +247,9 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    program().use();
+    glUniform2f(program().uniform("uScreen"), static_cast<float>(width),
+                static_cast<float>(height));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);

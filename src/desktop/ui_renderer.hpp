@@ -29,7 +29,8 @@ public:
 
     // Draws over what the cameras drew in the bound framebuffer of `width` x `height`; returns
     // the draw calls made.
-    int draw(Engine& engine, Renderer& renderer, int width, int height);
+    // `flat`: the same triangles, each in its vertex colour alone (see Renderer::renderFloor).
+    int draw(Engine& engine, Renderer& renderer, int width, int height, bool flat = false);
     // Draws the whole picture when there is no camera: clears and draws. With `kept` (the
     // framebuffer still holds what drawAlone drew last), only the places that changed since.
     int drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept);
@@ -75,7 +76,11 @@ private:
     void submit(const std::vector<Area>* areas, int width, int height);
     void remember(bool drawnAlone);
 
+    GlProgram& program() { return flat_ ? flatProgram_ : program_; }
+
     GlProgram program_;
+    GlProgram flatProgram_;
+    bool flat_ = false;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint atlas_ = 0;
     std::unique_ptr<FontAtlas> font_;

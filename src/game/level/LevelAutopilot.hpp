@@ -46,6 +46,7 @@ private:
     bool engaged_ = false;
     double keyTurnedAt_ = -1.0;
     std::unique_ptr<vehicle::Autopilot> pilot_;
+    std::vector<ScriptId> hazardScripts_;  // the course's moving parts, shown or not
 };
 
 }  // namespace lumi
