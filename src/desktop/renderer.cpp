@@ -890,6 +890,18 @@ void Renderer::collectDraws(const View& view) {
                       (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u);
         }
     };
+    auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
+        if (material && material->transparent) {
+            transparent_.push_back(d);
+            return;
+        }
+        opaque_.push_back(d);
+        // Of two large surfaces, the one whose box comes nearer lies on top (a car park on a
+        // lawn): their centres would say little.
+        if (d.large)
+            opaque_.back().distance =
+                glm::length(glm::max(glm::abs(view.eye - d.centre) - extent, Vec3(0.f)));
+    };
     for (const Live& l : live_) {
         const Tracked& t = *l.state;
         if (t.merged) continue;
@@ -911,7 +923,7 @@ void Renderer::collectDraws(const View& view) {
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
             if (GpuMesh* coarse = mesh(r.farMesh)) d.mesh = coarse;
         classify(d, t.material);
-        (t.material && t.material->transparent ? transparent_ : opaque_).push_back(d);
+        file(d, t.material, t.extent);
     }
     auto batchDraw = [&](Batch& b) {
         return placed(b.material, &b.gpu, b.model, b.normal, b.centre, b.extent, b.mirrored,
@@ -925,17 +937,17 @@ void Renderer::collectDraws(const View& view) {
         if (!boxVisible(planes, b->centre, b->extent)) continue;
         Draw d = batchDraw(*b);
         classify(d, b->material);
-        (b->material->transparent ? transparent_ : opaque_).push_back(d);
+        file(d, b->material, b->extent);
     }
     instanceData_.clear();
     instance(opaque_);
     uploadInstances();
-    // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
-    // what they hide of those is then never shaded. Alike shading together within each, so
-    // the program seldom changes.
+    // Small things first, nearest first, then the large surfaces (ground, walls) they stand on,
+    // nearest first too: what they hide of those is then never shaded. Small things alike in
+    // shading together, so the program seldom changes.
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
         if (a.large != b.large) return b.large;
-        if (a.flags != b.flags) return a.flags < b.flags;
+        if (!a.large && a.flags != b.flags) return a.flags < b.flags;
         return a.distance < b.distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
@@ -1087,7 +1099,7 @@ void Renderer::useLightsFor(const Draw& d) {
 }
 
 // Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
-// under a car park) is never shaded.
+// under a car park) is never shaded. The last one drawn would hide only its own folds.
 void Renderer::depthPrepass(const View& view) {
     if (opaque_.empty() || !opaque_.back().large) return;
     depth_.use();
@@ -1100,7 +1112,7 @@ void Renderer::depthPrepass(const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     for (const Draw& d : opaque_) {
-        if (!d.large) continue;
+        if (!d.large || &d == &opaque_.back()) continue;
         setFrontFace(d);
         draw(d);
     }
