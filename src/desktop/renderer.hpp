@@ -227,7 +227,7 @@ private:
     ShadowRegion shadowRegion_;
     bool stillDirty_ = true;
     std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
-    Vec4 shadowFade_{5.f, 0.5f, 0.5f, 2.f};
+    Vec4 shadowFade_{10.f, 5.f, 5.f, 4.f};
     int shadowSize_ = 2560;  // texels a side; half on a software rasteriser
     float anisotropy_ = 0.f;
     bool software_ = false;
@@ -337,6 +337,7 @@ private:
         Vec4 position, color, direction;
     };
     std::vector<ViewLight> lights_;
+    Vec3 lightsEye_{0.f};            // the eye of the view they were gathered for
     std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
 };
 
