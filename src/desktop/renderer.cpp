@@ -887,7 +887,8 @@ void Renderer::collectDraws(const View& view) {
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
             d.flags = kLit | (d.lights ? kLights : 0u) |
-                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u);
+                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
+                      (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u);
         }
     };
     auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
@@ -967,10 +968,13 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
         }
 
     gatherLights(engine, view, sun);
-    collectDraws(view);
     shadowsOn_ = false;
-    if (sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f)
-        renderShadows(*sun, sun->object(), view, camera, settings.shadowDistance);
+    const bool shadows =
+        sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f;
+    reach_ =
+        shadows ? shadowReach(view, camera, sun->object(), settings.shadowDistance) : ShadowReach{};
+    collectDraws(view);
+    if (shadows) renderShadows(view);
     windingFlipped_ = upsideDown;
 
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
@@ -1202,7 +1206,8 @@ void Renderer::drawSurfaces(bool transparent) {
     unsigned currentFlags = ~0u;
     GLuint bound = 0;
     for (const Draw& d : list) {
-        const unsigned flags = d.flags | viewFlags_;
+        unsigned flags = d.flags | viewFlags_;
+        if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
         if (flags != currentFlags) {
             SurfaceProgram* p = surfaceProgram(flags);
             if (!p)
@@ -1261,9 +1266,9 @@ void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
     ++drawCalls_;
 }
 
-void Renderer::renderShadows(const Light& sun, const Object& sunObject, const View& view,
-                             const Camera& camera, float shadowDistance) {
-    // Fit a sphere around the near part of the view, so the map moves with the camera.
+// A sphere around the near part of the view, so the sun's map moves with the camera.
+Renderer::ShadowReach Renderer::shadowReach(const View& view, const Camera& camera,
+                                            const Object& sunObject, float shadowDistance) {
     const Object& co = camera.object();
     const Quat rotation = co.rotation();
     const Vec3 forward = rotation * kForward, right = rotation * kRight, up = rotation * kUp;
@@ -1285,8 +1290,23 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     float radius = 0.f;
     for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
     radius = std::ceil(radius);  // whole metres, so the map's scale holds still as the camera turns
-
     const Vec3 direction = glm::normalize(sunObject.forward());
+    const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
+    return {centre, radius, direction, lightUp,
+            glm::mat3(glm::lookAt(Vec3(0.f), direction, lightUp))};
+}
+
+bool Renderer::beyondShadows(Vec3 centre, float radius) const {
+    if (reach_.radius <= 0.f) return false;
+    // Past the sphere's side across the sun's rays, the shadows have faded out (see
+    // shaders::kSurfaceFragment); a little more for the offset off the surface.
+    const Vec3 p = reach_.axes * (centre - reach_.centre);
+    return std::max(std::abs(p.x), std::abs(p.y)) - radius > reach_.radius + 0.5f;
+}
+
+void Renderer::renderShadows(const View& view) {
+    const Vec3 centre = reach_.centre, direction = reach_.direction, lightUp = reach_.lightUp;
+    const float radius = reach_.radius;
     // The map covers a region a quarter wider than the sphere and stays put while the sphere
     // lies inside it: the still casters are drawn again only when the view leaves it (or they
     // change), and each frame only the moving ones are drawn over a copy of them.
@@ -1297,7 +1317,6 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     if (!fits) shadowRegion_ = {centre, std::ceil(radius * 1.25f), radius, direction};
     const float reach = shadowRegion_.radius;
     const Vec3 middle = shadowRegion_.centre;
-    const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
     const float back = reach + 80.f;  // casters up-sun of the region still throw shadows into it
     const Mat4 lightView = glm::lookAt(middle - direction * back, middle, lightUp);
     Mat4 lightProjection = glm::ortho(-reach, reach, -reach, reach, 0.f, back + reach);
@@ -1317,7 +1336,6 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     const float fadeScale = 5.f * 2.f * reach / radius;
     shadowFade_ = Vec4(fadeScale, Vec2(shadowMatrix_ * Vec4(centre, 1.f)) * fadeScale, 0.8f * 5.f);
     shadowsOn_ = true;
-    (void)sun;
 
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
