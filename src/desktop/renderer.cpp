@@ -405,6 +405,25 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
     }
     g.centre = (lo + hi) * 0.5f;
     g.extent = (hi - lo) * 0.5f;
+    g.floor = tilesFloor(m, indices, g.extent);
+}
+
+// Whether the triangles lie flat and tile their box's rectangle, every one facing up (the
+// meshes' winding agrees with their normals): a ground, whose cover of a view the CPU can tell.
+bool Renderer::tilesFloor(const Mesh& m, const std::vector<std::uint32_t>& indices, Vec3 extent) {
+    if (indices.empty() || extent.x <= 0.f || extent.z <= 0.f ||
+        extent.y > 1e-4f * std::max(extent.x, extent.z))
+        return false;
+    double area = 0.0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Vec3 a = m.positions[indices[i]], b = m.positions[indices[i + 1]],
+                   c = m.positions[indices[i + 2]];
+        const float up = glm::cross(b - a, c - a).y;
+        if (up <= 0.f) return false;
+        area += 0.5 * up;
+    }
+    const double box = 4.0 * extent.x * extent.z;
+    return std::abs(area - box) <= 1e-4 * box;
 }
 
 void Renderer::release(GpuMesh& g) {
@@ -996,8 +1015,19 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
 
     depthPrepass(view);
     drawSurfaces(false);
-    if (camera.clear == Camera::Clear::Sky)
-        drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
+    if (camera.clear == Camera::Clear::Sky) {
+        // A software rasteriser visits every block of the sky's triangle, hidden or not: it is
+        // left out where the ground surely covers the view (with two rows to spare).
+        const float cover = floorCover(view);
+        const int rows = std::max(0, static_cast<int>(std::floor((cover + 1.f) * 0.5f *
+                                                                 static_cast<float>(view.height))) -
+                                         2);
+        if (rows < view.height) {
+            glScissor(view.x, view.y + rows, view.width, view.height - rows);
+            drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
+            glScissor(view.x, view.y, view.width, view.height);
+        }
+    }
     drawSurfaces(true);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -1238,6 +1268,44 @@ void Renderer::drawSurfaces(bool transparent) {
         draw(d);
     }
     glBindVertexArray(0);
+}
+
+// How far up from the view's bottom edge (in its clip space, -1 to 1) the floors among the
+// opaque draws cover it from side to side; -1 where none reaches both bottom corners. What a
+// convex shape covers of a view is convex, so the corners of that band tell it.
+float Renderer::floorCover(const View& view) const {
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    float best = -1.f;
+    for (const Draw& d : opaque_) {
+        if (!d.large || !d.mesh->floor || d.mirrored || d.instances > 0) continue;
+        const Mat4 toLocal = glm::inverse(*d.model);
+        const Vec3 c = d.mesh->centre, e = d.mesh->extent;
+        if ((toLocal * Vec4(view.eye, 1.f)).y <= c.y) continue;  // from below it is culled
+        const Mat4 clipToLocal = toLocal * inverse;
+        auto covered = [&](float x, float y) {
+            const Vec4 n = clipToLocal * Vec4(x, y, -1.f, 1.f);
+            const Vec4 f = clipToLocal * Vec4(x, y, 1.f, 1.f);
+            const Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+            if (a.y == b.y) return false;
+            const float t = (c.y - a.y) / (b.y - a.y);  // from the near plane to the far one
+            if (!(t > 0.f && t < 0.99f)) return false;
+            const Vec3 p = a + (b - a) * t;
+            return std::abs(p.x - c.x) < e.x * 0.999f && std::abs(p.z - c.z) < e.z * 0.999f;
+        };
+        auto across = [&](float y) { return covered(-1.f, y) && covered(1.f, y); };
+        if (!across(-1.f)) continue;
+        float lo = -1.f, hi = 1.f;
+        if (across(hi)) {
+            lo = hi;
+        } else {
+            for (int i = 0; i < 16; ++i) {
+                const float mid = (lo + hi) * 0.5f;
+                (across(mid) ? lo : hi) = mid;
+            }
+        }
+        best = std::max(best, lo);
+    }
+    return best;
 }
 
 void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,

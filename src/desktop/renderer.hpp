@@ -104,6 +104,7 @@ private:
         bool indexed = false;
         bool mergeable = false;         // indexed, with every index in range
         bool looked = false;            // a tint and a surface per vertex
+        bool floor = false;             // flat, facing up, filling its box (see tilesFloor)
         Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
@@ -163,6 +164,9 @@ private:
     void renderShadows(const View& view);
     void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
     void depthPrepass(const View& view);
+    float floorCover(const View& view) const;
+    static bool tilesFloor(const Mesh& mesh, const std::vector<std::uint32_t>& indices,
+                           Vec3 extent);
     void smoothEdges();
     // A frame of interface alone (splash, loading): redrawn only where it changed.
     void drawInterfaceAlone(Engine& engine, int width, int height);
