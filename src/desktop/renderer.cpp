@@ -98,6 +98,8 @@ bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
 
+    // Depths as floats, here and in the sun's map: a software rasteriser then tests and samples
+    // them as they are, not turned to 24-bit integers and back, for the same picture.
     samples = wantedSamples;
     if (samples > 0) {
         glGenFramebuffers(1, &fbo);
@@ -108,7 +110,7 @@ bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         if (!complete()) {  // no multisampling here: draw straight into the resolved buffer
             deleteFramebuffer(fbo);
@@ -122,7 +124,7 @@ bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     const bool ok = complete();
@@ -193,8 +195,8 @@ bool Renderer::init() {
     for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
         glGenTextures(1, map);
         glBindTexture(GL_TEXTURE_2D, *map);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowSize_, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -405,6 +407,25 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
     }
     g.centre = (lo + hi) * 0.5f;
     g.extent = (hi - lo) * 0.5f;
+    g.floor = tilesFloor(m, indices, g.extent);
+}
+
+// Whether the triangles lie flat and tile their box's rectangle, every one facing up (the
+// meshes' winding agrees with their normals): a ground, whose cover of a view the CPU can tell.
+bool Renderer::tilesFloor(const Mesh& m, const std::vector<std::uint32_t>& indices, Vec3 extent) {
+    if (indices.empty() || extent.x <= 0.f || extent.z <= 0.f ||
+        extent.y > 1e-4f * std::max(extent.x, extent.z))
+        return false;
+    double area = 0.0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Vec3 a = m.positions[indices[i]], b = m.positions[indices[i + 1]],
+                   c = m.positions[indices[i + 2]];
+        const float up = glm::cross(b - a, c - a).y;
+        if (up <= 0.f) return false;
+        area += 0.5 * up;
+    }
+    const double box = 4.0 * extent.x * extent.z;
+    return std::abs(area - box) <= 1e-4 * box;
 }
 
 void Renderer::release(GpuMesh& g) {
@@ -941,7 +962,8 @@ void Renderer::collectDraws(const View& view) {
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
             d.flags = kLit | (d.lights ? kLights : 0u) |
-                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u);
+                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
+                      (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u);
         }
     };
     auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
@@ -1021,10 +1043,13 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
         }
 
     gatherLights(engine, view, sun);
-    collectDraws(view);
     shadowsOn_ = false;
-    if (sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f)
-        renderShadows(*sun, sun->object(), view, camera, settings.shadowDistance);
+    const bool shadows =
+        sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f;
+    reach_ =
+        shadows ? shadowReach(view, camera, sun->object(), settings.shadowDistance) : ShadowReach{};
+    collectDraws(view);
+    if (shadows) renderShadows(view);
     windingFlipped_ = upsideDown;
 
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
@@ -1046,8 +1071,19 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
 
     depthPrepass(view);
     drawSurfaces(false);
-    if (camera.clear == Camera::Clear::Sky)
-        drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
+    if (camera.clear == Camera::Clear::Sky) {
+        // A software rasteriser visits every block of the sky's triangle, hidden or not: it is
+        // left out where the ground surely covers the view (with two rows to spare).
+        const float cover = floorCover(view);
+        const int rows = std::max(0, static_cast<int>(std::floor((cover + 1.f) * 0.5f *
+                                                                 static_cast<float>(view.height))) -
+                                         2);
+        if (rows < view.height) {
+            glScissor(view.x, view.y + rows, view.width, view.height - rows);
+            drawSky(engine, view, sun, sun ? &sun->object() : nullptr);
+            glScissor(view.x, view.y, view.width, view.height);
+        }
+    }
     drawSurfaces(true);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -1256,7 +1292,8 @@ void Renderer::drawSurfaces(bool transparent) {
     unsigned currentFlags = ~0u;
     GLuint bound = 0;
     for (const Draw& d : list) {
-        const unsigned flags = d.flags | viewFlags_;
+        unsigned flags = d.flags | viewFlags_;
+        if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
         if (flags != currentFlags) {
             SurfaceProgram* p = surfaceProgram(flags);
             if (!p)
@@ -1289,6 +1326,44 @@ void Renderer::drawSurfaces(bool transparent) {
     glBindVertexArray(0);
 }
 
+// How far up from the view's bottom edge (in its clip space, -1 to 1) the floors among the
+// opaque draws cover it from side to side; -1 where none reaches both bottom corners. What a
+// convex shape covers of a view is convex, so the corners of that band tell it.
+float Renderer::floorCover(const View& view) const {
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    float best = -1.f;
+    for (const Draw& d : opaque_) {
+        if (!d.large || !d.mesh->floor || d.mirrored || d.instances > 0) continue;
+        const Mat4 toLocal = glm::inverse(*d.model);
+        const Vec3 c = d.mesh->centre, e = d.mesh->extent;
+        if ((toLocal * Vec4(view.eye, 1.f)).y <= c.y) continue;  // from below it is culled
+        const Mat4 clipToLocal = toLocal * inverse;
+        auto covered = [&](float x, float y) {
+            const Vec4 n = clipToLocal * Vec4(x, y, -1.f, 1.f);
+            const Vec4 f = clipToLocal * Vec4(x, y, 1.f, 1.f);
+            const Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+            if (a.y == b.y) return false;
+            const float t = (c.y - a.y) / (b.y - a.y);  // from the near plane to the far one
+            if (!(t > 0.f && t < 0.99f)) return false;
+            const Vec3 p = a + (b - a) * t;
+            return std::abs(p.x - c.x) < e.x * 0.999f && std::abs(p.z - c.z) < e.z * 0.999f;
+        };
+        auto across = [&](float y) { return covered(-1.f, y) && covered(1.f, y); };
+        if (!across(-1.f)) continue;
+        float lo = -1.f, hi = 1.f;
+        if (across(hi)) {
+            lo = hi;
+        } else {
+            for (int i = 0; i < 16; ++i) {
+                const float mid = (lo + hi) * 0.5f;
+                (across(mid) ? lo : hi) = mid;
+            }
+        }
+        best = std::max(best, lo);
+    }
+    return best;
+}
+
 void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
                        const Object* sunObject) {
     const RenderSettings& s = engine.renderSettings();
@@ -1315,9 +1390,9 @@ void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
     ++drawCalls_;
 }
 
-void Renderer::renderShadows(const Light& sun, const Object& sunObject, const View& view,
-                             const Camera& camera, float shadowDistance) {
-    // Fit a sphere around the near part of the view, so the map moves with the camera.
+// A sphere around the near part of the view, so the sun's map moves with the camera.
+Renderer::ShadowReach Renderer::shadowReach(const View& view, const Camera& camera,
+                                            const Object& sunObject, float shadowDistance) {
     const Object& co = camera.object();
     const Quat rotation = co.rotation();
     const Vec3 forward = rotation * kForward, right = rotation * kRight, up = rotation * kUp;
@@ -1339,8 +1414,23 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     float radius = 0.f;
     for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
     radius = std::ceil(radius);  // whole metres, so the map's scale holds still as the camera turns
-
     const Vec3 direction = glm::normalize(sunObject.forward());
+    const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
+    return {centre, radius, direction, lightUp,
+            glm::mat3(glm::lookAt(Vec3(0.f), direction, lightUp))};
+}
+
+bool Renderer::beyondShadows(Vec3 centre, float radius) const {
+    if (reach_.radius <= 0.f) return false;
+    // Past the sphere's side across the sun's rays, the shadows have faded out (see
+    // shaders::kSurfaceFragment); a little more for the offset off the surface.
+    const Vec3 p = reach_.axes * (centre - reach_.centre);
+    return std::max(std::abs(p.x), std::abs(p.y)) - radius > reach_.radius + 0.5f;
+}
+
+void Renderer::renderShadows(const View& view) {
+    const Vec3 centre = reach_.centre, direction = reach_.direction, lightUp = reach_.lightUp;
+    const float radius = reach_.radius;
     // The map covers a region a quarter wider than the sphere and stays put while the sphere
     // lies inside it: the still casters are drawn again only when the view leaves it (or they
     // change), and each frame only the moving ones are drawn over a copy of them.
@@ -1351,7 +1441,6 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     if (!fits) shadowRegion_ = {centre, std::ceil(radius * 1.25f), radius, direction};
     const float reach = shadowRegion_.radius;
     const Vec3 middle = shadowRegion_.centre;
-    const Vec3 lightUp = std::abs(direction.y) > 0.99f ? Vec3(0.f, 0.f, 1.f) : Vec3(0.f, 1.f, 0.f);
     const float back = reach + 80.f;  // casters up-sun of the region still throw shadows into it
     const Mat4 lightView = glm::lookAt(middle - direction * back, middle, lightUp);
     Mat4 lightProjection = glm::ortho(-reach, reach, -reach, reach, 0.f, back + reach);
@@ -1371,7 +1460,6 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     const float fadeScale = 5.f * 2.f * reach / radius;
     shadowFade_ = Vec4(fadeScale, Vec2(shadowMatrix_ * Vec4(centre, 1.f)) * fadeScale, 0.8f * 5.f);
     shadowsOn_ = true;
-    (void)sun;
 
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

@@ -110,6 +110,7 @@ private:
         bool indexed = false;
         bool mergeable = false;         // indexed, with every index in range
         bool looked = false;            // a tint and a surface per vertex
+        bool floor = false;             // flat, facing up, filling its box (see tilesFloor)
         Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
@@ -157,10 +158,22 @@ private:
     static void worldBounds(const Mat4& model, Vec3 centre, Vec3 extent, Vec3& worldCentre,
                             Vec3& worldExtent);
     void collectDraws(const View& view);
-    void renderShadows(const Light& sun, const Object& sunObject, const View& view,
-                       const Camera& camera, float shadowDistance);
+    struct ShadowReach {
+        Vec3 centre{0.f};
+        float radius = 0.f;  // 0: no sun shadows in this view
+        Vec3 direction{0.f, -1.f, 0.f}, lightUp{0.f, 1.f, 0.f};
+        glm::mat3 axes{1.f};  // world to the sun's view
+    };
+    static ShadowReach shadowReach(const View& view, const Camera& camera, const Object& sunObject,
+                                   float shadowDistance);
+    // Whether a sphere lies where the sun's shadows have faded out in this view.
+    bool beyondShadows(Vec3 centre, float radius) const;
+    void renderShadows(const View& view);
     void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
     void depthPrepass(const View& view);
+    float floorCover(const View& view) const;
+    static bool tilesFloor(const Mesh& mesh, const std::vector<std::uint32_t>& indices,
+                           Vec3 extent);
     void smoothEdges();
     // A frame of interface alone (splash, loading): redrawn only where it changed.
     void drawInterfaceAlone(Engine& engine, int width, int height);
@@ -192,7 +205,8 @@ private:
         kShadowed = 2,
         kFogged = 4,
         kLights = 8,
-        kSpecular = 16
+        kSpecular = 16,
+        kBeyondShadows = 32  // a draw's own: where the view's shadows have faded out, none
     };
     struct SurfaceProgram {
         GlProgram program;
@@ -329,6 +343,7 @@ private:
 
     // Per-view shading state, set while drawing a camera.
     bool shadowsOn_ = false;
+    ShadowReach reach_;
     Mat4 shadowMatrix_{1.f};
     float shadowTexelWorld_ = 0.f;
 

@@ -224,9 +224,10 @@ uniform vec3 uSunColor;
 void main() {
     vec3 dir = normalize(vRay);
     float h = dir.y;
-    vec3 up = mix(uSkyHorizon, uSkyTop, sqrt(max(h, 0.0)));
-    vec3 down = mix(uSkyHorizon, uSkyGround, sqrt(clamp(-h * 6.0, 0.0, 1.0)));
-    vec3 color = h >= 0.0 ? up : down;
+    // From the horizon up to the top, or six times as fast down to the ground: one blend.
+    bool above = h >= 0.0;
+    vec3 color = mix(uSkyHorizon, above ? uSkyTop : uSkyGround,
+                     sqrt(above ? h : min(-h * 6.0, 1.0)));
     // The sun's disc and glow, as powers by squaring.
     float s = max(dot(dir, uSunDirection), 0.0);
     float s8 = s * s;

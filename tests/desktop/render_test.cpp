@@ -180,26 +180,30 @@ TEST_F(DesktopRender, ChangedTexturesAndMeshesAreUploadedAgain) {
     EXPECT_EQ(d.frame()->pixel(8, 8), colors::kBlack);
 }
 
+// A wide ground or a small slab: neither lies where the shadows fade out.
 TEST_F(DesktopRender, SunShadowsDarkenTheGroundBelowACaster) {
-    Desktop& d = desktop(64, 64);
-    d.load([](Scene& s) {
-        solid(s, meshes::plane({60.f, 60.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
-        solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {0.f, 3.f, 0.f})
-            .name = "Roof";
-        Object& sun = s.create("Sun");
-        sun.setLocalEuler({90.f, 0.f, 0.f});  // straight down
-        sun.add<Light>().shadows = true;
-        Object& cam = s.create("Camera");
-        cam.localPosition = {6.f, 6.f, 0.f};
-        cam.lookAt(Vec3(0.f));
-        cam.add<Camera>();
-    });
-    Camera& cam = *d.engine->find("Camera")->get<Camera>();
-    const Color shaded = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
-    d.engine->find("Roof")->get<MeshRenderer>()->castShadows = false;
-    const Color lit = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
-    EXPECT_LT(shaded.r, lit.r * 0.7f) << glm::to_string(shaded) << " vs " << glm::to_string(lit);
-    EXPECT_GT(shaded.r, 0.1f);  // ambient light still reaches it
+    for (const float ground : {60.f, 2.5f}) {
+        Desktop& d = desktop(64, 64);
+        d.load([&](Scene& s) {
+            solid(s, meshes::plane({ground, ground}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+            solid(s, meshes::box({2.f, 0.2f, 2.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {0.f, 3.f, 0.f})
+                .name = "Roof";
+            Object& sun = s.create("Sun");
+            sun.setLocalEuler({90.f, 0.f, 0.f});  // straight down
+            sun.add<Light>().shadows = true;
+            Object& cam = s.create("Camera");
+            cam.localPosition = {6.f, 6.f, 0.f};
+            cam.lookAt(Vec3(0.f));
+            cam.add<Camera>();
+        });
+        Camera& cam = *d.engine->find("Camera")->get<Camera>();
+        const Color shaded = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
+        d.engine->find("Roof")->get<MeshRenderer>()->castShadows = false;
+        const Color lit = d.engine->renderToTexture(cam, 64, 64)->pixel(32, 32);
+        EXPECT_LT(shaded.r, lit.r * 0.7f)
+            << ground << ": " << glm::to_string(shaded) << " vs " << glm::to_string(lit);
+        EXPECT_GT(shaded.r, 0.1f);  // ambient light still reaches it
+    }
 }
 
 // The still casters' shadows are kept from frame to frame; a moving caster's shadow follows
@@ -295,6 +299,48 @@ TEST_F(DesktopRender, FogTintsTheDistance) {
     // Row 0 is the top: the horizon's ground, far away; the bottom row is a few metres off.
     EXPECT_GT(fogged->pixel(32, 34).b, clear->pixel(32, 34).b + 0.3f);
     EXPECT_NEAR(fogged->pixel(32, 63).b, clear->pixel(32, 63).b, 0.05f);
+}
+
+// The sky is left out only where the ground surely covers the view: past the ground's edges,
+// beside a strip, under a ground seen from below, the sky still shows.
+TEST_F(DesktopRender, TheSkyFillsWhateverTheGroundLeavesOpen) {
+    struct Case {
+        const char* view;
+        Vec2 ground;  // its size, at the origin
+        Vec3 eye, euler;
+        bool groundBelow;  // the bottom middle shows the ground
+    };
+    const Case cases[] = {
+        {"a wide ground to the horizon", {400.f, 400.f}, {0.f, 1.5f, 0.f}, {4.f, 0.f, 0.f}, true},
+        {"a ground ending short of the horizon",
+         {20.f, 20.f},
+         {0.f, 1.5f, -9.f},
+         {2.f, 0.f, 0.f},
+         true},
+        {"a strip with sky beside it", {3.f, 400.f}, {0.f, 1.5f, 0.f}, {8.f, 0.f, 0.f}, true},
+        {"a rolled view", {400.f, 400.f}, {0.f, 1.5f, 0.f}, {4.f, 0.f, 35.f}, true},
+        {"a ground seen from below", {400.f, 400.f}, {0.f, -2.f, 0.f}, {-40.f, 0.f, 0.f}, false},
+    };
+    const Color unpainted{1.f, 0.f, 1.f, 1.f};
+    Desktop& d = desktop(64, 64);
+    for (const Case& c : cases) {
+        d.load([&](Scene& s) {
+            solid(s, meshes::plane(c.ground), flat({0.5f, 0.5f, 0.5f, 1.f}), Vec3(0.f));
+            Object& cam = s.create("Camera");
+            cam.localPosition = c.eye;
+            cam.setLocalEuler(c.euler);
+            auto& camera = cam.add<Camera>();
+            camera.clear = Camera::Clear::Sky;
+            camera.clearColor = unpainted;
+        });
+        const auto f = d.engine->renderToTexture(*d.engine->find("Camera")->get<Camera>(), 64, 64);
+        int open = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) open += near(f->pixel(x, y), unpainted, 0.1f);
+        EXPECT_EQ(open, 0) << c.view;
+        EXPECT_EQ(greyish(f->pixel(32, 63)), c.groundBelow)
+            << c.view << ": " << glm::to_string(f->pixel(32, 63));
+    }
 }
 
 // Up to sixteen point and spot lights light a surface together; out of range, they do not.
