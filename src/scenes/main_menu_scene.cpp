@@ -611,6 +611,10 @@ void buildCarCard(Object& select) {
         naming.names[static_cast<std::size_t>(i)] = std::move(title);
     }
     auto& bars = card.add<speedcontroller>();
+    for (int i = 0; i < kCarCount; ++i) {
+        const GarageBars b = garageBars(i);
+        bars.carTargets.push_back({b.comfort, b.brakes, b.engine, b.landingGear});
+    }
     const char* titles[] = {"COMFORT", "BRAKES", "ENGINE", "HANDLING"};
     Ref<Object>* slots[] = {&bars.comfort, &bars.brakes, &bars.engine, &bars.landinggear};
     for (int i = 0; i < 4; ++i) {
