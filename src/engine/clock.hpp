@@ -21,6 +21,9 @@ public:
     long frameCount() const { return frameCount_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0.f ? 0.f : scale; }
+    // Forgets the part of a fixed step carried over from earlier frames: a scene that has
+    // just loaded starts from a whole step, whatever ran before it.
+    void dropFixedRemainder() { accumulator_ = 0.0; }
 
 private:
     float deltaTime_ = 0.f;

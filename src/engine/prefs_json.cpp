@@ -1,5 +1,6 @@
 #include "engine/prefs_json.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <variant>
@@ -45,12 +46,9 @@ std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        const std::size_t n = sequenceAt(text, i);
-        if (n == 0) {
-            out += fmt::format("\\udc{:02x}", static_cast<unsigned char>(c));
-            ++i;
-            continue;
-        }
+        const auto byte = static_cast<unsigned char>(c);
+        // A stray byte takes one place, as a control character does.
+        const std::size_t n = std::max<std::size_t>(1, sequenceAt(text, i));
         if (n > 1) {
             out.append(text.substr(i, n));
         } else if (c == '"' || c == '\\') {
@@ -62,8 +60,8 @@ std::string jsonString(std::string_view text) {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        } else if (byte < 0x20 || byte >= 0x80) {
+            out += fmt::format("\\u{:04x}", byte);
         } else {
             out += c;
         }

@@ -127,6 +127,8 @@ void SceneManager::switchTo(std::unique_ptr<Scene> scene) {
     }
     active_ = std::move(scene);
     active_->setLive(true);
+    // The new scene's first frame steps its own time, not the old scene's leftover.
+    engine_.clock().dropFixedRemainder();
 }
 
 void SceneManager::closeAll() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/component_lists.hpp"
 #include "engine/input.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
@@ -119,7 +120,8 @@ public:
 
 enum class TextAlign { Left, Center, Right };
 
-class Text : public Cloneable<Text> {
+// Texts and controls keep lists (Listed<>), so a pass over all of them walks no scene tree.
+class Text : public Cloneable<Text, Listed<Text, Component>> {
 public:
     std::string text;
     float fontSize = 40.f;  // canvas units
@@ -161,7 +163,7 @@ private:
 
 // --- controls ---
 
-class Control : public Component {
+class Control : public Listed<Control, Component> {
 public:
     bool interactable = true;
     bool pressed() const { return pressed_; }

@@ -153,23 +153,27 @@ Object& banner(Object& parent, BannerSlot slot, const Creative& c) {
 // dialog too: a dialog need not cover the whole screen) and every
 // shown text that informs (the HUD, a price, a message), outside the adverts' own canvas. Big
 // display titles may go under a banner; controls that span most of the window (a drag area
-// over the view) hold nothing a banner could cover.
+// over the view) hold nothing a banner could cover. Read from the engine's lists of controls
+// and texts: no scene tree is walked while a banner shows.
 std::vector<Rect> keepOff(Engine& engine, const Object& adverts, Vec2 screen) {
     std::vector<Rect> out;
     const float most = 0.5f * screen.x * screen.y;
     const auto add = [&](const Object& o) {
         // Only the interface: a text in the world (a number plate) is not in the way.
-        if (&o == &adverts || o.isDescendantOf(adverts) || !o.get<UiRect>() ||
+        if (!o.shown() || &o == &adverts || o.isDescendantOf(adverts) || !o.get<UiRect>() ||
             !UiLayout::canvasOf(o))
             return;
         const Rect r = UiLayout::screenRect(o, screen);
         const Vec2 size = r.size();
         if (size.x > 0.f && size.y > 0.f && size.x * size.y < most) out.push_back(r);
     };
-    for (Control* c : engine.findAll<Control>(false))
-        if (c->interactable) add(c->object());
-    for (Text* t : engine.findAll<Text>(false))
-        if (!t->text.empty() && t->fontSize <= kTitleSize) add(t->object());
+    const ComponentLists& lists = engine.componentLists();
+    lists.forEach<Control>([&](const Control& c) {
+        if (c.interactable) add(c.object());
+    });
+    lists.forEach<Text>([&](const Text& t) {
+        if (!t.text.empty() && t.fontSize <= kTitleSize) add(t.object());
+    });
     return out;
 }
 
@@ -179,13 +183,33 @@ bool overlaps(const Rect& a, const Rect& b) {
            b.min.y + 1.f < a.max.y;
 }
 
+// Where a banner of one place may go: its size and its corner's spot on the screen, both in
+// screen pixels.
+struct BannerFrame {
+    Vec2 size;
+    Vec2 corner;
+
+    BannerFrame(const Place& place, float scale, Vec2 screen)
+        : size(place.size * kBannerScale * scale),
+          corner(place.anchor * screen - place.anchor * size) {}
+    Rect at(Vec2 offset) const { return {corner + offset, corner + offset + size}; }
+    // The banner moved `offset` from its corner lies inside the window and covers nothing of
+    // `taken`.
+    bool freeAt(Vec2 offset, Vec2 screen, const std::vector<Rect>& taken) const {
+        const Rect r = at(offset);
+        if (r.min.x < 0.f || r.min.y < 0.f || r.max.x > screen.x || r.max.y > screen.y)
+            return false;
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const Rect& t) { return overlaps(r, t); });
+    }
+};
+
 // Where the banner of `place` goes, in screen pixels from its corner: nearest the corner, moved
 // inwards (and along its edge) until it covers nothing of `taken`; none when no such spot lies
 // within half the window.
 std::optional<Vec2> freeSpot(const Place& place, float scale, Vec2 screen,
                              const std::vector<Rect>& taken) {
-    const Vec2 size = place.size * kBannerScale * scale;
-    const Vec2 corner = place.anchor * screen - place.anchor * size;
+    const BannerFrame frame(place, scale, screen);
     const float step = 12.f * scale;
     const float down = place.anchor.y < 0.5f ? 1.f : -1.f;
     // Left edge: rightwards; right edge: leftwards; centred: either way.
@@ -196,12 +220,7 @@ std::optional<Vec2> freeSpot(const Place& place, float scale, Vec2 screen,
         for (int j = std::max(0, total - steps); j <= std::min(total, steps); ++j) {
             for (float side : across) {
                 const Vec2 offset((total - j) * step * side, j * step * down);
-                const Rect r{corner + offset, corner + offset + size};
-                if (r.min.x < 0.f || r.min.y < 0.f || r.max.x > screen.x || r.max.y > screen.y)
-                    continue;
-                if (std::none_of(taken.begin(), taken.end(),
-                                 [&](const Rect& t) { return overlaps(r, t); }))
-                    return offset;
+                if (frame.freeAt(offset, screen, taken)) return offset;
             }
         }
     }
@@ -241,16 +260,10 @@ private:
             }
             // Where it was, while that stays free and the corner does not free up.
             std::optional<Vec2> spot;
-            const Vec2 size = kPlaces[i].size * kBannerScale * scale;
-            const Vec2 corner = kPlaces[i].anchor * screen - kPlaces[i].anchor * size;
-            const auto freeAt = [&](Vec2 offset) {
-                const Rect r{corner + offset, corner + offset + size};
-                return std::none_of(taken.begin(), taken.end(),
-                                    [&](const Rect& t) { return overlaps(r, t); });
-            };
-            if (freeAt(Vec2(0.f))) {
+            const BannerFrame frame(kPlaces[i], scale, screen);
+            if (frame.freeAt(Vec2(0.f), screen, taken)) {
                 spot = Vec2(0.f);
-            } else if (b.shown() && freeAt(spots_[i] * scale)) {
+            } else if (b.shown() && frame.freeAt(spots_[i] * scale, screen, taken)) {
                 spot = spots_[i] * scale;
             } else {
                 spot = freeSpot(kPlaces[i], scale, screen, taken);
@@ -259,7 +272,7 @@ private:
             if (!spot) continue;
             spots_[i] = *spot / scale;
             b.get<UiRect>()->position = spots_[i];
-            taken.push_back({corner + *spot, corner + *spot + size});
+            taken.push_back(frame.at(*spot));
         }
     }
     std::array<Vec2, kBannerSlots> spots_{};  // canvas units from each banner's corner

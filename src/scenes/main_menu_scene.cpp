@@ -40,6 +40,7 @@
 #include "game/menu/selectedtask.hpp"
 #include "game/menu/settinbtn.hpp"
 #include "game/menu/walletcash.hpp"
+#include "platform/vehicle/car.hpp"
 #include "platform/vehicle/livery.hpp"
 #include "scenes/ad_test_panel.hpp"
 #include "scenes/capture_parts.hpp"
@@ -572,7 +573,8 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
     Object& tuningTab = *shop.bodyparts[3];
     auto& tuning = tuningTab.add<wheelwidthcheck>();
     tuning.widthslid = &tuningSlider(tuningTab, "Width", "TYRE WIDTH", 20.f, 0.f, 0.4f);
-    tuning.wheelheight = &tuningSlider(tuningTab, "Height", "TYRE SIZE", 150.f, 0.f, 0.15f);
+    tuning.wheelheight =
+        &tuningSlider(tuningTab, "Height", "TYRE SIZE", 150.f, 0.f, vehicle::Car::kLargestTyre);
     // Soft and raised to the left, stiff and lowered to the right; the car as built between.
     tuning.suspension =
         &tuningSlider(tuningTab, "Suspension", "SUSPENSION: SOFT - STIFF", 280.f, -1.f, 1.f);
@@ -611,6 +613,10 @@ void buildCarCard(Object& select) {
         naming.names[static_cast<std::size_t>(i)] = std::move(title);
     }
     auto& bars = card.add<speedcontroller>();
+    for (int i = 0; i < kCarCount; ++i) {
+        const GarageBars b = garageBars(i);
+        bars.carTargets.push_back({b.comfort, b.brakes, b.engine, b.landingGear});
+    }
     const char* titles[] = {"COMFORT", "BRAKES", "ENGINE", "HANDLING"};
     Ref<Object>* slots[] = {&bars.comfort, &bars.brakes, &bars.engine, &bars.landinggear};
     for (int i = 0; i < 4; ++i) {

@@ -52,6 +52,11 @@ ads-finish complete
 expect-pref freecash 20
 expect-pref totalCash 5000
 expect-ad NONE
+# the banner the primary withdrew comes back on its own once the fill does
+expect-shown Adverts/Banners/TopLeft false
+ads-fill primary on
+wait-seconds 10
+expect-ad banner top-left
 )");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }

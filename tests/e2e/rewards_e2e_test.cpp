@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <functional>
 
 #include "e2e/e2e_support.hpp"
@@ -101,7 +102,19 @@ TEST_F(Rewards, AWheelSpinPaysTheSectorShown) {
 // One claim a calendar day: a second tap the same day, a clock set back, or a second launch
 // that day pays nothing; the next day pays the next day's reward.
 TEST_F(Rewards, ADailyClaimOncePerDay) {
-    auto r = inMenu("daily.txt", R"(wait-frames 2
+    // Both launches set their clock to noon of the day the test began, so local midnight never
+    // falls between them however long the first one takes.
+    const std::time_t began = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&began, &day);
+    day.tm_hour = 12;
+    day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = -1;
+    const std::time_t noon = std::mktime(&day);
+    const auto atNoon = [noon] {
+        return "clock-shift " + std::to_string(noon - std::time(nullptr)) + "\n";
+    };
+    auto r = inMenu("daily.txt", atNoon() + R"(wait-frames 2
 click Dialogs/Privacy/Box/Accept
 click Canvas/Home/Daily
 wait-frames 2
@@ -118,7 +131,7 @@ call DailyRewards claim
 expect-pref totalCash 250
 )");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    r = inMenu("again.txt", R"(wait-frames 2
+    r = inMenu("again.txt", atNoon() + R"(wait-frames 2
 call DailyRewards claim
 expect-pref totalCash 250
 call DailyRewards open

@@ -16,7 +16,8 @@ TEST(PrefsJson, TextIsWrittenAsTheJsonLibraryWritesIt) {
         EXPECT_EQ(jsonString(text), nlohmann::json(text).dump()) << text;
 }
 
-// Each stray byte becomes its own escape; the valid text around it stays as it was.
+// Each stray byte becomes its own escape \u00XX; the valid text around it stays as it was,
+// and what is written is JSON any strict reader takes.
 TEST(PrefsJson, BytesThatAreNotUtf8AreEscapedOneByOne) {
     struct Case {
         const char* what;
@@ -27,16 +28,21 @@ TEST(PrefsJson, BytesThatAreNotUtf8AreEscapedOneByOne) {
         {"lone high byte",
          "a\xff"
          "b",
-         R"("a\udcffb")"},
-        {"continuation without a lead", "\x80", R"("\udc80")"},
-        {"cut-off sequence", "\xe2\x82", R"("\udce2\udc82")"},
-        {"cut-off then valid", "\xe2\x82\xc3\xa9", "\"\\udce2\\udc82\xc3\xa9\""},
-        {"overlong slash", "\xc0\xaf", R"("\udcc0\udcaf")"},
-        {"encoded surrogate", "\xed\xa0\x80", R"("\udced\udca0\udc80")"},
-        {"past U+10FFFF", "\xf4\x90\x80\x80", R"("\udcf4\udc90\udc80\udc80")"},
+         R"("a\u00ffb")"},
+        {"continuation without a lead", "\x80", R"("\u0080")"},
+        {"cut-off sequence", "\xe2\x82", R"("\u00e2\u0082")"},
+        {"cut-off then valid", "\xe2\x82\xc3\xa9", "\"\\u00e2\\u0082\xc3\xa9\""},
+        {"overlong slash", "\xc0\xaf", R"("\u00c0\u00af")"},
+        {"encoded surrogate", "\xed\xa0\x80", R"("\u00ed\u00a0\u0080")"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},
         {"zero byte", std::string("a\0b", 3), R"("a\u0000b")"},
     };
-    for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.json) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = jsonString(c.text);
+        EXPECT_EQ(out, c.json);
+        EXPECT_TRUE(nlohmann::json::parse(out, nullptr, false).is_string()) << out;
+    }
 }
 
 TEST(PrefsJson, EveryPreferenceIsWrittenEvenWhenItIsNotText) {
@@ -52,7 +58,8 @@ TEST(PrefsJson, EveryPreferenceIsWrittenEvenWhenItIsNotText) {
     EXPECT_EQ(prefsJson(prefs), same.dump(2));
     prefs.setString("bad\xfe", "x\xff");
     const std::string out = prefsJson(prefs);
-    EXPECT_NE(out.find(R"("bad\udcfe": "x\udcff")"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("bad\u00fe": "x\u00ff")"), std::string::npos) << out;
+    EXPECT_FALSE(nlohmann::json::parse(out, nullptr, false).is_discarded()) << out;
 }
 
 }  // namespace

@@ -113,6 +113,23 @@ TEST_F(SceneTest, BackgroundLoadKeepsTheCurrentSceneRunningUntilReady) {
     EXPECT_FALSE(engine.sceneChangePending());
 }
 
+// A loaded scene's physics starts from a whole step: however many frames of the old scene
+// ran, and so whatever part of a step they left over, its first frames step alike.
+TEST_F(SceneTest, ALoadedSceneStepsNoTimeLeftOverFromTheOldOne) {
+    addScene("Next");
+    load("First", [](Scene& s) { s.create("Thing"); });
+    for (int before = 0; before < 5; ++before) {
+        SCOPED_TRACE(before);
+        frames(before);
+        engine.loadScene("Next");
+        frames(1);  // the switch comes at the end of this frame
+        const double start = engine.clock().fixedTime();
+        frames(3);
+        // Three frames of 1/60 s from nothing hold two steps of 0.02 s.
+        EXPECT_NEAR(engine.clock().fixedTime() - start, 2 * Clock::kFixedStep, 1e-6);
+    }
+}
+
 TEST_F(SceneTest, KeptObjectsSurviveWithTheirScripts) {
     addScene("Next");
     Object* keeper = nullptr;

@@ -304,18 +304,21 @@ TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
     const Text& clock = *gm().timer;
     const Color calm = clock.color;
     const auto& warn = *at("Canvas2/Clock/timerbackward").get<TimeWarning>();
-    const std::string tick = Bgsoundscript::Instance(*engine)->impact->name;
-    auto ticks = [&] {
+    const Bgsoundscript& sound = *Bgsoundscript::Instance(*engine);
+    // The clock's own tick, not a button's click.
+    ASSERT_NE(sound.clocktick->name, sound.impact->name);
+    auto played = [&](const std::string& clip) {
         int n = 0;
-        for (const auto& played : engine->audio().history())
-            n += played.oneShot && played.clip == tick;
+        for (const auto& p : engine->audio().history()) n += p.oneShot && p.clip == clip;
         return n;
     };
+    auto ticks = [&] { return played(sound.clocktick->name); };
     gm().totalTime = 12.f;
     seconds(1.5);
     EXPECT_FALSE(warn.warningNow());
     EXPECT_EQ(clock.color, calm);
     const int before = ticks();
+    const int clicks = played(sound.impact->name);
     float biggest = 1.f;
     while (gm().totalTime > 5.2f) {
         frames(1);
@@ -325,6 +328,7 @@ TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
     EXPECT_NE(clock.color, calm);
     EXPECT_GT(biggest, 1.05f);       // it pulses
     EXPECT_EQ(ticks() - before, 5);  // at 10, 9, 8, 7 and 6 seconds left
+    EXPECT_EQ(played(sound.impact->name), clicks);
 }
 
 // The coins of a star or the seatbelt fly to the cash at the top left from the left of the

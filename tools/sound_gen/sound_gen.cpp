@@ -60,6 +60,17 @@ Buf click() {
     return finish(b);
 }
 
+// The countdown's tick in its last seconds: a dry wooden knock, lower and rounder than the
+// click, so the clock is told apart from a button: a short low-mid body under a damped
+// click of band-passed noise.
+Buf clockTick() {
+    Buf b = silence(0.09f);
+    mixInto(b, noiseBurst(0.015f, 380.f, Biquad::bandpass(1800.f, 2.f), 7), 0, 0.9f);
+    mixInto(b, tone(0.08f, 1050.f, 900.f, 70.f), 0, 0.8f);
+    mixInto(b, tone(0.08f, 520.f, 480.f, 55.f), 0, 0.5f);
+    return finish(b);
+}
+
 // A coin: two bright square notes, B5 then E6.
 Buf coin() {
     Buf b = silence(0.45f);
@@ -360,6 +371,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::function<Buf()>> sounds[] = {
         {"click", click},
+        {"clock_tick", clockTick},
         {"coin", coin},
         {"tyre", tyre},
         {"confirm", confirm},

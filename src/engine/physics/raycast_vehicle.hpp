@@ -36,8 +36,8 @@ struct WheelState {
 
 // Wheels that ride on rays cast down from the rigid body on the same object: suspension,
 // tyre grip, drive and brake forces. Set the wheels before the object is shown; after that
-// their count and mounts stay, while springs, dampers, rest length, travel, grip, roll and
-// camber may change and take effect at the next step.
+// their count and mounts stay, while radius, springs, dampers, rest length, travel, grip, roll
+// and camber may change and take effect at the next step.
 class RaycastVehicle : public Cloneable<RaycastVehicle> {
 public:
     std::vector<WheelConfig> wheels;

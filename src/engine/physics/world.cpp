@@ -528,6 +528,7 @@ void PhysicsWorld::Impl::writeBack(BodyHandle& b) {
 namespace {
 // What of a wheel may change while it drives.
 void tune(btWheelInfo& info, const WheelConfig& w) {
+    info.m_wheelsRadius = w.radius;
     info.m_suspensionStiffness = w.stiffness;
     info.m_wheelsDampingRelaxation = w.dampingRelaxation;
     info.m_wheelsDampingCompression = w.dampingCompression;

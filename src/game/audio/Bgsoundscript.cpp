@@ -27,6 +27,7 @@ const OpTable& Bgsoundscript::table() {
     static const OpTable t("Bgsoundscript",
                            {
                                op("clicksoundplay", &S::clicksoundplay),
+                               op("clocktickplayed", &S::clocktickplayed),
                                op("coin_played", &S::coin_played),
                                op("tiresound_soundplayed", &S::tiresound_soundplayed),
                                op("playtoselect_soundplayed", &S::playtoselect_soundplayed),
@@ -49,6 +50,7 @@ void Bgsoundscript::useClips(Engine& engine, const std::filesystem::path& soundD
         return clips::load(engine.assets(), soundDir, name, engine.log());
     };
     impact = load("click");
+    clocktick = load("clock_tick");
     coinz = load("coin");
     tiresound = load("tyre");
     playtoselect = load("confirm");
@@ -84,6 +86,7 @@ Bgsoundscript::oneShotFields() {
         {"back_going_sound", &S::back_going_sound},
         {"tiresound", &S::tiresound},
         {"coinz", &S::coinz},
+        {"clocktick", &S::clocktick},
     };
     return fields;
 }

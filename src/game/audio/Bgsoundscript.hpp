@@ -17,10 +17,11 @@ namespace lumi {
 // that later scenes bring destroy themselves.
 class Bgsoundscript : public Cloneable<Bgsoundscript, Script> {
 public:
-    // The fourteen one-shot effects, set in the scene.
+    // The fifteen one-shot effects, set in the scene.
     std::shared_ptr<AudioClip> impact, completedsound_initial, completedsound_second,
         failedsound_initial, failedsound_second, collisionsound, carhorn, keysound, playtoselect,
         sunroofsound, carselections, back_going_sound, tiresound, coinz;
+    std::shared_ptr<AudioClip> clocktick;  // Time mode's countdown in its last seconds
     // The track `bgs` plays in the menus and the loading scene, and the one in levels.
     std::shared_ptr<AudioClip> menuMusic, levelMusic;
     Ref<AudioSource> audioSource;
@@ -45,6 +46,7 @@ public:
     void useClips(Engine& engine, const std::filesystem::path& soundDir);
 
     void clicksoundplay() { playOnce(impact); }
+    void clocktickplayed() { playOnce(clocktick); }
     void coin_played() { playOnce(coinz); }
     void tiresound_soundplayed() { playOnce(tiresound); }
     void playtoselect_soundplayed() { playOnce(playtoselect); }

@@ -43,7 +43,8 @@ bool wheelselected::chosenForPlay() const {
 
 vehicle::ChassisTuning wheelselected::savedChassis() const {
     const int car = prefs().getInt(keys::kCarUnlockedPermanent);
-    return {prefs().getFloat(keys::suspension(car)), prefs().getFloat(keys::wheelWidthP(car))};
+    return {prefs().getFloat(keys::suspension(car)), prefs().getFloat(keys::wheelWidthP(car)),
+            prefs().getFloat(keys::wheelHeight(car))};
 }
 
 void wheelselected::applyChassis() {
@@ -52,7 +53,9 @@ void wheelselected::applyChassis() {
     if (!car) return;
     const vehicle::ChassisTuning want = chosenForPlay() ? savedChassis() : vehicle::ChassisTuning{};
     const vehicle::ChassisTuning& has = car->tuning();
-    if (want.suspension != has.suspension || want.camber != has.camber) car->setTuning(want);
+    if (want.suspension != has.suspension || want.camber != has.camber ||
+        want.tyreSize != has.tyreSize)
+        car->setTuning(want);
 }
 
 void wheelselected::wheelc() {

@@ -30,7 +30,7 @@ void TimeWarning::frame() {
     const float s = warning_ ? 1.f + kPulse * beat * beat : 1.f;
     object().localScale = Vec3(s, s, 1.f);
     const int second = static_cast<int>(std::ceil(left));
-    if (warning_ && second != lastSecond_) level::sound(engine(), &Bgsoundscript::clicksoundplay);
+    if (warning_ && second != lastSecond_) level::sound(engine(), &Bgsoundscript::clocktickplayed);
     lastSecond_ = warning_ ? second : -1;
 }
 

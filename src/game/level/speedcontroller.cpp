@@ -26,8 +26,8 @@ void speedcontroller::frame() {
         p.setString(keys::kCarSelectedSpeed, keys::kNo);
     }
     const int car = p.getInt(keys::kCarSelected);
-    if (car >= 0 && car < static_cast<int>(kTargets.size())) {
-        const auto& t = kTargets[static_cast<std::size_t>(car)];
+    if (car >= 0 && car < static_cast<int>(carTargets.size())) {
+        const auto& t = carTargets[static_cast<std::size_t>(car)];
         comfortint = t[0];
         brakesint = t[1];
         engineint = t[2];

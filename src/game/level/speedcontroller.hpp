@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/script.hpp"
 
@@ -17,14 +18,9 @@ public:
     float comfortint = 0.f, brakesint = 0.f, engineint = 0.f, landinggearint = 0.f;  // targets
     float comfortintnew = 0.f, brakesintnew = 0.f, engineintnew = 0.f, landinggearintnew = 0.f;
 
-    // Targets of car 0..4: comfort, brakes, engine, landing gear.
-    static constexpr std::array<std::array<float, 4>, 5> kTargets{{
-        {0.5f, 0.6f, 0.7f, 0.9f},
-        {0.6f, 0.7f, 0.8f, 0.8f},
-        {0.8f, 0.5f, 0.9f, 0.9f},
-        {0.9f, 0.3f, 0.9f, 0.6f},
-        {0.6f, 1.0f, 0.8f, 0.9f},
-    }};
+    // Targets of each garage car by its number: comfort, brakes, engine, landing gear. The
+    // scene fills them from the car table, which the car's handling is derived from too.
+    std::vector<std::array<float, 4>> carTargets;
     // Growth per second of comfort, brakes, engine, landing gear.
     static constexpr std::array<float, 4> kRates{0.8f, 0.6f, 0.4f, 0.2f};
 

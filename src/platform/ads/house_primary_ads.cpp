@@ -1,5 +1,7 @@
 #include "platform/ads/house_primary_ads.hpp"
 
+#include <algorithm>
+
 #include "engine/log.hpp"
 
 namespace lumi {
@@ -84,6 +86,7 @@ void HousePrimaryAds::destroy(AdObject id) {
 void HousePrimaryAds::load(AdObject id) {
     auto it = ads_.find(id);
     if (it == ads_.end()) return;
+    if (it->second.kind == Kind::Banner) it->second.requested = true;
     network().load(it->second.slot, [this, id](bool filled) {
         if (filled) {
             emit(id, {AdEvent::Loaded});
@@ -152,8 +155,31 @@ void HousePrimaryAds::emit(AdObject id, AdNotice notice) {
     });
 }
 
+void HousePrimaryAds::retryBanners() {
+    const double now = network().now();
+    std::vector<AdObject> due;
+    for (auto& [id, ad] : ads_) {
+        if (ad.kind != Kind::Banner || !ad.requested) continue;
+        if (network().loaded(ad.slot)) {
+            ad.retryAt = -1.0;
+            ad.retryAfter = kFirstRetry;
+        } else if (network().loading(ad.slot)) {
+            continue;
+        } else if (ad.retryAt < 0.0) {
+            ad.retryAt = now + ad.retryAfter;
+        } else if (now >= ad.retryAt) {
+            ad.retryAt = -1.0;
+            ad.retryAfter = std::min(2.0 * ad.retryAfter, kLongestRetry);
+            due.push_back(id);
+        }
+    }
+    // After the pass: a load may answer at once and touch the list.
+    for (AdObject id : due) load(id);
+}
+
 void HousePrimaryAds::update(float) {
     deliveries_.run();
+    retryBanners();
     std::array<bool, kBannerSlots> visible{};
     for (const auto& [id, ad] : ads_)
         if (ad.kind == Kind::Banner && ad.wantShown && network().loaded(ad.slot))

@@ -12,8 +12,14 @@ namespace lumi {
 class Log;
 
 // The primary network's interface over the house network's primary instance.
+// A banner view the game has asked to load keeps trying, as a real network's does: once it
+// has no advert (a load failed for want of fill, or the network withdrew the one it had) it
+// loads again after a back-off that doubles from kFirstRetry up to kLongestRetry, and shows
+// as soon as a load fills.
 class HousePrimaryAds : public PrimaryAds {
 public:
+    static constexpr double kFirstRetry = 2.0;     // s
+    static constexpr double kLongestRetry = 64.0;  // s
     HousePrimaryAds(HouseAds& house, Log& log) : house_(house), log_(log) {}
 
     AdObject createBanner(const std::string& adUnit, BannerSize size,
@@ -35,13 +41,18 @@ private:
         Kind kind = Kind::Banner;
         HouseNetwork::Slot slot = 0;
         BannerSlot place = BannerSlot::TopLeft;
-        bool wantShown = true;  // a banner view shows once loaded until hidden
+        bool wantShown = true;   // a banner view shows once loaded until hidden
+        bool requested = false;  // a banner the game asked to load: it retries
+        double retryAt = -1.0;   // when it loads again; none is due while negative
+        double retryAfter = kFirstRetry;
         std::vector<std::pair<AdEvent, ScriptCallback<const AdNotice&>>> handlers;
     };
     AdObject create(Kind kind, BannerSlot place);
     HouseNetwork& network() { return house_.network(AdNetworkId::Primary); }
     // Tells the ad's handlers of `notice` at the next update.
     void emit(AdObject ad, AdNotice notice);
+    // Loads again the banners that have lost their advert, each on its back-off.
+    void retryBanners();
 
     HouseAds& house_;
     Log& log_;

@@ -117,13 +117,17 @@ std::vector<WheelConfig> Car::wheelConfigs(const CarDesign& design, const Chassi
         s < 0.f ? glm::mix(1.f, kSoftestSprings, -s) : glm::mix(1.f, kStiffestSprings, s);
     const float lift = s < 0.f ? -s * kRaisedBy : -s * kLoweredBy;
     const float camber = camberAngle(tuning.camber);
+    const float tyre = 1.f + std::clamp(tuning.tyreSize, 0.f, kLargestTyre);
     const auto sagOf = [](float rest, float stiffness) {
         return std::min(0.8f * rest, kGravity / (4.f * std::max(1.f, stiffness)));
     };
     std::vector<WheelConfig> out;
     for (const WheelSpec& ws : wheelsOf(design)) {
         WheelConfig w;
-        w.radius = ws.radius;
+        w.radius = ws.radius * tyre;
+        // What the tyre grew below its hub comes off the spring, so the hub rides that much
+        // lower and the body stays where it was.
+        const float drop = w.radius - ws.radius;
         const float rest = std::max(0.05f, design.suspensionRest);
         // Mounted so that the wheel sits at its hub when the car as designed stands on its
         // springs.
@@ -133,9 +137,9 @@ std::vector<WheelConfig> Car::wheelConfigs(const CarDesign& design, const Chassi
         w.dampingRelaxation = design.suspensionDamping * std::sqrt(rate);
         w.dampingCompression = design.suspensionCompression * std::sqrt(rate);
         w.suspensionRest = rest;
-        if (rate != 1.f || lift != 0.f) {
+        if (rate != 1.f || lift != 0.f || drop != 0.f) {
             // A few steps settle on the new length: what the new spring sags is added back.
-            const float standing = rest - sagOf(rest, design.suspensionStiffness) + lift;
+            const float standing = rest - sagOf(rest, design.suspensionStiffness) + lift - drop;
             for (int i = 0; i < 4; ++i)
                 w.suspensionRest = std::max(0.05f, standing + sagOf(w.suspensionRest, w.stiffness));
         }

@@ -38,11 +38,15 @@ public:
     static constexpr float kSoftestSprings = 0.7f, kStiffestSprings = 1.6f;
     static constexpr float kRaisedBy = 0.04f, kLoweredBy = 0.04f;  // m
     static constexpr float kMostCamberDeg = 6.f;
+    // The largest tyre the garage fits: its radius grows by this share.
+    static constexpr float kLargestTyre = 0.15f;
     // The wheels' lean for the tuning's camber, radians: negative, the tops in.
     static float camberAngle(float camber);
     // The raycast wheels of `design` under `tuning` (clamped to its range): a softer spring
     // sags more, so the rest length makes up for it and the ride height moves by the
-    // tuning's amount alone. The mounts are the design's whatever the tuning.
+    // tuning's amount alone. A larger tyre has a larger radius, and a rest length shorter by
+    // as much, so it stands on the road and the body keeps its height. The mounts are the
+    // design's whatever the tuning.
     static std::vector<WheelConfig> wheelConfigs(const CarDesign& design,
                                                  const ChassisTuning& tuning = {});
     // Retunes a car's wheels; they take it at the next physics step.

@@ -63,6 +63,7 @@ struct CarDesign {
 struct ChassisTuning {
     float suspension = 0.f;  // -1 soft and raised, 0 as built, 1 stiff and lowered
     float camber = 0.f;      // 0 upright, 1 the most negative camber
+    float tyreSize = 0.f;    // the tyres' growth: 0 as built, 0.15 each a sixth larger and more
 };
 
 // Carried by every car template, so the vehicle controller knows what it spawns.

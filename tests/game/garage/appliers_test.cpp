@@ -108,6 +108,7 @@ TEST_F(LevelCarLook, WearsTheEquippedPaintDecalTyreAndTuning) {
         const auto& tuned = car->get<vehicle::Car>()->tuning();
         EXPECT_EQ(tuned.suspension, c.suspension);
         EXPECT_EQ(tuned.camber, c.camber);
+        EXPECT_EQ(tuned.tyreSize, c.height);  // the tyre drawn larger rolls larger
         const Object* wheel = vehicle::findPart(*car, parts::kWheels[0]);
         const Vec3 top = glm::inverse(car->rotation()) * (wheel->rotation() * kUp);
         EXPECT_NEAR(std::asin(top.x), -vehicle::Car::camberAngle(c.camber), 2e-3f);

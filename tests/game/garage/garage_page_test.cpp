@@ -1,7 +1,7 @@
 #include "game/garage/changetexturecolor.hpp"
 #include "game/garage/planeselection.hpp"
-#include "game/level/speedcontroller.hpp"
 #include "game/menu/menu_fixture.hpp"
+#include "scenes/cars.hpp"
 
 namespace lumi {
 namespace {
@@ -52,8 +52,9 @@ TEST_F(GaragePage, BrowsingRenamesTheCardAndRefillsItsBars) {
         for (float v : bars()) EXPECT_LT(v, 0.1f);  // started again from nothing
         seconds(7.0);
         const auto grown = bars();
-        const auto& target = speedcontroller::kTargets[static_cast<std::size_t>(s.car)];
-        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(grown[i], target[i], 0.02f) << i;
+        const GarageBars target = garageBars(s.car);
+        const float want[] = {target.comfort, target.brakes, target.engine, target.landingGear};
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(grown[i], want[i], 0.02f) << i;
     }
 }
 

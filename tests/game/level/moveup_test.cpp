@@ -33,6 +33,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         load("Barrier", buildBarrierRig);
+        // The scene's first frame starts the barrier, as a level has long before a car comes.
+        frames(1);
     }
     moveup& barrier() { return *engine->find("Gate")->get<moveup>(); }
     float armHeight() { return engine->find("Gate/Arm")->localPosition.y; }

@@ -268,6 +268,11 @@ void buildStatBars(Scene& s) {
     Object& c = s.create("Canvas");
     c.add<Canvas>();
     auto& bars = c.add<speedcontroller>();
+    // The scene fills these from the car table; the test's own cars 1 and 3.
+    bars.carTargets = {{0.f, 0.f, 0.f, 0.f},
+                       {0.6f, 0.7f, 0.8f, 0.8f},
+                       {0.f, 0.f, 0.f, 0.f},
+                       {0.9f, 0.3f, 0.9f, 0.6f}};
     Ref<Object>* fields[] = {&bars.comfort, &bars.brakes, &bars.engine, &bars.landinggear};
     const char* names[] = {"Comfort", "Brakes", "Engine", "Gear"};
     for (int i = 0; i < 4; ++i) {

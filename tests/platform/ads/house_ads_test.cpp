@@ -74,6 +74,45 @@ TEST_F(House, FillOffWithdrawsLoadedAdvertsAndOnLetsTheNextLoadSucceed) {
     EXPECT_EQ(answers, std::vector<bool>{true});
 }
 
+// A banner view that loses its advert, or never got one, loads again on a back-off and shows
+// once a load fills; a fill that comes back finds it within one back-off.
+TEST_F(House, ABannerWithoutAnAdvertRetriesOnABackOffAndShowsWhenItLoads) {
+    auto& ads = engine.addService(std::make_unique<HousePrimaryAds>(*house, log));
+    const auto view = ads.createBanner("unit", BannerSize::Standard, BannerPosition::TopLeft);
+    const auto shown = [&] { return house->bannerVisible(BannerSlot::TopLeft); };
+    constexpr double kLoad = 0.5;  // the fixture's latency
+    constexpr double kSlack = 0.1;
+    primary().setFill(false);
+    ads.load(view);
+    seconds(kLoad + kSlack);
+    EXPECT_FALSE(shown());  // no fill
+    const double first = HousePrimaryAds::kFirstRetry;
+    seconds(first + kLoad);
+    EXPECT_FALSE(shown());  // the first retry found no fill either
+    // The fill is back; the next retry waits twice as long as the first did.
+    primary().setFill(true);
+    seconds(2 * first - kSlack);
+    EXPECT_FALSE(shown());
+    seconds(kLoad + 2 * kSlack);
+    EXPECT_TRUE(shown());
+    // Withdrawn, it is gone at once and back after the first back-off again: it filled since.
+    primary().setFill(false);
+    seconds(kSlack);
+    EXPECT_FALSE(shown());
+    primary().setFill(true);
+    seconds(first - kSlack);
+    EXPECT_FALSE(shown());
+    seconds(kLoad + 2 * kSlack);
+    EXPECT_TRUE(shown());
+    // A hidden view is not drawn, though it keeps its advert.
+    ads.hide(view);
+    seconds(kSlack);
+    EXPECT_FALSE(shown());
+    ads.show(view);
+    seconds(kSlack);
+    EXPECT_TRUE(shown());
+}
+
 // How each full-screen kind may be closed, and what a close before its time does.
 TEST_F(House, FullScreenAdvertsCloseOnlyWhenTheirTimeHasCome) {
     struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -261,8 +262,10 @@ TEST(Car, WheelObjectsFollowTheWheels) {
 
 // The chassis tuning, set on a car already standing on its springs: the body rises or sinks
 // by the tuning's amount and settles there, the springs change rate, the wheels lean their
-// tops in, and the car still drives.
-TEST(Car, TuningMovesTheRideHeightSpringsAndCamberAndTheCarStillDrives) {
+// tops in, and the car still drives. A larger tyre rolls on its larger radius, standing on the
+// road (a tyre drawn larger than its wheel would sink into it), and leaves the body's height
+// as the suspension sets it.
+TEST(Car, TuningMovesTheRideHeightSpringsCamberAndTyresAndTheCarStillDrives) {
     struct Case {
         const char* name;
         ChassisTuning tuning;
@@ -284,10 +287,21 @@ TEST(Car, TuningMovesTheRideHeightSpringsAndCamberAndTheCarStillDrives) {
          0.5f * (1.f + Car::kStiffestSprings),
          0.5f * Car::kMostCamberDeg},
         {"beyond the ends is the ends",
-         {-3.f, 2.f},
+         {-3.f, 2.f, 1.f},
          Car::kRaisedBy,
          Car::kSoftestSprings,
          Car::kMostCamberDeg},
+        {"largest tyre", {0.f, 0.f, Car::kLargestTyre}, 0.f, 1.f, 0.f},
+        {"largest tyre, soft and raised",
+         {-1.f, 0.f, Car::kLargestTyre},
+         Car::kRaisedBy,
+         Car::kSoftestSprings,
+         0.f},
+        {"largest tyre, stiff and lowered",
+         {1.f, 0.f, Car::kLargestTyre},
+         -Car::kLoweredBy,
+         Car::kStiffestSprings,
+         0.f},
     };
     const CarDesign design;
     for (const Case& c : cases) {
@@ -304,6 +318,12 @@ TEST(Car, TuningMovesTheRideHeightSpringsAndCamberAndTheCarStillDrives) {
             SCOPED_TRACE(w);
             EXPECT_NEAR(wheels.wheels[w].stiffness, design.suspensionStiffness * c.springs, 1e-3f);
             EXPECT_TRUE(wheels.wheelState(w).grounded);
+            const float radius = Car::wheelsOf(design)[w].radius *
+                                 (1.f + std::min(c.tuning.tyreSize, Car::kLargestTyre));
+            EXPECT_NEAR(wheels.wheels[w].radius, radius, 1e-5f);
+            // Camber tips the centre a little lower than the radius.
+            EXPECT_NEAR(wheels.wheelState(w).position.y, radius, 0.01f);
+            EXPECT_NEAR(wheels.wheelState(w).contactPoint.y, 0.f, 1e-3f);
             const Vec3 top = wheels.wheelState(w).rotation * kUp;
             const float inwards = wheels.wheels[w].connection.x < 0.f ? top.x : -top.x;
             EXPECT_NEAR(glm::degrees(std::asin(inwards)), c.leanDeg, 0.05f);
