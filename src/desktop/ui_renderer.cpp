@@ -300,7 +300,7 @@ void UiRenderer::drawObject(const Object& o, const glm::mat3& parent, float scal
     const UiRect* layout = o.get<UiRect>();
     glm::mat3 xf = parent;
     if (layout) {
-        scale *= std::abs(o.localScale.y);
+        scale *= std::abs(UiLayout::ownScale(o, f.screen).y);
         const float angle = screenAngle(o);
         if (std::abs(angle) > 1e-5f)
             xf = parent * rotationAbout(rect.min + rect.size() * layout->pivot, angle);

@@ -48,14 +48,23 @@ Placement place(const Object& object, Vec2 screen) {
     const Vec2 aMax = parentRect.min + span * r->anchorMax;
     const Vec2 size = (aMax - aMin) + r->size * scale;
     const Vec2 reference = aMin + (aMax - aMin) * r->pivot;
-    const Vec2 pivotPoint = reference + r->position * scale;
-    // Its own local scale (pop-in animations) acts about its pivot, inside the parent's map.
-    const Vec2 s(object.localScale.x, object.localScale.y);
+    const TallPlacement* tall = screen.y > screen.x ? object.get<TallPlacement>() : nullptr;
+    const Vec2 pivotPoint = reference + (tall ? tall->position : r->position) * scale;
+    // Its own scale (pop-in animations, a tall window's growth) acts about its pivot, inside
+    // the parent's map.
+    const Vec2 s = UiLayout::ownScale(object, screen);
     return {{pivotPoint - size * r->pivot, pivotPoint + size * (Vec2(1.f) - r->pivot)},
             up.gain * s,
             (pivotPoint - pivotPoint * s) * up.gain + up.offset};
 }
 }  // namespace
+
+Vec2 UiLayout::ownScale(const Object& object, Vec2 screen) {
+    const Vec2 local(object.localScale.x, object.localScale.y);
+    if (screen.y <= screen.x) return local;
+    const TallPlacement* tall = object.get<TallPlacement>();
+    return tall ? local * tall->grow : local;
+}
 
 Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
     const Placement p = place(object, screen);

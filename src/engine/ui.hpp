@@ -58,6 +58,19 @@ public:
     }
 };
 
+// Where a UI object goes in a window taller than it is wide (a phone held upright), in place
+// of its UiRect's position, growing there by `grow` about its pivot with everything on it. The
+// reference canvas fits such a window by its width, so controls a thumb works would be small
+// there without it. Anchors and pivot stay the UiRect's.
+class TallPlacement : public Cloneable<TallPlacement> {
+public:
+    Vec2 position{0.f};
+    float grow = 1.f;
+
+    TallPlacement() = default;
+    TallPlacement(Vec2 pos, float by) : position(pos), grow(by) {}
+};
+
 // Screen-space layout maths, shared by pointer dispatch and drawing so that what is drawn
 // is what is hit.
 struct UiLayout {
@@ -65,6 +78,9 @@ struct UiLayout {
     // about its pivot, times every parent's.
     static Rect screenRect(const Object& object, Vec2 screen);
     static Canvas* canvasOf(const Object& object);
+    // The scale an object applies to itself and its contents at this screen: its local scale
+    // (x, y), and its TallPlacement's growth in a window taller than wide.
+    static Vec2 ownScale(const Object& object, Vec2 screen);
 };
 
 // What the layout check cannot tell from an object's components alone. Scenes (and the

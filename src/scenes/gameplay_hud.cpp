@@ -152,6 +152,12 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
     GameManager& gm = level.gm;
     const bool left = set == HandSet::Left;
     auto place = [&](UiRect r) { return left ? mirrored(r) : r; };
+    // A phone held upright: the canvas is as wide as the window, so the controls grow and
+    // gather at the bottom corners under the thumbs, the wheel under one and the pedals and
+    // the lever under the other.
+    auto tall = [&](Object& o, Vec2 position, float grow) {
+        o.add<TallPlacement>(Vec2(left ? -position.x : position.x, position.y), grow);
+    };
     Object& h = ui::fill(parent, std::move(name));
 
     // Steering: the wheel, or two buttons when the touch scheme is chosen.
@@ -159,6 +165,7 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
         ui::group(h, "SteeringWheel",
                   place(at(Vec2(0.f, 1.f), Vec2(70.f, -50.f), Vec2(420.f), Vec2(0.f, 1.f))));
     wheel.add<vehicle::SteeringWheel>(set);
+    tall(wheel, Vec2(50.f, -100.f), 2.f);
     Object& disc = ui::image(wheel, "Disc", ui::stretch(), kGlass, Shape::Circle);
     disc.get<Image>()->raycastTarget = true;
     ui::icon(wheel, "Wheel", ui::stretch(14.f), icons::wheel(assets),
@@ -178,29 +185,36 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
                                 toRight ? DriveRole::Right : DriveRole::Left, set,
                                 icons::arrowLeft(assets), theme::kText, 0.6f);
         if (toRight) b.find("Icon")->setLocalEuler({0.f, 0.f, 180.f});
+        tall(b, Vec2(outer ? 50.f : 490.f, -100.f), 2.f);
         level.turnButtons.push_back(&b);
     }
 
-    // Pedals at the far side, the handbrake above the brake, the lever beside them.
-    driveButton(h, "Gas",
-                place(at(Vec2(1.f, 1.f), Vec2(-60.f, -50.f), Vec2(170.f, 300.f), Vec2(1.f, 1.f))),
-                DriveRole::Gas, set, icons::gasPedal(assets), Color(0.55f, 1.f, 0.6f, 1.f), 0.8f);
+    // Pedals at the far side, the handbrake above the brake, the lever beside them; in a tall
+    // window the lever stands over the gas.
+    Object& gas = driveButton(
+        h, "Gas", place(at(Vec2(1.f, 1.f), Vec2(-60.f, -50.f), Vec2(170.f, 300.f), Vec2(1.f, 1.f))),
+        DriveRole::Gas, set, icons::gasPedal(assets), Color(0.55f, 1.f, 0.6f, 1.f), 0.8f);
+    tall(gas, Vec2(-50.f, -100.f), 1.8f);
     Object& brake = driveButton(
         h, "Brake",
         place(at(Vec2(1.f, 1.f), Vec2(-255.f, -50.f), Vec2(220.f, 190.f), Vec2(1.f, 1.f))),
         DriveRole::Brake, set, icons::brakePedal(assets), Color(1.f, 0.55f, 0.5f, 1.f), 0.8f);
+    tall(brake, Vec2(-386.f, -100.f), 1.8f);
     Object& handbrake = driveButton(
         h, "Handbrake",
         place(at(Vec2(1.f, 1.f), Vec2(-255.f, -260.f), Vec2(220.f, 120.f), Vec2(1.f, 1.f))),
         DriveRole::Handbrake, set, icons::handbrake(assets), Color(1.f, 0.75f, 0.3f, 1.f), 0.8f);
+    tall(handbrake, Vec2(-386.f, -472.f), 1.8f);
     Object& lever = gearLever(
         level, h, "GearLever",
         place(at(Vec2(1.f, 1.f), Vec2(-505.f, -50.f), Vec2(150.f, 420.f), Vec2(1.f, 1.f))));
+    tall(lever, Vec2(-60.f, -720.f), 1.6f);
 
     // The hint over the lever until the player first pushes it to drive.
     Object& arrow = ui::group(
         h, "DriveHint",
         place(at(Vec2(1.f, 1.f), Vec2(-580.f, -480.f), Vec2(340.f, 150.f), Vec2(0.5f, 1.f))));
+    tall(arrow, Vec2(-240.f, -1420.f), 1.3f);
     ui::icon(arrow, "Arrow", at(Vec2(0.5f, 0.f), Vec2(0.f), Vec2(84.f), Vec2(0.5f, 0.f)),
              icons::arrowUp(assets), kGold);
     glassBacked(ui::label(arrow, "Text",
@@ -211,6 +225,7 @@ Object& hand(Level& level, Object& parent, std::string name, HandSet set) {
     Object& roof =
         ui::group(h, "Sunroof",
                   place(at(Vec2(0.f, 1.f), Vec2(70.f, -490.f), Vec2(300.f, 78.f), Vec2(0.f, 1.f))));
+    tall(roof, Vec2(50.f, -980.f), 1.6f);
     ui::panel(roof, "Track", ui::stretch(), kGlass, 39.f).get<Image>()->raycastTarget = false;
     ui::icon(roof, "Icon", at(Vec2(0.f, 0.5f), Vec2(16.f, 0.f), Vec2(50.f), Vec2(0.f, 0.5f)),
              icons::sunroof(assets), theme::kTextDim);

@@ -437,6 +437,37 @@ TEST_F(UiLayoutTest, TheReferenceFitsEveryScreenShape) {
     }
 }
 
+// A window taller than wide moves an object with a tall placement there and grows it about
+// its pivot, with what is on it; any other shape keeps its rect.
+TEST_F(UiLayoutTest, ATallWindowMovesAndGrowsWhatHasATallPlacement) {
+    Object& pad = canvas.addChild("Pad");
+    pad.add<UiRect>(Vec2(1.f), Vec2(-20.f, -20.f), Vec2(200.f, 100.f)).pivot = Vec2(1.f);
+    pad.add<TallPlacement>(Vec2(-40.f, -60.f), 2.f);
+    Object& icon = pad.addChild("Icon");
+    icon.add<UiRect>(Vec2(0.5f), Vec2(0.f), Vec2(50.f));
+    struct Case {
+        Vec2 screen;
+        bool tall;
+    };
+    for (const Case c : {Case{{1920, 1080}, false}, Case{{1080, 1080}, false},
+                         Case{{720, 1280}, true}, Case{{600, 800}, true}}) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        const float k = canvasRoot.scaleFor(c.screen);
+        const Vec2 from = c.tall ? Vec2(40.f, 60.f) : Vec2(20.f);  // the corner's margin
+        const float grow = c.tall ? 2.f : 1.f;
+        const Rect r = UiLayout::screenRect(pad, c.screen);
+        EXPECT_NEAR(r.max.x, c.screen.x - from.x * k, 1e-3f);
+        EXPECT_NEAR(r.max.y, c.screen.y - from.y * k, 1e-3f);
+        EXPECT_NEAR(r.size().x, 200.f * k * grow, 1e-3f);
+        EXPECT_NEAR(r.size().y, 100.f * k * grow, 1e-3f);
+        const Rect i = UiLayout::screenRect(icon, c.screen);
+        EXPECT_NEAR(i.size().x, 50.f * k * grow, 1e-3f);
+        EXPECT_NEAR(i.center().x, r.center().x, 1e-3f);
+        EXPECT_NEAR(i.center().y, r.center().y, 1e-3f);
+        EXPECT_FLOAT_EQ(UiLayout::ownScale(pad, c.screen).x, grow);
+    }
+}
+
 TEST_F(UiTest, LayoutCheckNamesControlsOffScreenOrOverlapping) {
     using Build = std::function<void(UiTest&, Object & canvas)>;
     struct Case {

@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "game/audio/Bgsoundscript.hpp"
 #include "game/level/CameraControllerGM.hpp"
 #include "game/level/Failecomplete_check.hpp"
@@ -329,6 +331,59 @@ TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
     EXPECT_GT(biggest, 1.05f);       // it pulses
     EXPECT_EQ(ticks() - before, 5);  // at 10, 9, 8, 7 and 6 seconds left
     EXPECT_EQ(played(sound.impact->name), clicks);
+}
+
+// A phone held upright: each hand's driving controls grow and gather at the bottom, the wheel
+// (or the turn buttons) under one thumb, the pedals and the lever under the other, none over
+// another; in landscape they keep their size.
+TEST_F(GamePlayScene, UprightPhoneGrowsTheDrivingControlsUnderTheThumbs) {
+    play(1, 1);
+    const char* const pads[] = {"Gas", "Brake", "Handbrake", "GearLever"};
+    const char* const steering[] = {"SteeringWheel", "TurnLeft", "TurnRight", "Sunroof"};
+    for (const char* hand : {"rightgm", "leftgm"}) {
+        const bool right = hand == std::string("rightgm");
+        const auto rect = [&](const char* part, Vec2 screen) {
+            return UiLayout::screenRect(at(fmt::format("Canvas1/gameplaypanel/{}/{}", hand, part)),
+                                        screen);
+        };
+        for (Vec2 screen : {Vec2(720.f, 1280.f), Vec2(600.f, 800.f)}) {
+            SCOPED_TRACE(::testing::Message() << hand << " " << screen.x << "x" << screen.y);
+            EXPECT_GT(rect("SteeringWheel", screen).size().x, 0.4f * screen.x);
+            std::vector<std::pair<std::string, Rect>> all;
+            for (const char* part : pads) {
+                const Rect r = rect(part, screen);
+                EXPECT_GT(r.size().x, 0.12f * screen.x) << part;
+                // The pedals' side: right of the middle for the right hand's set.
+                EXPECT_EQ(r.min.x > 0.5f * screen.x, right) << part;
+                EXPECT_EQ(r.max.x < 0.5f * screen.x, !right) << part;
+                all.emplace_back(part, r);
+            }
+            for (const char* part : steering) {
+                const Rect r = rect(part, screen);
+                EXPECT_EQ(r.max.x < 0.5f * screen.x, right) << part;
+                all.emplace_back(part, r);
+            }
+            for (const auto& [part, r] : all) {
+                EXPECT_GE(r.min.x, 0.f) << part;
+                EXPECT_LE(r.max.x, screen.x) << part;
+                EXPECT_GT(r.min.y, 0.4f * screen.y) << part;  // within a thumb's reach
+                EXPECT_LE(r.max.y, screen.y) << part;
+            }
+            // None over another; the wheel and the turn buttons are never shown together.
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                for (std::size_t j = i + 1; j < all.size(); ++j) {
+                    const auto& [a, ra] = all[i];
+                    const auto& [b, rb] = all[j];
+                    if (a == "SteeringWheel" && b.starts_with("Turn")) continue;
+                    const bool apart = ra.max.x <= rb.min.x || rb.max.x <= ra.min.x ||
+                                       ra.max.y <= rb.min.y || rb.max.y <= ra.min.y;
+                    EXPECT_TRUE(apart) << a << " over " << b;
+                }
+            }
+        }
+        EXPECT_NEAR(rect("SteeringWheel", Vec2(1920.f, 1080.f)).size().x, 420.f, 1e-3f);
+        EXPECT_NEAR(rect("GearLever", Vec2(1920.f, 1080.f)).size().y, 420.f, 1e-3f);
+    }
 }
 
 // The coins of a star or the seatbelt fly to the cash at the top left from the left of the
