@@ -14,7 +14,7 @@ done
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no target '$1' (see tests/fuzz/*_fuzz.cpp)"; exit 2; }
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-4}" | tail -1
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-$(nproc)}" | tail -1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 for name in "${targets[@]}"; do

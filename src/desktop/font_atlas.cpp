@@ -1,9 +1,8 @@
 #include "desktop/font_atlas.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "engine/file_io.hpp"
 #include "engine/log.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -29,8 +28,7 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
     const std::filesystem::path files[2] = {regular, bold};
     for (int i = 0; i < 2; ++i) {
         auto face = std::make_unique<Face>();
-        std::ifstream in(files[i], std::ios::binary);
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        face->data = readFile(files[i]).value_or(std::vector<unsigned char>{});
         const int offset =
             face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {

@@ -34,4 +34,15 @@ bool replaceFile(std::span<const unsigned char> bytes, const std::filesystem::pa
     return true;
 }
 
+std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);  // fails on a folder
+    if (ec) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!in) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace lumi

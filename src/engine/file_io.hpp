@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lumi {
 
@@ -10,5 +12,9 @@ namespace lumi {
 // file behind. On failure returns false and, when `why` is given, says why in one line.
 bool replaceFile(std::span<const unsigned char> bytes, const std::filesystem::path& file,
                  std::string* why = nullptr);
+
+// The whole file in one read (a byte-wise stream copy is slow in the debug and sanitizer
+// builds, and every scene reads its sounds); nothing when it cannot be opened or read.
+std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& file);
 
 }  // namespace lumi

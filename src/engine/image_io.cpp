@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/file_io.hpp"
@@ -85,10 +83,7 @@ bool writeJpeg(const Texture& image, const std::filesystem::path& file, int qual
 }
 
 std::optional<Texture> readImage(const std::filesystem::path& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
+    const std::vector<unsigned char> bytes = readFile(file).value_or(std::vector<unsigned char>{});
     if (bytes.empty()) {
         say(why, fmt::format("cannot read {}", file.string()));
         return std::nullopt;

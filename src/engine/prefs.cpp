@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "engine/db_pages.hpp"
+#include "engine/file_io.hpp"
 #include "engine/log.hpp"
 
 namespace lumi {
@@ -272,8 +273,8 @@ void salvageLeafPages(const fs::path& file, ReadResult& r) {
     constexpr std::uintmax_t kLargest = std::uintmax_t{1} << 30;
     std::error_code ec;
     if (fs::file_size(file, ec) > kLargest || ec) return;
-    std::ifstream in(file, std::ios::binary);
-    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes = readFile(file).value_or(std::vector<unsigned char>{});
+    const std::string_view image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::map<std::string, std::pair<Prefs::Value, bool>, std::less<>> found;
     for (auto& row : db_pages::tableLeafRows(image, 3)) {
         if (row.fields.size() != 3) continue;

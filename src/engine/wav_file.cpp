@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/file_io.hpp"
@@ -41,12 +39,12 @@ void putTag(std::vector<unsigned char>& out, const char* tag) {
 }  // namespace
 
 std::optional<AudioClip> readWav(const std::filesystem::path& file, std::string* why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const auto read = readFile(file);
+    if (!read) {
         say(why, fmt::format("cannot open {}", file.string()));
         return std::nullopt;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<unsigned char>& bytes = *read;
     const auto bad = [&](std::string_view what) {
         say(why, fmt::format("{}: {}", file.string(), what));
         return std::nullopt;
