@@ -52,11 +52,16 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    if (!program_.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log))
-        return false;
-    program_.use();
-    glUniform1i(program_.uniform("uTexture"), 0);
-    glUniform1i(program_.uniform("uAtlas"), 1);
+    constexpr std::string_view kDefines[kKinds] = {"", "#define UI_IMAGES\n",
+                                                   "#define UI_GLYPHS\n"};
+    for (int k = 0; k < kKinds; ++k) {
+        GlProgram& p = programs_[static_cast<std::size_t>(k)];
+        if (!p.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log, kDefines[k]))
+            return false;
+        p.use();
+        glUniform1i(p.uniform("uTexture"), 0);
+        glUniform1i(p.uniform("uAtlas"), 1);
+    }
     font_ = FontAtlas::load(kRegularFont, kBoldFont, log);
 
     glGenVertexArrays(1, &vao_);
@@ -104,7 +109,7 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
     vertices_.clear();
-    quadTextures_.clear();
+    quads_.clear();
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
     // Canvases draw by rising sort order, then in scene order; pointer dispatch tries them
     // the other way round, so the canvas hit first lies on top.
@@ -124,7 +129,16 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
 
 int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
     drawCalls_ = 0;
-    if (collect(engine, renderer, width, height)) submit(nullptr, width, height);
+    if (collect(engine, renderer, width, height)) {
+        Color back;
+        const std::size_t from = hidden(width, height, back);
+        if (from > 0) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(back.r, back.g, back.b, back.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        submit(nullptr, width, height, from);
+    }
     remember(false);
     return drawCalls_;
 }
@@ -140,13 +154,15 @@ int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, int width, int hei
         areas = {{0, 0, width, height}};
     if (!areas.empty()) {
         glEnable(GL_SCISSOR_TEST);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
+        Color back = colors::kBlack;
+        const std::size_t from = hidden(width, height, back);
+        glClearColor(back.r, back.g, back.b, back.a);
         for (const Area& a : areas) {
             glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
-        if (!vertices_.empty()) submit(&areas, width, height);
+        if (!vertices_.empty()) submit(&areas, width, height, from);
     }
     remember(true);
     return drawCalls_;
@@ -156,10 +172,10 @@ void UiRenderer::remember(bool drawnAlone) {
     drawnAlone_ = drawnAlone;
     if (drawnAlone) {
         drawnVertices_.assign(vertices_.begin(), vertices_.end());
-        drawnTextures_.assign(quadTextures_.begin(), quadTextures_.end());
+        drawnQuads_.assign(quads_.begin(), quads_.end());
     } else {
         drawnVertices_.clear();
-        drawnTextures_.clear();
+        drawnQuads_.clear();
     }
 }
 
@@ -195,9 +211,9 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
         }
         areas.push_back(a);
     };
-    const std::size_t was = drawnTextures_.size(), now = quadTextures_.size();
+    const std::size_t was = drawnQuads_.size(), now = quads_.size();
     auto same = [&](std::size_t before, std::size_t after) {
-        return drawnTextures_[before] == quadTextures_[after] &&
+        return drawnQuads_[before] == quads_[after] &&
                std::memcmp(&drawnVertices_[before * 4], &vertices_[after * 4],
                            4 * sizeof(Vertex)) == 0;
     };
@@ -230,7 +246,28 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
     return changed * 10 < static_cast<long>(width) * height * 7;
 }
 
-void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
+std::size_t UiRenderer::hidden(int width, int height, Color& back) const {
+    // A plain, opaque, upright rect over the whole screen (a background) hides every quad
+    // before it, and is itself a clear: filling a screen costs a software rasteriser most of
+    // a frame.
+    for (std::size_t q = quads_.size(); q-- > 0;) {
+        const Vertex* v = &vertices_[q * 4];
+        if (quads_[q].kind != kShapes || v[0].mode > 1.5f || v[0].radius != 0.f ||
+            v[0].color[3] != 255)
+            continue;
+        const bool upright = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
+                             v[3].x == v[0].x && v[0].x < v[1].x && v[0].y < v[3].y;
+        // The quad reaches a pixel past its rect, for the rim.
+        if (!upright || v[0].x + 1.f > 0.f || v[0].y + 1.f > 0.f ||
+            v[2].x - 1.f < static_cast<float>(width) || v[2].y - 1.f < static_cast<float>(height))
+            continue;
+        back = Color(v[0].color[0], v[0].color[1], v[0].color[2], 255.f) / 255.f;
+        return q + 1;
+    }
+    return 0;
+}
+
+void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from) {
     if (font_ && font_->takeDirty()) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -242,8 +279,10 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    for (GlProgram& p : programs_) {
+        p.use();
+        glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
@@ -251,7 +290,7 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     // Every quad is two triangles of its own four corners: one index list serves all frames.
-    const std::size_t quads = quadTextures_.size();
+    const std::size_t quads = quads_.size();
     if (indices_.size() < quads * 6) {
         indices_.clear();
         for (std::uint32_t q = 0; q < quads * 2; ++q)
@@ -270,12 +309,13 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
             const Area& a = (*areas)[pass];
             glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
         }
-        // One draw per run of quads with the same texture, in order.
-        for (std::size_t first = 0; first < quads;) {
+        // One draw per run of quads drawn alike, in order.
+        for (std::size_t first = from; first < quads;) {
             std::size_t end = first + 1;
-            while (end < quads && quadTextures_[end] == quadTextures_[first]) ++end;
+            while (end < quads && quads_[end] == quads_[first]) ++end;
+            programs_[quads_[first].kind].use();
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, quadTextures_[first]);
+            glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(first * 6 * sizeof(std::uint32_t)));
             ++drawCalls_;
@@ -362,7 +402,7 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
                 0.f,
                 image.texture ? 1.f : 0.f};
     }
-    push(q);
+    push(q, image.texture || image.fillMethod != FillMethod::None ? kImages : kShapes);
 }
 
 void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
@@ -462,12 +502,12 @@ void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uv
                 1.f,        0.f, 1.f,
                 softness,   0.f};
     }
-    push(q);
+    push(q, kGlyphs);
 }
 
-void UiRenderer::push(const Vertex (&quad)[4]) {
+void UiRenderer::push(const Vertex (&quad)[4], Kind kind) {
     vertices_.insert(vertices_.end(), quad, quad + 4);
-    quadTextures_.push_back(texture_);
+    quads_.push_back({texture_, kind});
 }
 
 void UiRenderer::useTexture(GLuint texture) {

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,14 @@ private:
         float mode, radius, ring, fill;
         float method, clockwise, softness, unused;
     };
+    // Which build of the fragment shader a quad needs (see shaders::kUiFragment).
+    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kKinds };
+    // What a quad is drawn with besides its corners.
+    struct QuadState {
+        GLuint texture;
+        Kind kind;
+        bool operator==(const QuadState&) const = default;
+    };
     // Pixels on screen, GL's way up (origin bottom-left), as glScissor takes them.
     struct Area {
         int x0, y0, x1, y1;
@@ -64,29 +73,33 @@ private:
                   const Frame& f);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
-    void push(const Vertex (&quad)[4]);
+    void push(const Vertex (&quad)[4], Kind kind);
     void useTexture(GLuint texture);
-    // Lays out every canvas into vertices_ and quadTextures_; false when there is none.
+    // Lays out every canvas into vertices_ and quads_; false when there is none.
     bool collect(Engine& engine, Renderer& renderer, int width, int height);
     // Where this frame's quads differ from the last drawn ones; false when so much changed that
     // drawing everything costs as little.
     bool changedAreas(int width, int height, std::vector<Area>& areas) const;
     Area areaOf(const Vertex* quad, int width, int height) const;
-    void submit(const std::vector<Area>* areas, int width, int height);
+    // One past the last quad that covers the screen and hides all before it, and its colour;
+    // 0 when none does.
+    std::size_t hidden(int width, int height, Color& back) const;
+    // Draws the quads from `from` on, within `areas` (all the screen when null).
+    void submit(const std::vector<Area>* areas, int width, int height, std::size_t from = 0);
     void remember(bool drawnAlone);
 
-    GlProgram program_;
+    std::array<GlProgram, kKinds> programs_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint atlas_ = 0;
     std::unique_ptr<FontAtlas> font_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
-    std::vector<GLuint> quadTextures_;  // the texture of each quad
+    std::vector<QuadState> quads_;
     GLuint texture_ = 0;
     int drawCalls_ = 0;
     // What drawAlone drew last; empty after a draw over cameras.
     std::vector<Vertex> drawnVertices_;
-    std::vector<GLuint> drawnTextures_;
+    std::vector<QuadState> drawnQuads_;
     bool drawnAlone_ = false;
 };
 

@@ -199,6 +199,33 @@ TEST_F(DesktopUi, RotationTurnsAboutThePivot) {
     EXPECT_EQ(f->pixel(static_cast<int>(c.x), static_cast<int>(c.y - half)), kBlue);
 }
 
+// A background over the whole screen hides what lies under it, and is drawn as a clear; one a
+// little short of the screen hides nothing.
+TEST_F(DesktopUi, OnlyAWholeScreenBackgroundHidesWhatIsUnder) {
+    struct Case {
+        Vec2 size;
+        bool redLeft, redTop;  // the red under it shows at the left edge, at the top edge
+    };
+    constexpr Color kBack{0.2f, 0.6f, 0.4f, 1.f};
+    for (const Case k :
+         {Case{{1920.f, 1080.f}, false, false}, Case{{2400.f, 1300.f}, false, false},
+          Case{{1880.f, 1080.f}, true, false}, Case{{1920.f, 1040.f}, false, true}}) {
+        Desktop& d = desktop(320, 180);
+        d.load([&](Scene& s) {
+            image(canvas(s, "Under", -1), "Red", Vec2(0.5f), Vec2(1920.f, 1080.f), kRed);
+            image(canvas(s, "Canvas"), "Back", Vec2(0.5f), k.size, kBack);
+        });
+        const auto f = d.frame();
+        const std::string what = glm::to_string(k.size);
+        EXPECT_TRUE(near(f->pixel(160, 90), kBack)) << what;
+        EXPECT_EQ(reddish(f->pixel(0, 90)), k.redLeft) << what;
+        EXPECT_EQ(reddish(f->pixel(160, 0)), k.redTop) << what;
+        if (!k.redLeft) {
+            EXPECT_TRUE(near(f->pixel(0, 90), kBack)) << what;
+        }
+    }
+}
+
 // A frame of interface alone is drawn again only where it changed; what it shows must still be
 // what drawing it whole shows, whatever changed.
 TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
@@ -243,6 +270,8 @@ TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
         {"a widget hides", [&] { e.find("Canvas/Picture")->setShown(false); }, true},
         {"a widget shows", [&] { e.find("Canvas/Picture")->setShown(true); }, true},
         {"a veil over all", [&] { e.find("Veil/Black")->get<Image>()->color.a = 0.4f; }, true},
+        // Opaque, it hides all: a clear, without a draw.
+        {"the veil shuts", [&] { e.find("Veil/Black")->get<Image>()->color.a = 1.f; }, false},
         {"the veil lifts", [&] { e.find("Veil/Black")->get<Image>()->color.a = 0.f; }, true},
     };
     Renderer& r = d.frontend->renderer();
