@@ -524,7 +524,7 @@ void Renderer::drawInterfaceAlone(Engine& engine, int width, int height) {
     const bool kept = partialRedraw_ && interfaceKept_ && frameBuilds_ == frame_.builds;
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, width, height);
-    drawCalls_ += ui_->drawAlone(engine, *this, width, height, kept);
+    drawCalls_ += ui_->drawAlone(engine, *this, frame_, kept);
     frame_.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     interfaceKept_ = true;

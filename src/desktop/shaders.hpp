@@ -306,9 +306,9 @@ void main() {
 }
 )";
 
-// Built three times, each with only what its quads need: a software rasteriser runs every
+// Built once for each kind of quad, with only what it needs: a software rasteriser runs every
 // branch of a shader for every pixel. UI_GLYPHS: text from the atlas; UI_IMAGES: textures and
-// fills; neither: plain shapes.
+// fills; UI_COVER: a plain colour over the whole screen (no edge inside it); none: plain shapes.
 inline constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -327,7 +327,8 @@ float roundBox(vec2 p, vec2 b, float r) {
 
 void main() {
     vec4 c = vColor;
-#ifdef UI_GLYPHS
+#if defined(UI_COVER)
+#elif defined(UI_GLYPHS)
     float d = texture(uAtlas, vUv).r;
     float soft = vFill.z;
     if (soft > 0.0) {

@@ -52,8 +52,8 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    constexpr std::string_view kDefines[kKinds] = {"", "#define UI_IMAGES\n",
-                                                   "#define UI_GLYPHS\n"};
+    constexpr std::string_view kDefines[kKinds] = {"", "#define UI_IMAGES\n", "#define UI_GLYPHS\n",
+                                                   "#define UI_COVER\n"};
     for (int k = 0; k < kKinds; ++k) {
         GlProgram& p = programs_[static_cast<std::size_t>(k)];
         if (!p.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log, kDefines[k]))
@@ -101,6 +101,7 @@ bool UiRenderer::init(Log& log, bool gles) {
 }
 
 UiRenderer::~UiRenderer() {
+    releaseStill();
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -129,9 +130,10 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
 
 int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
     drawCalls_ = 0;
+    releaseStill();
     if (collect(engine, renderer, width, height)) {
-        Color back;
-        const std::size_t from = hidden(width, height, back);
+        Color back = colors::kBlack;
+        const std::size_t from = hidden(back);
         if (from > 0) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(back.r, back.g, back.b, back.a);
@@ -143,29 +145,90 @@ int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) 
     return drawCalls_;
 }
 
-int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept) {
+int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, const RenderBuffers& target,
+                          bool kept) {
+    const int width = target.width, height = target.height;
     drawCalls_ = 0;
     // A texture uploaded while laying out may have new pixels under unchanged quads.
     const auto uploads = renderer.textureUploads();
     collect(engine, renderer, width, height);
-    kept = kept && drawnAlone_ && uploads == renderer.textureUploads();
+    kept =
+        kept && drawnAlone_ && uploads == renderer.textureUploads() && !(font_ && font_->dirty());
+    Color back = colors::kBlack;
+    const std::size_t from = hidden(back);
     std::vector<Area> areas;
-    if (!kept || (font_ && font_->dirty()) || !changedAreas(width, height, areas))
-        areas = {{0, 0, width, height}};
-    if (!areas.empty()) {
+    std::size_t firstChange = 0;
+    const bool little = kept && changedAreas(width, height, areas, firstChange);
+    if (!kept || firstChange < stillTo_) stillTo_ = 0;
+    glClearColor(back.r, back.g, back.b, back.a);
+    if (little) {
+        if (areas.empty()) {
+            remember(true);
+            return 0;
+        }
         glEnable(GL_SCISSOR_TEST);
-        Color back = colors::kBlack;
-        const std::size_t from = hidden(width, height, back);
-        glClearColor(back.r, back.g, back.b, back.a);
         for (const Area& a : areas) {
             glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
-        if (!vertices_.empty()) submit(&areas, width, height, from);
+        submit(&areas, width, height, from);
+        remember(true);
+        return drawCalls_;
     }
+    // Much changed, but the quads before the first change may be as they were (a veil fading
+    // over a still picture): drawn once aside, they are copied in each frame.
+    std::size_t start = from;
+    if (kept && firstChange > from && target.samples == 0 && keepStill(width, height)) {
+        if (stillTo_ != firstChange || stillFrom_ != from) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glClear(GL_COLOR_BUFFER_BIT);
+            submit(nullptr, width, height, from, firstChange);
+            stillFrom_ = from;
+            stillTo_ = firstChange;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        start = firstChange;
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    submit(nullptr, width, height, start);
     remember(true);
     return drawCalls_;
+}
+
+bool UiRenderer::keepStill(int width, int height) {
+    if (stillFbo_ && stillWidth_ == width && stillHeight_ == height) return true;
+    releaseStill();
+    glGenTextures(1, &stillTexture_);
+    glBindTexture(GL_TEXTURE_2D, stillTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &stillFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        releaseStill();
+        return false;
+    }
+    stillWidth_ = width;
+    stillHeight_ = height;
+    return true;
+}
+
+void UiRenderer::releaseStill() {
+    if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
+    if (stillTexture_) glDeleteTextures(1, &stillTexture_);
+    stillFbo_ = stillTexture_ = 0;
+    stillWidth_ = stillHeight_ = 0;
+    stillFrom_ = stillTo_ = 0;
 }
 
 void UiRenderer::remember(bool drawnAlone) {
@@ -193,7 +256,8 @@ UiRenderer::Area UiRenderer::areaOf(const Vertex* quad, int width, int height) c
     return a;
 }
 
-bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) const {
+bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas,
+                              std::size_t& firstChange) const {
     // Few areas, each drawn with every quad: more would cost more in draws than they save.
     constexpr std::size_t kMostAreas = 4;
     auto add = [&](Area a) {
@@ -217,9 +281,11 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
                std::memcmp(&drawnVertices_[before * 4], &vertices_[after * 4],
                            4 * sizeof(Vertex)) == 0;
     };
+    firstChange = now;
     if (was == now) {
         for (std::size_t q = 0; q < now; ++q) {
             if (same(q, q)) continue;
+            firstChange = std::min(firstChange, q);
             add(areaOf(&drawnVertices_[q * 4], width, height));
             add(areaOf(&vertices_[q * 4], width, height));
         }
@@ -229,6 +295,7 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
         std::size_t head = 0, tail = 0;
         while (head < std::min(was, now) && same(head, head)) ++head;
         while (tail < std::min(was, now) - head && same(was - 1 - tail, now - 1 - tail)) ++tail;
+        firstChange = head;
         for (std::size_t q = head; q < was - tail; ++q)
             add(areaOf(&drawnVertices_[q * 4], width, height));
         for (std::size_t q = head; q < now - tail; ++q)
@@ -246,28 +313,29 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
     return changed * 10 < static_cast<long>(width) * height * 7;
 }
 
-std::size_t UiRenderer::hidden(int width, int height, Color& back) const {
-    // A plain, opaque, upright rect over the whole screen (a background) hides every quad
-    // before it, and is itself a clear: filling a screen costs a software rasteriser most of
-    // a frame.
+bool UiRenderer::covers(const Vertex (&v)[4], Vec2 screen) {
+    if (v[0].mode > 1.5f || v[0].radius != 0.f) return false;
+    const bool upright = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
+                         v[3].x == v[0].x && v[0].x < v[1].x && v[0].y < v[3].y;
+    // The quad reaches a pixel past its rect, for the rim: inside the rect no edge shows.
+    return upright && v[0].x + 1.f <= 0.f && v[0].y + 1.f <= 0.f && v[2].x - 1.f >= screen.x &&
+           v[2].y - 1.f >= screen.y;
+}
+
+std::size_t UiRenderer::hidden(Color& back) const {
+    // An opaque one (a background) hides every quad before it, and is itself a clear: filling
+    // a screen costs a software rasteriser most of a frame.
     for (std::size_t q = quads_.size(); q-- > 0;) {
-        const Vertex* v = &vertices_[q * 4];
-        if (quads_[q].kind != kShapes || v[0].mode > 1.5f || v[0].radius != 0.f ||
-            v[0].color[3] != 255)
-            continue;
-        const bool upright = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
-                             v[3].x == v[0].x && v[0].x < v[1].x && v[0].y < v[3].y;
-        // The quad reaches a pixel past its rect, for the rim.
-        if (!upright || v[0].x + 1.f > 0.f || v[0].y + 1.f > 0.f ||
-            v[2].x - 1.f < static_cast<float>(width) || v[2].y - 1.f < static_cast<float>(height))
-            continue;
-        back = Color(v[0].color[0], v[0].color[1], v[0].color[2], 255.f) / 255.f;
+        const Vertex& v = vertices_[q * 4];
+        if (quads_[q].kind != kCover || v.color[3] != 255) continue;
+        back = Color(v.color[0], v.color[1], v.color[2], 255.f) / 255.f;
         return q + 1;
     }
     return 0;
 }
 
-void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from) {
+void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from,
+                        std::size_t to) {
     if (font_ && font_->takeDirty()) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -290,7 +358,7 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     // Every quad is two triangles of its own four corners: one index list serves all frames.
-    const std::size_t quads = quads_.size();
+    const std::size_t quads = std::min(to, quads_.size());
     if (indices_.size() < quads * 6) {
         indices_.clear();
         for (std::uint32_t q = 0; q < quads * 2; ++q)
@@ -402,7 +470,9 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
                 0.f,
                 image.texture ? 1.f : 0.f};
     }
-    push(q, image.texture || image.fillMethod != FillMethod::None ? kImages : kShapes);
+    push(q, image.texture || image.fillMethod != FillMethod::None ? kImages
+            : covers(q, f.screen)                                 ? kCover
+                                                                  : kShapes);
 }
 
 void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ class Log;
 namespace lumi::desktop {
 
 class Renderer;
+struct RenderBuffers;
 
 // Draws the interface in one pass after the cameras, batched: canvases in the order pointer
 // dispatch sees them reversed (so what is hit first is drawn last, on top), each canvas
@@ -31,9 +33,9 @@ public:
     // Draws over what the cameras drew in the bound framebuffer of `width` x `height`; returns
     // the draw calls made.
     int draw(Engine& engine, Renderer& renderer, int width, int height);
-    // Draws the whole picture when there is no camera: clears and draws. With `kept` (the
-    // framebuffer still holds what drawAlone drew last), only the places that changed since.
-    int drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept);
+    // Draws the whole picture into the bound `target` when there is no camera: clears and
+    // draws. With `kept` (it still holds what drawAlone drew last), only what changed since.
+    int drawAlone(Engine& engine, Renderer& renderer, const RenderBuffers& target, bool kept);
 
     // Text layout, in pixels, exposed for tests: the width of one line.
     float lineWidth(std::string_view text, float pixelSize, bool bold);
@@ -46,7 +48,7 @@ private:
         float method, clockwise, softness, unused;
     };
     // Which build of the fragment shader a quad needs (see shaders::kUiFragment).
-    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kKinds };
+    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kCover, kKinds };
     // What a quad is drawn with besides its corners.
     struct QuadState {
         GLuint texture;
@@ -79,13 +81,21 @@ private:
     bool collect(Engine& engine, Renderer& renderer, int width, int height);
     // Where this frame's quads differ from the last drawn ones; false when so much changed that
     // drawing everything costs as little.
-    bool changedAreas(int width, int height, std::vector<Area>& areas) const;
+    // `firstChange`: the first quad that differs.
+    bool changedAreas(int width, int height, std::vector<Area>& areas,
+                      std::size_t& firstChange) const;
+    // The picture of the quads that hold still, kept aside: false when it cannot be made.
+    bool keepStill(int width, int height);
+    void releaseStill();
     Area areaOf(const Vertex* quad, int width, int height) const;
+    // Whether a plain quad is an upright rect over the whole screen.
+    static bool covers(const Vertex (&quad)[4], Vec2 screen);
     // One past the last quad that covers the screen and hides all before it, and its colour;
     // 0 when none does.
-    std::size_t hidden(int width, int height, Color& back) const;
+    std::size_t hidden(Color& back) const;
     // Draws the quads from `from` on, within `areas` (all the screen when null).
-    void submit(const std::vector<Area>* areas, int width, int height, std::size_t from = 0);
+    void submit(const std::vector<Area>* areas, int width, int height, std::size_t from = 0,
+                std::size_t to = SIZE_MAX);
     void remember(bool drawnAlone);
 
     std::array<GlProgram, kKinds> programs_;
@@ -101,6 +111,10 @@ private:
     std::vector<Vertex> drawnVertices_;
     std::vector<QuadState> drawnQuads_;
     bool drawnAlone_ = false;
+    // Quads [stillFrom_, stillTo_) as drawnAlone drew them, over the clear; stillTo_ 0: none.
+    GLuint stillFbo_ = 0, stillTexture_ = 0;
+    int stillWidth_ = 0, stillHeight_ = 0;
+    std::size_t stillFrom_ = 0, stillTo_ = 0;
 };
 
 }  // namespace lumi::desktop
