@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -273,6 +274,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
 }
 
 Renderer::~Renderer() {
+    if (submitted_) glDeleteSync(submitted_);
     ui_.reset();
     if (viewBlock_) glDeleteBuffers(1, &viewBlock_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
@@ -531,6 +533,16 @@ void Renderer::drawInterfaceAlone(Engine& engine, int width, int height) {
     frameBuilds_ = frame_.builds;
     frameDrawn_ = frameFresh_ = true;
     if (frames_ % 120 == 0) sweep();
+}
+
+void Renderer::submitFrame() {
+    if (submitted_) {
+        glClientWaitSync(submitted_, GL_SYNC_FLUSH_COMMANDS_BIT,
+                         std::numeric_limits<GLuint64>::max());
+        glDeleteSync(submitted_);
+    }
+    submitted_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 std::shared_ptr<Texture> Renderer::renderToTexture(Engine& engine, Camera& camera, int width,
