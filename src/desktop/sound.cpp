@@ -18,7 +18,9 @@ Sound::Sound(Log& log) : log_(log) {
         return;
     }
     audioSubsystem_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
+    // Mono: every clip is, and nothing pans; the system spreads it over the speakers, and
+    // each sound held in the device's format takes half the memory (the music, 6 MB less).
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, kBufferSamples) != 0) {
         log_.info("desktop: no sound device ({}); playing silently", Mix_GetError());
         return;
     }

@@ -162,6 +162,7 @@ int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, const RenderBuffer
     if (!kept || firstChange < stillTo_) stillTo_ = 0;
     glClearColor(back.r, back.g, back.b, back.a);
     if (little) {
+        releaseStill();  // the veil is gone: no need to keep what lay under it
         if (areas.empty()) {
             remember(true);
             return 0;
