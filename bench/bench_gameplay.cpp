@@ -1,8 +1,10 @@
 // One headless frame of the level scene while the car drives: the first Easy course with its
 // obstacles, stars and decoration, the whole interface, and the player's car driven by the
-// autopilot (physics, drive train, contact notices, every level script). Goal: 20 µs, and no
-// heap allocation in a frame ("allocs/frame"). With the argument 1, the course busiest with
-// props (moving ones first), the autopilot timing its way past them: goal 150 µs.
+// autopilot (physics, drive train, contact notices, every level script). With the argument 1,
+// the course busiest with props (moving ones first), the autopilot timing its way past them.
+// Goal on both: 20 µs, and no heap allocation in a steady frame ("steady_allocs/frame", the
+// median frame's); "allocs/frame" is the mean over every frame, coin bursts and confetti (which
+// copy templates) and the autopilot's planning included.
 //
 // To count instructions (wall time wanders on a shared machine), collect the measured frames
 // only:
@@ -10,11 +12,14 @@
 //     build/release/bench/bench_gameplay
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "level_drive.hpp"
 
@@ -67,11 +72,12 @@ struct Level {
 
 void BM_GamePlayFrameDriving(benchmark::State& state) {
     Level level(state.range(0) != 0);
-    std::uint64_t frameAllocations = 0;
+    std::vector<std::uint64_t> perFrame;
+    perFrame.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const std::uint64_t before = allocations.load(std::memory_order_relaxed);
         measuredFrame(*level.engine);
-        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
+        perFrame.push_back(allocations.load(std::memory_order_relaxed) - before);
         if (!level.driving()) {
             // Parked: start the level again, outside the timing.
             state.PauseTiming();
@@ -79,10 +85,24 @@ void BM_GamePlayFrameDriving(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(frameAllocations),
-                                                        benchmark::Counter::kAvgIterations);
+    const double all = static_cast<double>(std::accumulate(perFrame.begin(), perFrame.end(), 0ull));
+    state.counters["allocs/frame"] =
+        perFrame.empty() ? 0.0 : all / static_cast<double>(perFrame.size());
+    // A steady frame is an ordinary one: no star taken, no coins flying off, no end. Those
+    // allocate; an allocation every frame would lift the median.
+    std::nth_element(perFrame.begin(), perFrame.begin() + perFrame.size() / 2, perFrame.end());
+    state.counters["steady_allocs/frame"] =
+        perFrame.empty() ? 0.0 : static_cast<double>(perFrame[perFrame.size() / 2]);
+    state.counters["allocating_frames_%"] =
+        perFrame.empty()
+            ? 0.0
+            : 100.0 *
+                  static_cast<double>(std::count_if(perFrame.begin(), perFrame.end(),
+                                                    [](std::uint64_t n) { return n > 0; })) /
+                  static_cast<double>(perFrame.size());
     state.SetLabel("level " + std::to_string(level.level));
 }
+
 BENCHMARK(BM_GamePlayFrameDriving)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace

@@ -1,16 +1,17 @@
-// Frame time of the demo scene, and of the first level and the busiest being driven, drawn off
-// screen at 1280x720 (Mesa's llvmpipe here), with median and 99th percentile, and the peak resident
-// memory of the process (run one with --benchmark_filter for its own), and the draw calls and
-// triangles of the last frame.
-// LUMI_BENCH_SCREENSHOT=file.png also writes the last frame; LUMI_BENCH_FRAMES=n measures n
-// frames instead of 600.
+// Frame time of the demo scene, and of the first level and the busiest course being driven,
+// drawn off screen at 1280x720 (Mesa's llvmpipe here): the median and 99th percentile, the
+// peak resident memory while that scene ran, and the draw calls and triangles of the last
+// frame. At full quality each frame is followed, outside its timing, by the floor: the same
+// state drawn again into the same frame buffer, the same triangles after culling, with a flat
+// shader (Renderer::renderFloor); "x_floor" is the game's median over the floor's (goal 1.3).
+// LUMI_BENCH_SCREENSHOT=file.png also writes the last frame (LUMI_BENCH_FLOOR_SCREENSHOT its
+// floor); LUMI_BENCH_FRAMES=n measures n frames instead of 600.
 //
 // Wall time on a shared machine wanders by half; instructions do not. With the rasteriser's
-// work on the main thread, callgrind counts only the measured frames:
+// work on the main thread, callgrind counts only the measured game frames (not the floors):
 //   LP_NUM_THREADS=0 LUMI_BENCH_FRAMES=10 valgrind --tool=callgrind --instr-atstart=no bench_render
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -21,12 +22,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/desktop_host.hpp"
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
+#include "engine/image_io.hpp"
 #include "level_drive.hpp"
 #include "offscreen_desktop.hpp"
 #include "scenes/demo_scene.hpp"
@@ -35,88 +39,142 @@ namespace {
 
 using lumi::bench::Desktop;
 
+// The peak resident memory since the last reset, so that each scene reports its own.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 double peakResidentMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;  // kB
+    return 0.0;
 }
 
+double sinceMs(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double quantile(std::vector<double>& ms, double q) {
+    if (ms.empty()) return 0.0;
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+}
+
+enum class Quality { Full };
+
 // Times whole frames (events, engine, drawing, and the wait for the rasteriser); `between`
-// runs outside the timing after each one.
+// runs outside the timing after each one, and at full quality the floor.
 template <typename Between>
-void measure(benchmark::State& state, Desktop& d, Between between) {
+void measure(benchmark::State& state, Desktop& d, Quality quality, Between between) {
+    lumi::desktop::Renderer& renderer = d.frontend->renderer();
     for (int i = 0; i < 30; ++i) d.frame();  // first uploads and glyphs out of the way
-    std::vector<double> ms;
-    CALLGRIND_START_INSTRUMENTATION;
+    std::vector<double> ms, floorMs;
+    int drawCalls = 0, floorDrawCalls = 0;
+    long triangles = 0, floorTriangles = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        CALLGRIND_START_INSTRUMENTATION;
         d.frame();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        CALLGRIND_STOP_INSTRUMENTATION;
+        ms.push_back(sinceMs(start));
         state.PauseTiming();
+        drawCalls = renderer.drawCalls();
+        triangles = renderer.triangles();
+        if (quality == Quality::Full) {
+            const auto floorStart = std::chrono::steady_clock::now();
+            renderer.renderFloor(*d.engine);
+            glFinish();
+            floorMs.push_back(sinceMs(floorStart));
+            floorDrawCalls = renderer.drawCalls();
+            floorTriangles = renderer.triangles();
+        }
         between();
         state.ResumeTiming();
     }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
-    state.counters["min_ms"] = ms.front();
+    state.counters["median_ms"] = quantile(ms, 0.5);
+    state.counters["p99_ms"] = quantile(ms, 0.99);
+    state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();
     state.counters["peak_rss_mb"] = peakResidentMb();
-    state.counters["draw_calls"] = d.frontend->renderer().drawCalls();
-    state.counters["triangles"] = static_cast<double>(d.frontend->renderer().triangles());
-    state.counters["msaa"] = d.frontend->renderer().samples();
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["msaa"] = renderer.samples();
+    if (!floorMs.empty()) {
+        const double floor = quantile(floorMs, 0.5);
+        state.counters["floor_median_ms"] = floor;
+        state.counters["x_floor"] = floor > 0.0 ? quantile(ms, 0.5) / floor : 0.0;
+        state.counters["floor_draw_calls"] = floorDrawCalls;
+        state.counters["floor_triangles"] = static_cast<double>(floorTriangles);
+    }
+    if (const char* shot = std::getenv("LUMI_BENCH_FLOOR_SCREENSHOT"))
+        if (auto floor = renderer.captureFrame(*d.engine)) lumi::writePng(*floor, shot);
     if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) d.frontend->writeScreenshot(shot);
 }
 
-void DemoSceneFrame(benchmark::State& state) {
-    Desktop d;
-    if (!d.frontend) {
+std::unique_ptr<Desktop> open(benchmark::State& state) {
+    resetPeakResident();
+    auto d = std::make_unique<Desktop>();
+    if (!d->frontend) {
         state.SkipWithError("no OpenGL context (see the log)");
-        return;
+        return nullptr;
     }
-    d.engine->registerScene("Demo", lumi::buildDemoScene);
-    d.engine->loadScene("Demo");
-    measure(state, d, [] {});
+    return d;
+}
+
+void DemoSceneFrame(benchmark::State& state, Quality quality) {
+    auto d = open(state);
+    if (!d) return;
+    d->engine->registerScene("Demo", lumi::buildDemoScene);
+    d->engine->loadScene("Demo");
+    measure(state, *d, quality, [] {});
 }
 
 // The game itself: a level with its interface, the autopilot driving.
-void drive(benchmark::State& state, int level) {
-    Desktop d;
-    if (!d.frontend) {
-        state.SkipWithError("no OpenGL context (see the log)");
-        return;
-    }
-    lumi::bench::prepareLevels(*d.engine);
-    lumi::bench::startDriving(*d.engine, level);
-    measure(state, d, [&] {
-        if (!lumi::bench::stillDriving(*d.engine)) lumi::bench::startDriving(*d.engine, level);
+void LevelFrame(benchmark::State& state, Quality quality, int level) {
+    auto d = open(state);
+    if (!d) return;
+    lumi::bench::prepareLevels(*d->engine);
+    lumi::bench::startDriving(*d->engine, level);
+    measure(state, *d, quality, [&] {
+        if (!lumi::bench::stillDriving(*d->engine)) lumi::bench::startDriving(*d->engine, level);
     });
 }
 
-void LevelSceneFrame(benchmark::State& state) {
-    drive(state, 1);
-}
-
-// The course with the most obstacles.
-void BusiestLevelFrame(benchmark::State& state) {
-    drive(state, 99);
-}
+constexpr int kBusiestCourse = 99;  // the most obstacles
 
 int measuredFrames() {
     const char* n = std::getenv("LUMI_BENCH_FRAMES");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 600;
 }
 
-BENCHMARK(DemoSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
-BENCHMARK(LevelSceneFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
-BENCHMARK(BusiestLevelFrame)->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
+void registerAll() {
+    struct Run {
+        const char* suffix;
+        Quality quality;
+    };
+    for (const Run& r : {Run{"", Quality::Full}}) {
+        const std::string suffix = r.suffix;
+        const Quality q = r.quality;
+        for (auto* b : {
+                 benchmark::RegisterBenchmark(("DemoSceneFrame" + suffix).c_str(),
+                                              [q](benchmark::State& s) { DemoSceneFrame(s, q); }),
+                 benchmark::RegisterBenchmark(("LevelSceneFrame" + suffix).c_str(),
+                                              [q](benchmark::State& s) { LevelFrame(s, q, 1); }),
+                 benchmark::RegisterBenchmark(
+                     ("BusiestLevelFrame" + suffix).c_str(),
+                     [q](benchmark::State& s) { LevelFrame(s, q, kBusiestCourse); }),
+             })
+            b->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,12 +12,12 @@ cmake --build --preset release -j "${SOAK_JOBS:-4}" --target lumiroad | tail -1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 lever="Canvas1/gameplaypanel/rightgm/GearLever/Track"
-# Easy levels 1 to 104, round and round: more than any soak gets through. Each one is
-# started by hand, driven by the autopilot and given 45 s, won or not.
+# Levels 1 to 104 of Easy, Hard, Time and Random in turn, round and round: more than any soak
+# gets through. Each one is started by hand, driven by the autopilot and given 45 s, won or not.
 {
-  echo "set-pref int modeselectionz 1"
   echo "set-pref int carUnlocked_Permanent 0"
   for round in $(seq 1 40); do
+    echo "set-pref int modeselectionz $(( (round - 1) % 4 + 1 ))"
     for level in $(seq 1 104); do
       cat <<LEVEL
 log soak: level $level

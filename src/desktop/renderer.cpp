@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <string_view>
 #include <tuple>
 
@@ -464,11 +465,7 @@ void Renderer::render(Engine& engine) {
         return;
     }
 
-    std::vector<Camera*> cameras;
-    for (Camera* c : engine.findAll<Camera>(false))
-        if (c->enabled && c->object().shown()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const std::vector<Camera*> cameras = shownCameras(engine);
     if (cameras.empty()) {
         drawInterfaceAlone(engine, w, h);
         return;
@@ -543,6 +540,64 @@ void Renderer::submitFrame() {
     }
     submitted_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+}
+
+std::vector<Camera*> Renderer::shownCameras(Engine& engine) {
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine.findAll<Camera>(false))
+        if (c->enabled && c->object().shown()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+void Renderer::renderFloor(Engine& engine) {
+    if (!frameDrawn_) return;
+    drawCalls_ = 0;
+    triangles_ = 0;
+    const int w = frame_.width, h = frame_.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    windingFlipped_ = false;
+    for (Camera* c : shownCameras(engine)) {
+        if (c->target) continue;  // only what reaches the window
+        const View view = makeView(*c, w, h, true, false);
+        collectDraws(view);
+        glViewport(view.x, view.y, view.width, view.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, view.width, view.height);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // The shadow pass's program: a placed position, and white.
+        depth_.use();
+        glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE,
+                           &view.viewProjection[0][0]);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        for (bool transparent : {false, true}) {
+            if (transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            for (const Draw& d : transparent ? transparent_ : opaque_) {
+                setFrontFace(d);
+                draw(d);
+            }
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    drawCalls_ += ui_->draw(engine, *this, w, h, true);
+    frame_.resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    interfaceKept_ = false;  // the next frame of interface alone is drawn whole again
 }
 
 std::shared_ptr<Texture> Renderer::renderToTexture(Engine& engine, Camera& camera, int width,
@@ -901,6 +956,18 @@ void Renderer::collectDraws(const View& view) {
                       (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u);
         }
     };
+    auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
+        if (material && material->transparent) {
+            transparent_.push_back(d);
+            return;
+        }
+        opaque_.push_back(d);
+        // Of two large surfaces, the one whose box comes nearer lies on top (a car park on a
+        // lawn): their centres would say little.
+        if (d.large)
+            opaque_.back().distance =
+                glm::length(glm::max(glm::abs(view.eye - d.centre) - extent, Vec3(0.f)));
+    };
     for (const Live& l : live_) {
         const Tracked& t = *l.state;
         if (t.merged) continue;
@@ -922,7 +989,7 @@ void Renderer::collectDraws(const View& view) {
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
             if (GpuMesh* coarse = mesh(r.farMesh)) d.mesh = coarse;
         classify(d, t.material);
-        (t.material && t.material->transparent ? transparent_ : opaque_).push_back(d);
+        file(d, t.material, t.extent);
     }
     auto batchDraw = [&](Batch& b) {
         return placed(b.material, &b.gpu, b.model, b.normal, b.centre, b.extent, b.mirrored,
@@ -936,17 +1003,17 @@ void Renderer::collectDraws(const View& view) {
         if (!boxVisible(planes, b->centre, b->extent)) continue;
         Draw d = batchDraw(*b);
         classify(d, b->material);
-        (b->material->transparent ? transparent_ : opaque_).push_back(d);
+        file(d, b->material, b->extent);
     }
     instanceData_.clear();
     instance(opaque_);
     uploadInstances();
-    // Small things first, nearest first, then the large surfaces (ground, walls) they stand on:
-    // what they hide of those is then never shaded. Alike shading together within each, so
-    // the program seldom changes.
+    // Small things first, nearest first, then the large surfaces (ground, walls) they stand on,
+    // nearest first too: what they hide of those is then never shaded. Small things alike in
+    // shading together, so the program seldom changes.
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
         if (a.large != b.large) return b.large;
-        if (a.flags != b.flags) return a.flags < b.flags;
+        if (!a.large && a.flags != b.flags) return a.flags < b.flags;
         return a.distance < b.distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
@@ -1003,7 +1070,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
 void Renderer::uploadView(const View& view, const RenderSettings& settings, const Light* sun) {
     struct Block {
         Mat4 viewProjection, shadowMatrix;
-        Vec4 cameraPosition, ambientSky, ambientGround, sunDirection, sunColor;
+        Vec4 cameraPosition, ambientMiddle, ambientRise, sunDirection, sunColor;
         Vec4 shadowParams, shadowFade, fog;
     };
     static_assert(sizeof(Block) == 2 * 64 + 8 * 16, "std140 packs these without gaps");
@@ -1012,15 +1079,19 @@ void Renderer::uploadView(const View& view, const RenderSettings& settings, cons
     b.viewProjection = view.viewProjection;
     b.shadowMatrix = shadowMatrix_;
     b.cameraPosition = Vec4(view.eye, 1.f);
-    b.ambientSky = Vec4(ambient * 1.1f, 0.f);
-    b.ambientGround = Vec4(glm::mix(ambient, rgb(settings.ground), 0.3f) * 0.75f, 0.f);
+    // From the ground's colour below to the sky's above, as a surface's normal rises.
+    const Vec3 sky = ambient * 1.1f;
+    const Vec3 ground = glm::mix(ambient, rgb(settings.ground), 0.3f) * 0.75f;
+    b.ambientMiddle = Vec4((sky + ground) * 0.5f, 0.f);
+    b.ambientRise = Vec4((sky - ground) * 0.5f, 0.f);
     b.sunDirection =
         Vec4(sun ? -glm::normalize(sun->object().forward()) : Vec3(0.f, 1.f, 0.f), 0.f);
     b.sunColor = Vec4(sun ? rgb(sun->color) * sun->intensity : Vec3(0.f), 0.f);
     b.shadowParams =
-        Vec4(1.f / static_cast<float>(shadowSize_), shadowTexelWorld_ * 1.5f, 0.0004f, 0.8f);
+        Vec4(1.f / static_cast<float>(shadowSize_), shadowTexelWorld_ * 1.5f, 0.0004f, 0.f);
     b.shadowFade = shadowFade_;
-    b.fog = Vec4(rgb(settings.fogColor), settings.fogDensity);
+    b.fog = Vec4(rgb(settings.fogColor),
+                 settings.fogDensity * settings.fogDensity / std::numbers::ln2_v<float>);
     // A new store each time: a view drawn earlier this frame may still be reading the old one.
     glBindBuffer(GL_UNIFORM_BUFFER, viewBlock_);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(Block), &b, GL_DYNAMIC_DRAW);
@@ -1046,6 +1117,7 @@ void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) 
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
     lights_.clear();
+    lightsEye_ = view.eye;
     for (const Candidate& c : found) {
         if (lights_.size() == static_cast<std::size_t>(shaders::kMaxLights)) break;
         const Light& l = *c.light;
@@ -1079,7 +1151,8 @@ void Renderer::useLightsFor(const Draw& d) {
     int count = 0;
     for (std::size_t i = 0; i < lights_.size(); ++i) {
         if (!(mask & (1u << i))) continue;
-        position[count] = lights_[i].position;
+        // From the eye, as the shader has the way to it.
+        position[count] = lights_[i].position - Vec4(lightsEye_, 0.f);
         color[count] = lights_[i].color;
         direction[count] = lights_[i].direction;
         ++count;
@@ -1092,7 +1165,7 @@ void Renderer::useLightsFor(const Draw& d) {
 }
 
 // Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
-// under a car park) is never shaded.
+// under a car park) is never shaded. The last one drawn would hide only its own folds.
 void Renderer::depthPrepass(const View& view) {
     if (opaque_.empty() || !opaque_.back().large) return;
     depth_.use();
@@ -1105,7 +1178,7 @@ void Renderer::depthPrepass(const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     for (const Draw& d : opaque_) {
-        if (!d.large) continue;
+        if (!d.large || &d == &opaque_.back()) continue;
         setFrontFace(d);
         draw(d);
     }
@@ -1306,7 +1379,9 @@ void Renderer::renderShadows(const Light& sun, const Object& sunObject, const Vi
     shadowMatrix_ = bias * lightViewProjection;
     shadowTexelWorld_ = 2.f * reach / shadowSize_;
     // Shadows fade out towards the sphere's edge, wherever it lies in the region.
-    shadowFade_ = Vec4(5.f, Vec2(shadowMatrix_ * Vec4(centre, 1.f)), 2.f * reach / radius);
+    // From 0.8 of the radius out, over a fifth of it; scaled so the shader only subtracts.
+    const float fadeScale = 5.f * 2.f * reach / radius;
+    shadowFade_ = Vec4(fadeScale, Vec2(shadowMatrix_ * Vec4(centre, 1.f)) * fadeScale, 0.8f * 5.f);
     shadowsOn_ = true;
     (void)sun;
 

@@ -60,6 +60,12 @@ public:
                                              int height) override;
     std::shared_ptr<Texture> captureFrame(Engine& engine) override;
 
+    // What a frame costs at the least, for benchmarks: the last frame's state drawn again into
+    // the same frame buffer, the same draws after culling and the same interface triangles,
+    // each in one flat colour: no shadows, sky, lighting, textures or shapes. The draw calls
+    // and triangles then count the floor's.
+    void renderFloor(Engine& engine);
+
     // The last frame, resolved; shown in the window by present().
     const RenderBuffers& frame() const { return frame_; }
     bool hasFrame() const { return frameDrawn_; }
@@ -142,6 +148,7 @@ private:
     };
 
     Renderer(Log& log, bool gles);
+    static std::vector<Camera*> shownCameras(Engine& engine);  // in depth order
     bool init();
     void drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target, bool useViewport,
                     bool upsideDown = false);
@@ -222,7 +229,7 @@ private:
     ShadowRegion shadowRegion_;
     bool stillDirty_ = true;
     std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
-    Vec4 shadowFade_{5.f, 0.5f, 0.5f, 2.f};
+    Vec4 shadowFade_{10.f, 5.f, 5.f, 4.f};
     int shadowSize_ = 2560;  // texels a side; half on a software rasteriser
     float anisotropy_ = 0.f;
     bool software_ = false;
@@ -333,6 +340,7 @@ private:
         Vec4 position, color, direction;
     };
     std::vector<ViewLight> lights_;
+    Vec3 lightsEye_{0.f};            // the eye of the view they were gathered for
     std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
 };
 

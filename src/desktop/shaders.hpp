@@ -18,14 +18,13 @@ layout(std140) uniform ViewBlock {
     mat4 uViewProjection;
     mat4 uShadowMatrix;
     vec4 uCameraPosition;  // xyz
-    vec4 uAmbientSky;      // rgb
-    vec4 uAmbientGround;   // rgb
+    vec4 uAmbientMiddle;   // rgb: the ambient of a side-facing surface, halfway from ground to sky
+    vec4 uAmbientRise;     // rgb: how much more a surface facing straight up gets (less, down)
     vec4 uSunDirection;    // xyz: towards the sun
     vec4 uSunColor;        // rgb: colour x intensity; black when there is no sun
-    vec4 uShadowParams;    // texel size, normal offset (world), depth bias, fade start
-    vec4 uShadowFade;      // x: 1 / the fade's width, as a share of the view's sphere; yz: its
-                           // centre in the map; w: the map's width in the sphere's radii
-    vec4 uFog;             // rgb, and the density in w
+    vec4 uShadowParams;    // texel size, normal offset (world), depth bias, unused
+    vec4 uShadowFade;      // the fade at a map point p: max(abs(p * x - yz)) - w, clamped to 0..1
+    vec4 uFog;             // rgb, and in w the density squared over ln 2 (exp2 of it is the curve)
 };
 )";
 
@@ -43,7 +42,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 10) in vec4 aTint;     // the material's colour
 layout(location = 11) in vec4 aSurface;  // its emission, and its smoothness in w
-out vec3 vWorld;
+out vec3 vToEye;
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vTint;
@@ -55,9 +54,9 @@ out vec3 vShadow;  // where the point lies in the sun's map, pushed off the surf
 invariant gl_Position;  // the depth pre-pass must land on exactly the same depths
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vToEye = uCameraPosition.xyz - world.xyz;
     vNormal = aNormalMatrix * aNormal;
-    vUv = aUv;
+    vUv = vec2(aUv.x, 1.0 - aUv.y);  // textures' rows run from the top
     vTint = aTint;
     vEmission = aSurface.rgb;
     float smoothness = clamp(aSurface.w, 0.0, 1.0);
@@ -75,7 +74,7 @@ void main() {
 
 inline constexpr std::string_view kSurfaceFragment = R"(
 #define MAX_LIGHTS 16
-in vec3 vWorld;
+in vec3 vToEye;
 in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vTint;
@@ -88,7 +87,7 @@ uniform float uTransparent;  // 1: the texture's alpha is kept; 0: opaque
 
 #ifdef LIGHTS
 uniform int uLightCount;
-uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz, range
+uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz from the eye, range
 uniform vec4 uLightColor[MAX_LIGHTS];      // rgb x intensity, kind (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDirection[MAX_LIGHTS];  // where it shines, cos of the spot's half angle
 #endif
@@ -112,8 +111,8 @@ float sunShadow() {
                         texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z)));
 #endif
     // Faded out towards the edge of the view's near part (the map reaches a little beyond).
-    vec2 edge = abs(c.xy - uShadowFade.yz) * uShadowFade.w;
-    float fade = clamp((max(edge.x, edge.y) - uShadowParams.w) * uShadowFade.x, 0.0, 1.0);
+    vec2 edge = abs(c.xy * uShadowFade.x - uShadowFade.yz);
+    float fade = clamp(max(edge.x, edge.y) - uShadowFade.w, 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
 #endif
@@ -125,10 +124,10 @@ vec3 shoulder(vec3 c) {
 }
 
 void main() {
-    vec4 albedo = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y)) * vTint;
+    vec4 albedo = texture(uMainTex, vUv) * vTint;
 #ifdef LIT
     vec3 n = normalize(vNormal);
-    vec3 diffuse = mix(uAmbientGround.rgb, uAmbientSky.rgb, n.y * 0.5 + 0.5);
+    vec3 diffuse = uAmbientMiddle.rgb + uAmbientRise.rgb * n.y;
     float ndl = max(dot(n, uSunDirection.xyz), 0.0);
 #ifdef SHADOWS
     float shadow = sunShadow();
@@ -138,7 +137,7 @@ void main() {
     diffuse += uSunColor.rgb * (ndl * shadow);
     vec3 color = albedo.rgb * diffuse;
 #ifdef SPECULAR
-    vec3 v = normalize(uCameraPosition.xyz - vWorld);
+    vec3 v = normalize(vToEye);
     vec3 h = normalize(uSunDirection.xyz + v);
     float highlight = pow(max(dot(n, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl);
     color += uSunColor.rgb * (highlight * shadow);
@@ -149,7 +148,7 @@ void main() {
     for (int i = 0; i < uLightCount; ++i) {
         float kind = uLightColor[i].w;  // 0 point, 1 spot, 2 directional
         float directional = step(1.5, kind);
-        vec3 toLight = mix(uLightPosition[i].xyz - vWorld, -uLightDirection[i].xyz, directional);
+        vec3 toLight = mix(uLightPosition[i].xyz + vToEye, -uLightDirection[i].xyz, directional);
         float d2 = dot(toLight, toLight);
         float inverseRange2 = 1.0 / (uLightPosition[i].w * uLightPosition[i].w);
         float k = max(1.0 - d2 * inverseRange2, 0.0);
@@ -168,8 +167,7 @@ void main() {
 #endif
 #ifdef FOG
     // exp(-(distance x density)^2), without the square root.
-    vec3 toEye = uCameraPosition.xyz - vWorld;
-    color = mix(uFog.rgb, color, exp(-dot(toEye, toEye) * (uFog.w * uFog.w)));
+    color = mix(uFog.rgb, color, exp2(-dot(vToEye, vToEye) * uFog.w));
 #endif
     fragColor = vec4(color, mix(1.0, albedo.a, uTransparent));
 }
@@ -308,7 +306,8 @@ void main() {
 
 // Built once for each kind of quad, with only what it needs: a software rasteriser runs every
 // branch of a shader for every pixel. UI_GLYPHS: text from the atlas; UI_IMAGES: textures and
-// fills; UI_COVER: a plain colour over the whole screen (no edge inside it); none: plain shapes.
+// fills; UI_COVER: a plain colour over the whole screen (no edge inside it), and every quad of
+// the floor's frame (see Renderer::renderFloor); none: plain shapes.
 inline constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;

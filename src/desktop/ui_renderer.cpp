@@ -128,9 +128,10 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
     return true;
 }
 
-int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) {
+int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height, bool flat) {
     drawCalls_ = 0;
     releaseStill();
+    flat_ = flat;
     if (collect(engine, renderer, width, height)) {
         Color back = colors::kBlack;
         const std::size_t from = hidden(back);
@@ -141,6 +142,7 @@ int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height) 
         }
         submit(nullptr, width, height, from);
     }
+    flat_ = false;
     remember(false);
     return drawCalls_;
 }
@@ -382,7 +384,7 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
         for (std::size_t first = from; first < quads;) {
             std::size_t end = first + 1;
             while (end < quads && quads_[end] == quads_[first]) ++end;
-            programs_[quads_[first].kind].use();
+            programs_[flat_ ? kCover : quads_[first].kind].use();
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,

@@ -32,7 +32,8 @@ public:
 
     // Draws over what the cameras drew in the bound framebuffer of `width` x `height`; returns
     // the draw calls made.
-    int draw(Engine& engine, Renderer& renderer, int width, int height);
+    // `flat`: the same triangles, each in its vertex colour alone (see Renderer::renderFloor).
+    int draw(Engine& engine, Renderer& renderer, int width, int height, bool flat = false);
     // Draws the whole picture into the bound `target` when there is no camera: clears and
     // draws. With `kept` (it still holds what drawAlone drew last), only what changed since.
     int drawAlone(Engine& engine, Renderer& renderer, const RenderBuffers& target, bool kept);
@@ -99,6 +100,7 @@ private:
     void remember(bool drawnAlone);
 
     std::array<GlProgram, kKinds> programs_;
+    bool flat_ = false;  // every quad drawn with the cover's program, in its colour alone
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint atlas_ = 0;
     std::unique_ptr<FontAtlas> font_;

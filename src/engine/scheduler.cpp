@@ -30,13 +30,22 @@ bool Scheduler::pending(ScriptId script, const Operation* op) const {
 void Scheduler::runDueCalls() {
     const double now = clock_.time();
     const long frameNo = clock_.frameCount();
-    auto it = std::stable_partition(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
-        return !(c.due <= now + 1e-9 && c.scheduledFrame < frameNo);
-    });
-    if (it == calls_.end()) return;
-    // A call may schedule more: take the due ones out first.
-    due_.assign(std::make_move_iterator(it), std::make_move_iterator(calls_.end()));
-    calls_.erase(it, calls_.end());
+    auto isDue = [&](const DelayedCall& c) {
+        return c.due <= now + 1e-9 && c.scheduledFrame < frameNo;
+    };
+    auto first = std::find_if(calls_.begin(), calls_.end(), isDue);
+    if (first == calls_.end()) return;
+    // A call may schedule more: take the due ones out first. In place, keeping the others'
+    // order: a stable partition would borrow a buffer every frame.
+    auto kept = first;
+    for (auto it = first; it != calls_.end(); ++it) {
+        if (isDue(*it)) {
+            due_.push_back(std::move(*it));
+        } else {
+            *kept++ = std::move(*it);
+        }
+    }
+    calls_.erase(kept, calls_.end());
     std::sort(due_.begin(), due_.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });

@@ -722,6 +722,10 @@ void buildStopLines(Object& root, const CourseLayout& l, const Palette& p) {
         hurdleCollider(post, kBarrierPostSize);
         part(post, "Housing", roundedMesh(p, kBarrierPostSize, 0.06f), p.hazard,
              {0.f, kBarrierPostSize.y * 0.5f, 0.f});
+        // The mast the arm rides up on, so that an open arm is seen held, not floating.
+        const float mast = kArmOpenHeight + 0.3f - kBarrierPostSize.y;
+        part(post, "Mast", boxMesh(p, {0.14f, mast, 0.14f}), p.metal,
+             {0.f, kBarrierPostSize.y + mast * 0.5f, 0.f});
         // The arm closes the lane; the barrier's volume, between the line and the arm, opens it
         // once the car has crossed the line.
         Object& arm = post.addChild(courseparts::kBoomArm);

@@ -14,6 +14,7 @@
 #include "game/level/LIFEALERT.hpp"
 #include "game/level/Spinner.hpp"
 #include "game/level/Star_Count.hpp"
+#include "game/level/clicktoenabled.hpp"
 #include "game/level/failure_Starter.hpp"
 #include "game/level/finaltotalcash.hpp"
 #include "game/level/movecash.hpp"
@@ -93,6 +94,26 @@ Object& banner(Object& parent, std::string name, const std::string& title, Color
     if (stars) starGroup(b, at(Vec2(0.5f, 0.f), Vec2(0.f, -20.f), Vec2(600.f, 120.f)), 100.f);
     b.setShown(false);
     return b;
+}
+
+// The level being played, on a tile of its own; its number follows the level's own script.
+void levelBadge(Object& parent, UiRect rect, Color face, int level) {
+    Object& tile = ui::panel(parent, "LevelBadge", rect, face, 26.f);
+    tile.get<Image>()->raycastTarget = false;
+    ui::label(tile, "Label",
+              at(Vec2(0.5f, 0.f), Vec2(0.f, 10.f), Vec2(110.f, 30.f), Vec2(0.5f, 0.f)), "LEVEL",
+              24.f, theme::kTextDim);
+    ui::label(tile, "Number",
+              at(Vec2(0.5f, 1.f), Vec2(0.f, -8.f), Vec2(110.f, 62.f), Vec2(0.5f, 1.f)),
+              std::to_string(level), 52.f)
+        .add<clicktoenabled>();
+}
+
+// The badge at the left of a card's header, clear of the title.
+void headerBadge(Object& box, int level) {
+    levelBadge(*box.find("Header"),
+               at(Vec2(0.f, 0.5f), Vec2(26.f, 0.f), Vec2(124.f, 108.f), Vec2(0.f, 0.5f)),
+               Color(0.f, 0.f, 0.f, 0.3f), level);
 }
 
 }  // namespace
@@ -184,6 +205,7 @@ void buildPanels(Level& level) {
     gm.paused = &paused;
     Object& pbox = card(paused, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(760.f, 660.f)), "PAUSED",
                         theme::kNeutral);
+    headerBadge(pbox, level.level);
     action(pbox, "Resume",
            at(Vec2(0.5f, 0.f), Vec2(0.f, 190.f), Vec2(560.f, 120.f), Vec2(0.5f, 0.f)), "RESUME",
            theme::kGo, icons::play(assets))
@@ -206,6 +228,7 @@ void buildPanels(Level& level) {
     gm.failed = &failed;
     Object& fbox = card(failed, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1000.f, 780.f)),
                         "LEVEL FAILED", theme::kStop);
+    headerBadge(fbox, level.level);
     ui::label(fbox, "FailureTitle",
               at(Vec2(0.5f, 0.f), Vec2(0.f, 180.f), Vec2(900.f, 110.f), Vec2(0.5f, 0.f)), "", 92.f)
         .add<failure_Starter>();
@@ -242,6 +265,9 @@ void buildPanels(Level& level) {
     gm.completed = &done;
     Object& cbox = card(done, "Box", at(Vec2(0.5f), Vec2(0.f), Vec2(1080.f, 880.f)),
                         "LEVEL COMPLETE", theme::kGo);
+    // The header holds the share and grid buttons: the badge stands left of the stars.
+    levelBadge(cbox, at(Vec2(0.f, 0.f), Vec2(56.f, 172.f), Vec2(124.f, 108.f), Vec2(0.f, 0.f)),
+               theme::kPanelLight, level.level);
     starGroup(cbox, at(Vec2(0.5f, 0.f), Vec2(0.f, 160.f), Vec2(700.f, 150.f), Vec2(0.5f, 0.f)),
               120.f);
     // This run's time, the level's quickest, and what the level paid.

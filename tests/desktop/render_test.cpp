@@ -441,6 +441,36 @@ TEST_F(DesktopRender, MovingCopiesOfAMeshKeepTheirPlacesAndColours) {
     EXPECT_EQ(f->pixel(32, 50), colors::kBlack) << "nothing where the boxes were not";
 }
 
+// The benchmarks' floor draws the frame's state again after the same culling, flat: the same
+// draws and triangles, white wherever the frame showed something, whether it was merged, drawn
+// on its own or out of view.
+TEST_F(DesktopRender, TheFloorDrawsTheFramesTrianglesFlat) {
+    Desktop& d = desktop(64, 64);
+    d.load([&](Scene& s) {
+        auto box = meshes::box(Vec3(1.f));
+        solid(s, box, flat(Color{1.f, 0.f, 0.f, 1.f}, true), {-2.5f, 0.5f, 0.f});
+        solid(s, box, flat(Color{0.f, 0.f, 1.f, 1.f}, true), Vec3(0.f)).name = "Moving";
+        solid(s, box, flat(Color{0.f, 1.f, 0.f, 1.f}, true), {40.f, 0.5f, 0.f});  // out of view
+        lookDown(s, 12.f);
+    });
+    Renderer& r = d.frontend->renderer();
+    for (int frame = 0; frame < 4; ++frame) {
+        d.engine->find("Moving")->localPosition = {2.5f, 0.5f, 0.25f * static_cast<float>(frame)};
+        r.render(*d.engine);
+    }
+    ASSERT_GT(r.mergedRenderers(), 0u) << "the still box is merged";
+    const int calls = r.drawCalls();
+    const long triangles = r.triangles();
+    r.renderFloor(*d.engine);
+    EXPECT_EQ(r.drawCalls(), calls);
+    EXPECT_EQ(r.triangles(), triangles);
+    const auto f = d.frame();
+    EXPECT_EQ(f->pixel(19, 32), colors::kWhite);  // the still box
+    EXPECT_EQ(f->pixel(45, 28), colors::kWhite);  // the moving one, where it was drawn last
+    EXPECT_EQ(f->pixel(45, 40), colors::kBlack);
+    EXPECT_EQ(f->pixel(32, 10), colors::kBlack);
+}
+
 // The phone's path: an OpenGL ES 3.0 context builds the same shaders and draws the same scene.
 TEST(DesktopGles, DrawsTheTestSceneToo) {
     Desktop d;

@@ -5,14 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/ui.hpp"
-#include "game/level/Failecomplete_check.hpp"
-#include "game/level/LevelAutopilot.hpp"
-#include "game/menu/GuiManagers.hpp"
+#include "game/level/GameManager.hpp"
 #include "game/state/keys.hpp"
 #include "game/support/game_fixture.hpp"
-#include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/course_format.hpp"
+#include "scenes/level_drive.hpp"
 #include "scenes/scenes.hpp"
 
 namespace lumi {
@@ -22,60 +19,37 @@ namespace {
 // wheel through the real physics. The level must end completed, without touching a hurdle.
 class CourseDrive : public testing::GameFixture {
 protected:
-    static constexpr double kTimeLimit = 150.0;  // seconds of game time from the key
-    // The physics steps at its own fixed rate whatever the frame rate; 30 frames a second
-    // halves the scene's per-frame work, which counts under the sanitizers.
-    static constexpr float kFrame = 1.f / 30.f;
-
     void SetUp() override {
         GameFixture::SetUp();
-        controller = &engine->addService(std::make_unique<vehicle::VehicleController>(*engine));
         registerGameScenes(*engine);
     }
 
-    // Plays `level` of `mode` with the autopilot; the outcome as the level reports it.
-    std::string drive(int mode, int level) {
-        prefs().setInt(keys::kModeSelection, mode);
-        prefs().setInt(keys::kTimerCheck, level);
-        GuiManagers::lvlNumber = level;
-        engine->loadScene("GamePlay");
-        engine->runFrames(3, kFrame);
-        engine->runSeconds(3.1, kFrame);  // the loading panel and the overlays
-        std::string why;
-        if (!setAutopilot(*engine, true, why)) return "no autopilot: " + why;
-        Object* key = engine->find("Prompts/Key_Car_start/Box/Card/KeyButton");
-        if (!key) return "no ignition key";
-        const Vec2 at = UiLayout::screenRect(*key, engine->screenSize()).center();
-        engine->input().queueTouch(0, at, true, false);
-        engine->runFrames(1, kFrame);
-        engine->input().queueTouch(0, at, false, true);
-        const double until = engine->clock().time() + kTimeLimit;
-        while (prefs().getString(keys::kOutcome) == keys::kNo && engine->clock().time() < until &&
-               state().rfind("no path", 0) != 0)
-            engine->runFrames(15, kFrame);
-        const std::string outcome = prefs().getString(keys::kOutcome);
-        if (outcome == "failed") {
-            // Which hurdle, to tell a moving part from the course's fixed ones.
-            const Object* hit = Failecomplete_check::pointofcontact;
-            std::string what = hit ? hit->name : "?";
-            if (hit && hit->parent()) what = hit->parent()->name + "/" + what;
-            return "failed: " + prefs().getString(keys::kFailedDueToTime) + " (" + what + ")";
-        }
-        if (outcome != "completed") return "not parked in time; the autopilot is " + state();
-        return outcome;
+    // Plays `level` of `mode` with the autopilot; "completed", or what happened instead.
+    std::string drive(int mode, int level) { return outcome(driveLevel(*engine, mode, level)); }
+    static std::string outcome(const LevelDrive& run) {
+        return run.completed ? "completed" : run.detail;
     }
-    std::string state() {
-        auto* pilot = engine->findFirst<LevelAutopilot>(true);
-        return pilot ? pilot->state() : "missing";
+    static int levelOf(int mode, int layout) {
+        return GameManager::levelPlaying(mode, layout, kCourseCount);
     }
-    vehicle::VehicleController* controller = nullptr;  // the engine's
 };
+
+// Time mode drives as Easy mode does, only at speed 2, whose lower drag lets the car gather its
+// cruising speed sooner: it is never slower than the Easy drive of the same layout by more than
+// this. TimeDrive holds the Easy drives' table of times to that.
+constexpr float kTimeSlack = 1.f;  // seconds
 
 // Easy mode: level n plays layout n - 1, completed on entering the bay.
 class EasyDrive : public CourseDrive, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EasyDrive, ParksWithoutTouchingAHurdle) {
-    EXPECT_EQ(drive(1, GetParam() + 1), "completed") << courseFileName(GetParam());
+    const int layout = GetParam();
+    const LevelDrive run = driveLevel(*engine, 1, layout + 1);
+    ASSERT_EQ(outcome(run), "completed") << courseFileName(layout);
+    // The same drive proves the Time level that plays this layout: its clock leaves room.
+    const int level = levelOf(3, layout);
+    EXPECT_LE(run.clockSeconds + kTimeSlack, kFairClockShare * GameManager::timeModeClock(level))
+        << "Time level " << level << " plays " << courseFileName(layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, EasyDrive, ::testing::Range(0, kCourseCount),
@@ -83,17 +57,45 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, EasyDrive, ::testing::Range(0, kCourseCount
                              return fmt::format("{:03}", info.param);
                          });
 
-// Hard mode: level n plays layout 100 - n, completed once the car has stayed in the bay until
-// its circle filled. A sample across the game.
-class HardDrive : public CourseDrive, public ::testing::WithParamInterface<int> {};
+// Time mode for real where its clock binds, levels 1 to 3 (40, 80 and 120 s): won within its
+// share of the clock, and no slower than the Easy drive of its layout than the table allows.
+class TimeDrive : public CourseDrive, public ::testing::WithParamInterface<int> {};
 
-TEST_P(HardDrive, ParksAndWaitsOutTheCircle) {
-    EXPECT_EQ(drive(2, 100 - GetParam()), "completed") << courseFileName(GetParam());
+TEST_P(TimeDrive, WinsWithinItsShareOfTheClockAsFastAsEasy) {
+    const LevelDrive timed = driveLevel(*engine, 3, GetParam());
+    std::string why;
+    EXPECT_TRUE(timed.fair(3, why)) << courseFileName(timed.layout) << ": " << why;
+    const LevelDrive easy = driveLevel(*engine, 1, levelOf(1, timed.layout));
+    ASSERT_EQ(outcome(easy), "completed") << courseFileName(timed.layout);
+    EXPECT_LE(timed.clockSeconds, easy.clockSeconds + kTimeSlack) << courseFileName(timed.layout);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, HardDrive, ::testing::Values(0, 13, 29, 45, 58, 71, 86, 99),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return fmt::format("{:03}", info.param);
+INSTANTIATE_TEST_SUITE_P(TightClocks, TimeDrive, ::testing::Values(1, 2, 3));
+
+// Hard and Random mode: completed once the car has stayed in the bay until its circle filled.
+// A sample across the game; Hard levels 101 to 104 play the layouts 100 to 103.
+struct CircleCase {
+    int mode, layout;
+};
+class CircleDrive : public CourseDrive, public ::testing::WithParamInterface<CircleCase> {};
+
+TEST_P(CircleDrive, ParksAndWaitsOutTheCircle) {
+    const auto [mode, layout] = GetParam();
+    const LevelDrive run = driveLevel(*engine, mode, levelOf(mode, layout));
+    std::string why;
+    EXPECT_TRUE(run.fair(mode, why)) << courseFileName(layout) << ": " << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, CircleDrive,
+                         ::testing::Values(CircleCase{2, 0}, CircleCase{2, 13}, CircleCase{2, 29},
+                                           CircleCase{2, 45}, CircleCase{2, 58}, CircleCase{2, 71},
+                                           CircleCase{2, 86}, CircleCase{2, 99},
+                                           CircleCase{2, 103},  // Hard 104
+                                           CircleCase{4, 74},   // Random 1
+                                           CircleCase{4, 35}, CircleCase{4, 89}),
+                         [](const ::testing::TestParamInfo<CircleCase>& info) {
+                             return fmt::format("{}{:03}", info.param.mode == 2 ? "Hard" : "Random",
+                                                info.param.layout);
                          });
 
 // The chassis tuning at either end of its range, on a sample of layouts and cars: every end

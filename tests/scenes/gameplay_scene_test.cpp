@@ -268,6 +268,33 @@ TEST_F(GamePlayScene, CompletionBannerAndPanelShowTheStarsEarned) {
 }
 
 // Time mode's countdown warns in its last ten seconds: red, pulsing, a tick each second.
+// The pause, failure and completion panels name the level being played, read each frame, on a
+// badge that lies under none of the panel's buttons.
+TEST_F(GamePlayScene, ResultPanelsNameTheLevelClearOfTheirButtons) {
+    play(1, 37);
+    GuiManagers::lvlNumber = 38;  // the level's own number, not the one the panel was built with
+    const char* badges[] = {"Panels/paused/Box/Card/Header/LevelBadge",
+                            "Panels/failed/Box/Card/Header/LevelBadge",
+                            "Panels/completed/Box/Card/LevelBadge"};
+    for (const char* path : badges) {
+        SCOPED_TRACE(path);
+        Object& badge = at(path);
+        Object& panel = at(std::string(path).substr(0, std::string(path).find("/Box")));
+        for (Object* o = &badge; o; o = o->parent()) o->setShown(true);
+        frames(1);
+        EXPECT_EQ(badge.find("Number")->get<Text>()->text, "38");
+        const Rect b = UiLayout::screenRect(badge, engine->screenSize());
+        for (const Button* button : engine->findAll<Button>(false)) {
+            if (!button->object().isDescendantOf(panel)) continue;
+            const Rect r = UiLayout::screenRect(button->object(), engine->screenSize());
+            EXPECT_FALSE(r.min.x < b.max.x && b.min.x < r.max.x && r.min.y < b.max.y &&
+                         b.min.y < r.max.y)
+                << button->object().path();
+        }
+        panel.setShown(false);
+    }
+}
+
 TEST_F(GamePlayScene, TimeModesLastTenSecondsTurnTheClockRedAndTick) {
     play(3, 1);
     seconds(3.1);
@@ -347,6 +374,8 @@ TEST_F(GamePlayScene, AutopilotParksAnEasyLevelAndTheCompletionPanelPays) {
     click("Prompts/Key_Car_start/Box/Card/KeyButton");
     for (int i = 0; i < 60 * 60 && !at("Panels/completed").shown(); ++i) frames(1);
     ASSERT_TRUE(at("Panels/completed").shown()) << engine->findFirst<LevelAutopilot>()->state();
+    // It let go at the outcome instead of driving on against the held brakes.
+    EXPECT_EQ(engine->findFirst<LevelAutopilot>()->state(), "idle");
     seconds(3.0);
     EXPECT_EQ(prefs().getInt(keys::levels(1)), 1);
     EXPECT_TRUE(prefs().has(keys::best(1, 1)));

@@ -1,7 +1,8 @@
 // Writes the game's courses, assets/courses/course_000.json … course_103.json, from a seed.
 // The same seed always gives the same files. Each course is checked as the game's tests
 // check it (route for the largest car, stars, bay); one that fails is drawn again a little
-// roomier, and the tool stops with an error if a course cannot be made to pass.
+// roomier, one whose drive would leave a player of its Time level too little of the clock is
+// drawn again shorter, and the tool stops with an error if a course cannot be made to pass.
 //
 //   course_gen [--out DIR] [--seed N] [--only INDEX]
 //
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -23,11 +25,13 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "game/level/GameManager.hpp"
 #include "platform/vehicle/path_follower.hpp"
 #include "scenes/cars.hpp"
 #include "scenes/course.hpp"
 #include "scenes/course_check.hpp"
 #include "scenes/course_format.hpp"
+#include "scenes/level_drive.hpp"
 
 namespace {
 
@@ -37,6 +41,12 @@ using D = DecorationKind;
 using S = CourseSetting;
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// A slider runs this far out and back at 20 m/s: the longer its run, the longer it leaves the
+// lane free, and a car that waited for it needs a few seconds to start and clear its sweep.
+constexpr float kSliderRange = 40.f;
+// The top of the tallest car, and the height a nodder's arm turns about.
+constexpr float kRoof = 1.85f;
+constexpr float kNodderPivot = 0.3f;
 
 // splitmix64: the same numbers on every platform and standard library.
 class Rng {
@@ -393,9 +403,10 @@ struct Draft {
                 break;
             case PropKind::Slider: {
                 p.length = 1.2f;
+                p.range = kSliderRange;
                 p.pose.position = along(leg, u, side * (h - 0.9f));
                 holes.push_back({leg, -side, u - 1.1f, u + 1.1f});
-                for (float k = 4.f; k <= 30.f; k += 4.f)
+                for (float k = 4.f; k <= kSliderRange; k += 4.f)
                     keepClear.push_back(along(leg, u, side * (h - 0.9f) - side * k));
                 break;
             }
@@ -431,11 +442,16 @@ struct Draft {
                     !clearAcross(leg, u, 2.5f))
                     continue;
                 // A slider runs far out: never into another lane, where it would pass too often.
-                bool strays = false;
-                const float side = r.sign();
-                for (float k = width * 0.5f + 1.5f; kind == PropKind::Slider && k <= 32.f; k += 1.f)
-                    strays = strays || inLane(along(leg, u, -side * k), 1.5f);
-                if (strays) continue;
+                // It may start from either edge, so it runs out on whichever side is open.
+                auto strays = [&](float side) {
+                    for (float k = width * 0.5f + 1.5f;
+                         kind == PropKind::Slider && k <= kSliderRange + 2.f; k += 1.f)
+                        if (inLane(along(leg, u, -side * k), 1.5f)) return true;
+                    return false;
+                };
+                float side = r.sign();
+                if (strays(side)) side = -side;
+                if (strays(side)) continue;
                 crossing(kind, leg, u, side, r);
                 return true;
             }
@@ -816,8 +832,16 @@ std::string settingWord(S s) {
     return "";
 }
 
+// The first serpentines are where sliders come in, on their second leg.
+bool sliderCourse(int index) {
+    return index >= 74 && index <= 81;
+}
+
 // The longest leg between the first and the last, where the middle of a route's trouble goes.
-std::size_t middleLeg(const Draft& f) {
+// A serpentine with a slider leaves its second leg to it: the car crosses a slider's sweep in
+// short gaps, so the route there must run straight, not weave through gates or parked cars.
+std::size_t middleLeg(const Draft& f, int index) {
+    if (sliderCourse(index)) return 3;
     std::size_t best = 0;
     for (std::size_t leg = 1; leg + 2 < f.line.size(); ++leg)
         if (best == 0 || f.legLength(leg) > f.legLength(best)) best = leg;
@@ -840,11 +864,13 @@ void placeProps(Draft& f, int index, std::uint64_t seed, int attempt) {
     if (within(44, 53)) f.crossSomewhere(P::Walker, {0, 1}, r);
     if (within(54, 63)) f.crossSomewhere(index % 2 ? P::Walker : P::SwingArm, {1, 2}, r);
     if (within(64, 73)) f.crossSomewhere(index % 2 ? P::Walker : P::SwingArm, {2, 3, 4, 5}, r);
-    if (within(74, 81)) f.crossSomewhere(P::Slider, {1}, r);
-    if (within(82, 88)) f.crossSomewhere(index % 2 ? P::Walker : P::Nodder, {3, 1, 5}, r);
+    if (sliderCourse(index)) f.crossSomewhere(P::Slider, {1}, r);
+    if (within(82, 88)) f.crossSomewhere(P::Nodder, {3, 5, 1}, r);
     if (within(89, 103)) {
-        const std::size_t busy = middleLeg(f);
-        const P kind = index % 2 ? P::Walker : P::SwingArm;
+        // Every kind by turns.
+        const std::size_t busy = middleLeg(f, index);
+        constexpr P kFinale[] = {P::SwingArm, P::Walker, P::Slider, P::Nodder};
+        const P kind = kFinale[index % 4];
         for (std::size_t leg : {std::size_t{1}, std::size_t{2}, std::size_t{3}})
             if (leg != busy && f.crossSomewhere(kind, {leg}, r)) break;
         // Behind the start, so that its balls land on the way already driven.
@@ -874,7 +900,9 @@ void placeProps(Draft& f, int index, std::uint64_t seed, int attempt) {
 }
 
 // Draws course `index`, a little roomier on each further `attempt`.
-Draft draw(int index, std::uint64_t seed, int attempt) {
+// `reach` scales the route's legs after the first: below 1 for a layout whose Time level's clock
+// is short.
+Draft draw(int index, std::uint64_t seed, int attempt, float reach) {
     Draft f;
     f.rng = Rng(seed * 1000003ull + static_cast<std::uint64_t>(index) * 7919ull +
                 static_cast<std::uint64_t>(attempt));
@@ -987,6 +1015,9 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
             index % 3 == 0 ? Ending::Row : (index % 3 == 1 ? Ending::Parallel : Ending::Straight);
         word = "Grand Tour";
     }
+    // The first leg keeps its length: the spawn and a stop line need its room.
+    for (std::size_t i = 2; i < f.line.size(); ++i)
+        f.line[i] = f.line[1] + (f.line[i] - f.line[1]) * reach;
     f.width += room;
     if (ending == Ending::Flanked) f.width = std::max(f.width, bayW + 5.f);
     f.l.setting = setting;
@@ -1011,7 +1042,7 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
         f.pillarsAlong(0, side, 8.f, f.legLength(0) - 6.f, 9.f);
     }
     if (within(74, 103)) {
-        const std::size_t leg = middleLeg(f);
+        const std::size_t leg = middleLeg(f, index);
         const float len = f.legLength(leg);
         if (leg > 0 && len > 26.f && index % 2)
             f.gates(leg, 10.f, len - 10.f, 14.f, 4.4f - 0.6f * t + room,
@@ -1068,19 +1099,19 @@ Draft draw(int index, std::uint64_t seed, int attempt) {
 
 // Seconds the car takes through each moving prop's sweep at the speed the autopilot's follower
 // plans there; a prop that moves fast wants the route past it straight and quick.
-bool tooSlowPast(const CourseLayout& l, const vehicle::PlanResult& route, std::size_t& slow) {
+bool tooSlowPast(const CourseLayout& l, const vehicle::PlanResult& route, std::size_t& slow,
+                 float& slowSeconds) {
     const vehicle::CarShape car = largestCarShape();
     vehicle::PathFollower follower(car);
     follower.setPath(route.points);
     const std::vector<float> speeds = follower.plannedSpeeds(route.points);
-    for (std::size_t k = 0; k < l.props.size(); ++k) {
-        const CourseProp& p = l.props[k];
-        if (!propMoves(p.kind) || p.kind == PropKind::Thrower) continue;
+    bool reversing = false;
+    auto secondsIn = [&](const std::vector<GroundBox>& boxes) {
         std::vector<vehicle::Obstacle> sweep;
-        for (const GroundBox& b : propSweep(p))
+        for (const GroundBox& b : boxes)
             sweep.push_back({b.centre, b.halfExtents, b.heading * kPi / 180.f});
         float seconds = 0.f;
-        bool reversing = false;
+        reversing = false;
         for (std::size_t i = 1; i < route.points.size(); ++i) {
             const auto& q = route.points[i];
             if (!vehicle::poseCollides(car, {q.position, q.heading}, sweep, kHazardClearance))
@@ -1089,16 +1120,77 @@ bool tooSlowPast(const CourseLayout& l, const vehicle::PlanResult& route, std::s
             seconds += ds / std::max(0.3f, speeds[i]);
             reversing = reversing || q.reverse;
         }
-        // The gaps each leaves: a slider's come every 3 s, a nodder's shorter than an arm's; the
-        // car backs out slower than it counts on.
-        float limit = p.kind == PropKind::Slider ? 1.5f : p.kind == PropKind::Nodder ? 2.f : 3.8f;
+        return seconds;
+    };
+    for (std::size_t k = 0; k < l.props.size(); ++k) {
+        const CourseProp& p = l.props[k];
+        if (!propMoves(p.kind) || p.kind == PropKind::Thrower) continue;
+        if (p.kind == PropKind::Nodder) {
+            // Tipped past 45°, for 5 s of its 14, a nodder's arm is lower than a car's roof for
+            // a roof's height out from its foot: a route through there waits for it upright.
+            CourseProp low = p;
+            low.length = (kRoof - kNodderPivot) * std::tan(45.f * kPi / 180.f);
+            if (const float s = secondsIn(propSweep(low)); s > 0.3f) {
+                slow = k;
+                slowSeconds = s;
+                return true;
+            }
+        }
+        const float seconds = secondsIn(propSweep(p));
+        // The gaps each leaves: a slider's last (range - 6) / 10 s, less the 0.9 s a car that
+        // waited for it takes to gather speed and clear it with the autopilot's margins. A nodder
+        // tipped 70° at 10°/s reaches into a car's height past its foot's first metres only
+        // beyond 55°, under 3 s of every 14. The car backs out slower than it counts on.
+        float limit = p.kind == PropKind::Slider   ? (p.range - 6.f) / 10.f - 0.9f
+                      : p.kind == PropKind::Nodder ? 4.f
+                                                   : 3.8f;
         if (reversing) limit *= 0.6f;
         if (seconds > limit) {
             slow = k;
+            slowSeconds = seconds;
             return true;
         }
     }
     return false;
+}
+
+// Seconds of the level's clock the autopilot takes along `route`: the lever's sweep before it
+// sets off, then its follower's planned speeds, gathered again from each stop, with a pause at
+// every change of gear. Waits for moving props are not counted.
+float driveSeconds(const vehicle::PlanResult& route) {
+    constexpr float kSetOff = 2.7f;  // from the end of the clock's hold to the car moving
+    constexpr float kAccel = 1.8f;   // m/s^2 the car gathers speed at
+    const vehicle::FollowerTuning tuning;
+    vehicle::PathFollower follower(largestCarShape(), tuning);
+    follower.setPath(route.points);
+    const std::vector<float> speeds = follower.plannedSpeeds(route.points);
+    float seconds = kSetOff, v = 0.f;
+    for (std::size_t i = 1; i < route.points.size(); ++i) {
+        const auto& a = route.points[i - 1];
+        const auto& b = route.points[i];
+        if (a.reverse != b.reverse) {
+            seconds += tuning.gearChangePause;
+            v = 0.f;
+            continue;
+        }
+        const float ds = glm::length(b.position - a.position);
+        const float next =
+            std::min(std::max(0.3f, speeds[i]), std::sqrt(v * v + 2.f * kAccel * ds));
+        seconds += ds / std::max(0.3f, 0.5f * (v + next));
+        v = next;
+    }
+    return seconds;
+}
+
+// The drive the clock of the Time level that plays layout `index` leaves room for: its fair
+// share, less the estimate's error (it leaves out the fine moves of a parallel park, which take
+// up to a third longer than it counts).
+float timeBudget(int index) {
+    constexpr float kEstimateError = 1.4f;
+    for (int level = 1; level <= kCourseCount; ++level)
+        if (GameManager::layoutIndex(3, level, kCourseCount) == index)
+            return kFairClockShare * GameManager::timeModeClock(level) / kEstimateError;
+    return std::numeric_limits<float>::infinity();
 }
 
 int main(int argc, char** argv) {
@@ -1125,19 +1217,29 @@ int main(int argc, char** argv) {
     for (int index = 0; index < kCourseCount; ++index) {
         if (only && *only != index) continue;
         bool done = false;
+        float reach = 1.f;
         for (int attempt = 0; attempt < 8 && !done; ++attempt) {
-            Draft f = draw(index, seed, attempt);
+            Draft f = draw(index, seed, attempt, reach);
             const bool routed = placeStars(f, index % 3 == 1);
             CourseCheck check = checkCourse(f.l);
             std::size_t slow = 0;
-            while (routed && check.ok() && tooSlowPast(f.l, check.route, slow)) {
+            float slowSeconds = 0.f;
+            while (routed && check.ok() && tooSlowPast(f.l, check.route, slow, slowSeconds)) {
                 // Late attempts give up on the prop rather than on the course.
                 if (attempt < 5) {
-                    check.problems.push_back(fmt::format("the route is slow past prop {}", slow));
+                    check.problems.push_back(
+                        fmt::format("the route is slow past prop {} ({:.1f} s in its sweep)", slow,
+                                    slowSeconds));
                     break;
                 }
                 f.l.props.erase(f.l.props.begin() + static_cast<std::ptrdiff_t>(slow));
                 check = checkCourse(f.l);
+            }
+            if (routed && check.ok() && driveSeconds(check.route) > timeBudget(index)) {
+                check.problems.push_back(
+                    fmt::format("the drive takes about {:.0f} s, more than its Time level allows",
+                                driveSeconds(check.route)));
+                reach *= 0.8f;
             }
             if (!routed || !check.ok()) {
                 std::printf("  course %3d attempt %d: %s\n", index, attempt,
@@ -1160,10 +1262,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", why.c_str());
                 return 1;
             }
-            std::printf("course %3d %-26s %4.0f x %-4.0f m  %3zu obstacles  route %zu points%s\n",
-                        index, f.l.name.c_str(), f.l.groundSize.x, f.l.groundSize.y,
-                        f.l.obstacles.size(), check.route.points.size(),
-                        attempt ? fmt::format("  (attempt {})", attempt).c_str() : "");
+            std::printf(
+                "course %3d %-26s %4.0f x %-4.0f m  %3zu obstacles  route %zu points  ~%.1f s%s\n",
+                index, f.l.name.c_str(), f.l.groundSize.x, f.l.groundSize.y, f.l.obstacles.size(),
+                check.route.points.size(), driveSeconds(check.route),
+                attempt ? fmt::format("  (attempt {})", attempt).c_str() : "");
             done = true;
         }
         if (!done) {

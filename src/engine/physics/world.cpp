@@ -85,7 +85,7 @@ public:
     WheelRays(PhysicsWorld::Impl& impl, const BodyHandle& self) : impl_(impl), self_(self) {}
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        auto hit = impl_.ray(toVec(from), toVec(to), kAllLayers, false, &self_);
+        auto hit = impl_.wheelRay(toVec(from), toVec(to), self_);
         if (!hit) return nullptr;
         const float length = (to - from).length();
         result.m_hitPointInWorld = toBt(hit->point);
@@ -155,12 +155,19 @@ void PhysicsWorld::setGravity(Vec3 g) {
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                            std::uint32_t layerMask, QueryTriggers triggers) {
+                                            std::uint32_t layerMask, QueryTriggers triggers,
+                                            QueryPoses poses) {
     const float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0.f)) return std::nullopt;
-    impl_->sync();
+    impl_->sync(poses == QueryPoses::Current);
     return impl_->ray(origin, origin + direction / len * maxDistance, layerMask,
                       triggers == QueryTriggers::Hit, nullptr);
+}
+
+void PhysicsWorld::raycasts(std::span<const Ray> rays, std::span<std::optional<RayHit>> hits,
+                            std::uint32_t layerMask, QueryTriggers triggers, QueryPoses poses) {
+    impl_->sync(poses == QueryPoses::Current);
+    impl_->rays(rays, hits, layerMask, triggers == QueryTriggers::Hit);
 }
 
 std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, Vec3 direction, float radius,
@@ -783,30 +790,9 @@ std::uint64_t PhysicsWorld::Impl::poseHash() const {
 
 namespace {
 
-struct Seen {
-    BodyHandle* a = nullptr;  // lower serial
-    BodyHandle* b = nullptr;
-    float minDistance = 1e30f;
-    float impulse = 0.f;
-    Vec3 point{0.f};
-    Vec3 normalOnA{0.f};  // pushes a away from b
-    int partA = -1, partB = -1;
-};
-
-enum class Notice { Contact, Entered, Stayed, Left };
-
-struct Side {
-    ObjectId targets[2] = {0, 0};
-    ObjectId other = 0;
-};
-
-struct Event {
-    Notice kind;
-    Side sides[2];
-    Vec3 point{0.f};
-    Vec3 normalOnA{0.f};
-    float impulse = 0.f;
-};
+using Seen = SeenPair;
+using Side = NoticeSide;
+using Event = NoticeEvent;
 
 Side sideOf(const BodyHandle& self, int part, const BodyHandle& other) {
     Side s;
@@ -822,7 +808,15 @@ Side sideOf(const BodyHandle& self, int part, const BodyHandle& other) {
 }  // namespace
 
 void PhysicsWorld::Impl::collectEvents() {
-    std::vector<Seen> seen;
+    // Scratch kept between steps: a step makes no allocation once they have grown.
+    std::vector<Seen>& seen = scratch.seen;
+    std::vector<Seen>& pairs = scratch.pairs;
+    std::vector<Touch>& now = scratch.now;
+    std::vector<Event>& events = scratch.events;
+    seen.clear();
+    pairs.clear();
+    now.clear();
+    events.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -853,7 +847,6 @@ void PhysicsWorld::Impl::collectEvents() {
         return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
     });
     // A compound meets another body through one manifold per child: one pair of bodies.
-    std::vector<Seen> pairs;
     for (const Seen& s : seen) {
         if (!pairs.empty() && pairs.back().a == s.a && pairs.back().b == s.b) {
             Seen& p = pairs.back();
@@ -868,8 +861,6 @@ void PhysicsWorld::Impl::collectEvents() {
         }
     }
 
-    std::vector<Touch> now;
-    std::vector<Event> events;
     auto wasTouching = [&](const Touch& t) {
         return std::binary_search(touching.begin(), touching.end(), t);
     };
@@ -917,7 +908,7 @@ void PhysicsWorld::Impl::collectEvents() {
         s.b = b;
         addEvent(Notice::Left, s);
     }
-    touching = std::move(now);
+    touching.swap(now);
 
     for (const Event& e : events) {
         for (int side = 0; side < 2; ++side) {
@@ -1106,12 +1097,7 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 motion;
 };
 
-}  // namespace
-
-std::optional<RayHit> PhysicsWorld::Impl::ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
-                                              const BodyHandle* ignore) {
-    RayWalk walk(toBt(from), toBt(to), mask, triggers, ignore);
-    broadphase.rayTest(walk.from, walk.to, walk);
+std::optional<RayHit> hitOf(const RayWalk& walk, Vec3 from, Vec3 to) {
     if (!walk.hit) return std::nullopt;
     RayHit hit;
     hit.collider = walk.hit;
@@ -1120,6 +1106,91 @@ std::optional<RayHit> PhysicsWorld::Impl::ray(Vec3 from, Vec3 to, std::uint32_t 
     hit.normal = toVec(walk.normal);
     hit.distance = glm::length(to - from) * walk.fraction;
     return hit;
+}
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::Impl::ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
+                                              const BodyHandle* ignore) {
+    RayWalk walk(toBt(from), toBt(to), mask, triggers, ignore);
+    broadphase.rayTest(walk.from, walk.to, walk);
+    return hitOf(walk, from, to);
+}
+
+void PhysicsWorld::Impl::gather(const btVector3& lo, const btVector3& hi,
+                                std::vector<const btBroadphaseProxy*>& out) {
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*>& out;
+        explicit Gather(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(proxy);
+            return true;
+        }
+    };
+    out.clear();
+    Gather g(out);
+    broadphase.aabbTest(lo, hi, g);
+}
+
+// Whatever a ray meets overlaps any box around it: a walk over what such a box gathered
+// finds what a walk along the ray would.
+std::optional<RayHit> PhysicsWorld::Impl::rayAmong(
+    const std::vector<const btBroadphaseProxy*>& near, Vec3 from, Vec3 to, std::uint32_t mask,
+    bool triggers, const BodyHandle* ignore) {
+    RayWalk walk(toBt(from), toBt(to), mask, triggers, ignore);
+    for (const btBroadphaseProxy* proxy : near) walk.process(proxy);
+    return hitOf(walk, from, to);
+}
+
+void PhysicsWorld::Impl::rays(std::span<const PhysicsWorld::Ray> rays,
+                              std::span<std::optional<RayHit>> hits, std::uint32_t mask,
+                              bool triggers) {
+    const std::size_t n = std::min(rays.size(), hits.size());
+    auto end = [](const PhysicsWorld::Ray& r) -> std::optional<Vec3> {
+        const float len = glm::length(r.direction);
+        if (len < 1e-8f || !(r.maxDistance > 0.f)) return std::nullopt;
+        return r.origin + r.direction / len * r.maxDistance;
+    };
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        hits[i].reset();
+        if (const auto to = end(rays[i])) {
+            for (const Vec3& p : {rays[i].origin, *to}) {
+                lo.setMin(toBt(p));
+                hi.setMax(toBt(p));
+            }
+            any = true;
+        }
+    }
+    if (!any) return;
+    gather(lo, hi, near);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const auto to = end(rays[i]))
+            hits[i] = rayAmong(near, rays[i].origin, *to, mask, triggers, nullptr);
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::wheelRay(Vec3 from, Vec3 to, const BodyHandle& car) {
+    auto within = [&](const Vec3& p) {
+        return p.x >= wheelArea.lo.x() && p.y >= wheelArea.lo.y() && p.z >= wheelArea.lo.z() &&
+               p.x <= wheelArea.hi.x() && p.y <= wheelArea.hi.y() && p.z <= wheelArea.hi.z();
+    };
+    if (wheelArea.step != steps || wheelArea.car != &car || !within(from) || !within(to)) {
+        // The car's box with room for the suspension: every wheel's ray of this step lies in
+        // it, so the four share one walk of the broadphase.
+        constexpr float kReach = 1.5f;
+        car.body->getAabb(wheelArea.lo, wheelArea.hi);
+        wheelArea.lo -= btVector3(kReach, kReach, kReach);
+        wheelArea.hi += btVector3(kReach, kReach, kReach);
+        wheelArea.step = steps;
+        wheelArea.car = &car;
+        gather(wheelArea.lo, wheelArea.hi, wheelArea.near);
+        if (!within(from) || !within(to)) {
+            wheelArea.step = -1;
+            return ray(from, to, kAllLayers, false, &car);
+        }
+    }
+    return rayAmong(wheelArea.near, from, to, kAllLayers, false, &car);
 }
 
 std::optional<SweepHit> PhysicsWorld::Impl::sweepCapsule(const CharacterMover& mover, Vec3 from,

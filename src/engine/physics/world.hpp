@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -81,7 +82,19 @@ public:
     // The closest collider along the ray whose object's layer is in `layerMask`.
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                   std::uint32_t layerMask = kAllLayers,
-                                  QueryTriggers triggers = QueryTriggers::Ignore);
+                                  QueryTriggers triggers = QueryTriggers::Ignore,
+                                  QueryPoses poses = QueryPoses::Current);
+    // Rays that lie close together, answered as raycast answers each (`hits[i]` for
+    // `rays[i]`) with one walk of the broadphase for all of them.
+    struct Ray {
+        Vec3 origin{0.f};
+        Vec3 direction{0.f, 0.f, 1.f};
+        float maxDistance = 0.f;
+    };
+    void raycasts(std::span<const Ray> rays, std::span<std::optional<RayHit>> hits,
+                  std::uint32_t layerMask = kAllLayers,
+                  QueryTriggers triggers = QueryTriggers::Ignore,
+                  QueryPoses poses = QueryPoses::Current);
     // The first solid collider a sphere of `radius` meets moving from `origin` along
     // `direction` for up to `maxDistance`, passing through triggers and the body that takes
     // its pose from `ignore`. `distance` is how far the centre travels before touching;

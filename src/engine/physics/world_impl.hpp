@@ -81,6 +81,32 @@ struct SweepHit {
     Vec3 normal{0.f};
 };
 
+// A pair of bodies as this step's contacts show them, and the notices that come of them.
+struct SeenPair {
+    BodyHandle* a = nullptr;  // lower serial
+    BodyHandle* b = nullptr;
+    float minDistance = 1e30f;
+    float impulse = 0.f;
+    Vec3 point{0.f};
+    Vec3 normalOnA{0.f};  // pushes a away from b
+    int partA = -1, partB = -1;
+};
+
+enum class Notice { Contact, Entered, Stayed, Left };
+
+struct NoticeSide {
+    ObjectId targets[2] = {0, 0};
+    ObjectId other = 0;
+};
+
+struct NoticeEvent {
+    Notice kind;
+    NoticeSide sides[2];
+    Vec3 point{0.f};
+    Vec3 normalOnA{0.f};
+    float impulse = 0.f;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& engine);
     ~Impl();
@@ -92,6 +118,16 @@ struct PhysicsWorld::Impl {
     std::optional<RayHit> ray(Vec3 from, Vec3 to, std::uint32_t mask, bool triggers,
                               const BodyHandle* ignore);
     std::optional<SweepHit> sweepCapsule(const CharacterMover& mover, Vec3 from, Vec3 to);
+    void rays(std::span<const PhysicsWorld::Ray> rays, std::span<std::optional<RayHit>> hits,
+              std::uint32_t mask, bool triggers);
+    // A wheel's ray: the car's wheels share what one walk of the broadphase found per step.
+    std::optional<RayHit> wheelRay(Vec3 from, Vec3 to, const BodyHandle& car);
+    // Every proxy whose box overlaps lo..hi, into `out`.
+    void gather(const btVector3& lo, const btVector3& hi,
+                std::vector<const btBroadphaseProxy*>& out);
+    std::optional<RayHit> rayAmong(const std::vector<const btBroadphaseProxy*>& near, Vec3 from,
+                                   Vec3 to, std::uint32_t mask, bool triggers,
+                                   const BodyHandle* ignore);
     std::optional<RayHit> sweepSphere(float radius, Vec3 from, Vec3 to, const Object* ignore,
                                       std::uint32_t mask);
     std::vector<ColliderShape> shapes();
@@ -130,6 +166,18 @@ struct PhysicsWorld::Impl {
         bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
     };
     std::vector<Touch> touching;
+    struct {
+        std::vector<SeenPair> seen, pairs;
+        std::vector<Touch> now;
+        std::vector<NoticeEvent> events;
+    } scratch;                                   // collectEvents' lists, kept to spare allocations
+    std::vector<const btBroadphaseProxy*> near;  // rays()' scratch, likewise
+    struct {
+        long step = -1;  // the step it was gathered for
+        const BodyHandle* car = nullptr;
+        btVector3 lo, hi;
+        std::vector<const btBroadphaseProxy*> near;
+    } wheelArea;
 
     std::function<void(std::uint64_t)> poseTrace;
     std::uint64_t poseHash() const;

@@ -1,6 +1,7 @@
 #include "game/audio/CarSounds.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/engine.hpp"
@@ -39,21 +40,28 @@ float CarSounds::beepInterval(float distance) {
 }
 
 float CarSounds::measureObstacles(const vehicle::Car& car) const {
-    // Three rays from each bumper, straight out: centre and both corners.
+    // Three rays from each bumper, straight out: centre and both corners. The world as the
+    // last physics step left it is a frame old at most, near enough for a beep, and spares
+    // checking every body; the six rays share one walk of the broadphase.
     const vehicle::CarDesign& d = car.design();
     const Object& body = car.object();
     const Vec3 forward = body.forward();
-    float nearest = 1e9f;
+    std::array<PhysicsWorld::Ray, 6> rays;
+    std::size_t n = 0;
     for (float end : {1.f, -1.f}) {
         for (float side : {-0.4f, 0.f, 0.4f}) {
             const Vec3 local(d.bodyCentre.x + side * d.bodySize.x, d.bodyCentre.y,
                              d.bodyCentre.z + end * (d.bodySize.z * 0.5f + 0.02f));
-            const Vec3 origin = body.transformPoint(local);
-            const auto hit = engine().physics().raycast(origin, forward * end, kSensorRange);
-            if (hit && hit->object && hit->object->tag == "hurdle")
-                nearest = std::min(nearest, hit->distance);
+            rays[n++] = {body.transformPoint(local), forward * end, kSensorRange};
         }
     }
+    std::array<std::optional<RayHit>, 6> hits;
+    engine().physics().raycasts(rays, hits, kAllLayers, QueryTriggers::Ignore,
+                                QueryPoses::LastStep);
+    float nearest = 1e9f;
+    for (const auto& hit : hits)
+        if (hit && hit->object && hit->object->tag == "hurdle")
+            nearest = std::min(nearest, hit->distance);
     return nearest;
 }
 

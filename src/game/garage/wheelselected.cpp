@@ -36,7 +36,8 @@ void wheelselected::frame() {
 }
 
 bool wheelselected::chosenForPlay() const {
-    const auto* def = object().get<vehicle::CarDefinition>();
+    if (!definition_) definition_ = object().get<vehicle::CarDefinition>();
+    const vehicle::CarDefinition* def = definition_;
     return !def || def->garageIndex == prefs().getInt(keys::kCarUnlockedPermanent);
 }
 
@@ -46,7 +47,8 @@ vehicle::ChassisTuning wheelselected::savedChassis() const {
 }
 
 void wheelselected::applyChassis() {
-    auto* car = object().get<vehicle::Car>();
+    if (!car_) car_ = object().get<vehicle::Car>();
+    vehicle::Car* car = car_;
     if (!car) return;
     const vehicle::ChassisTuning want = chosenForPlay() ? savedChassis() : vehicle::ChassisTuning{};
     const vehicle::ChassisTuning& has = car->tuning();

@@ -5,6 +5,10 @@
 
 namespace lumi {
 
+namespace vehicle {
+class Car;
+}
+
 // The tyre model on every wheel (the pick in the menu, the equipped tyre in the level) and
 // the tuning of the car chosen for play ("carUnlocked_Permanent"): the tyre holders' scale
 // (the base recorded after creation plus the width and height offsets), and its suspension
@@ -33,6 +37,10 @@ private:
     // The chassis tuning saved for the car chosen for play.
     vehicle::ChassisTuning savedChassis() const;
     void applyChassis();
+
+    // Looked up on first use: both are asked for every frame.
+    mutable Ref<vehicle::Car> car_;
+    mutable Ref<vehicle::CarDefinition> definition_;
 };
 
 }  // namespace lumi

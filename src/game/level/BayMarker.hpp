@@ -5,6 +5,8 @@
 
 namespace lumi {
 
+class BoxCollider;
+
 // The painted parking bay: its glow turns green while the player's car stands wholly in it,
 // until the outcome is decided (the end camera then makes the bay blink). The same test
 // decides whether the car has parked, so the bay is green exactly when the level can end.
@@ -25,7 +27,10 @@ protected:
     void frame() override;
 
 private:
+    bool holds(const Object& car, const BoxCollider* box) const;
+
     Ref<Object> car_;
+    Ref<BoxCollider> carBox_;  // the car's body box, looked up once per car
     bool occupied_ = false;
     bool painted_ = false;
 };

@@ -100,6 +100,16 @@ int GameManager::layoutIndex(int mode, int level, int layoutCount) {
     return ((k % layoutCount) + layoutCount) % layoutCount;
 }
 
+int GameManager::levelPlaying(int mode, int layout, int layoutCount) {
+    for (int level = 1; level <= layoutCount; ++level)
+        if (layoutIndex(mode, level, layoutCount) == layout) return level;
+    return 0;
+}
+
+float GameManager::timeModeClock(int level) {
+    return static_cast<float>(level) * kSecondsPerTimeLevel;
+}
+
 // --- lifecycle ---
 
 void GameManager::created() {
@@ -119,7 +129,7 @@ void GameManager::created() {
         level::show(Timerforward, true);
         level::show(timerbackward, false);
     } else if (m == 3) {
-        totalTime = static_cast<float>(GuiManagers::lvlNumber) * kSecondsPerTimeLevel;
+        totalTime = timeModeClock(GuiManagers::lvlNumber);
         level::show(Timerforward, false);
         level::show(timerbackward, true);
     }

@@ -79,6 +79,10 @@ public:
     // The layout child shown for `level` in `mode`; -1 when the mode shows none. With fewer
     // layouts than levels, an index past the end wraps onto an existing layout.
     static int layoutIndex(int mode, int level, int layoutCount);
+    // The level of `mode` that plays `layout` (the first, should several); 0 when none does.
+    static int levelPlaying(int mode, int layout, int layoutCount);
+    // Time mode's countdown for `level`, seconds.
+    static float timeModeClock(int level);
 
     // --- buttons ---
     void Key_Car_start_fun_disable();

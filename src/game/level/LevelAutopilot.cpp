@@ -4,6 +4,7 @@
 #include "game/level/level_support.hpp"
 #include "game/state/keys.hpp"
 #include "platform/vehicle/autopilot.hpp"
+#include "platform/vehicle/moving_hazard.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 
 namespace lumi {
@@ -46,7 +47,7 @@ std::string LevelAutopilot::state() const {
         case vehicle::Autopilot::Status::Idle:
             return "idle";
         case vehicle::Autopilot::Status::Driving:
-            return "driving";
+            return pilot_->waiting() ? "waiting for a moving part" : "driving";
         case vehicle::Autopilot::Status::Arrived:
             return "parked";
         case vehicle::Autopilot::Status::NoPath:
@@ -66,7 +67,10 @@ void LevelAutopilot::selectGear(bool reverse) {
 
 void LevelAutopilot::frame() {
     if (!engaged_) return;
-    if (prefs().getString(keys::kOutcome) == "failed" ||
+    // Once the level is decided the brakes are held: driving on against them would only end
+    // in a stuck car planning again and again until it gives up.
+    const std::string outcome = prefs().getString(keys::kOutcome);
+    if (outcome == "failed" || outcome == "completed" ||
         prefs().getString(keys::kFailedDueToTime) == "yes") {
         if (pilot_) pilot_->stop();
         return;
@@ -84,9 +88,19 @@ void LevelAutopilot::frame() {
     pilot_ = std::make_unique<vehicle::Autopilot>(engine());
     pilot_->selectGear = [this](bool reverse) { selectGear(reverse); };
     // The course's moving parts, shown ones only: a hidden course's props are not in the way.
+    // The course is built before the key turns: found once here, not by a walk of the whole
+    // scene twice a second.
+    hazardScripts_.clear();
+    for (vehicle::MovingHazard* h : engine().findAll<vehicle::MovingHazard>(true))
+        if (auto* s = dynamic_cast<Script*>(h)) hazardScripts_.push_back(s->scriptId());
     pilot_->hazards = [this] {
-        const auto all = engine().findAll<vehicle::MovingHazard>();
-        return std::vector<const vehicle::MovingHazard*>(all.begin(), all.end());
+        std::vector<const vehicle::MovingHazard*> shown;
+        for (ScriptId id : hazardScripts_) {
+            Script* s = engine().findScript(id);
+            if (s && s->object().shown())
+                if (auto* h = dynamic_cast<const vehicle::MovingHazard*>(s)) shown.push_back(h);
+        }
+        return shown;
     };
     pilot_->start(*car, {vehicle::Autopilot::poseOf(*bay), true});
     log().info("autopilot: {}", state());

@@ -17,7 +17,7 @@ class Autopilot;
 // lever's start-up sweep is over, it parks the player's car in the bay. It moves the on-screen
 // gear lever as a player would, so the car's switch-off rule applies unchanged, and works gas,
 // brake and steering through the vehicle controller. In Hard and Random mode it then waits in
-// the bay while the circle fills.
+// the bay while the circle fills. It lets go once the level is decided.
 class LevelAutopilot : public Cloneable<LevelAutopilot, Script> {
 public:
     Ref<Object> keyPrompt;               // hidden once the key has been turned
@@ -46,6 +46,7 @@ private:
     bool engaged_ = false;
     double keyTurnedAt_ = -1.0;
     std::unique_ptr<vehicle::Autopilot> pilot_;
+    std::vector<ScriptId> hazardScripts_;  // the course's moving parts, shown or not
 };
 
 }  // namespace lumi

@@ -13,8 +13,13 @@ void movecash::destroyit() {
     engine().destroy(object());
 }
 
+void movecash::created() {
+    rect_ = object().get<UiRect>();
+    callLater(&movecash::destroyit, kLife);
+}
+
 void movecash::frame() {
-    auto* rect = object().get<UiRect>();
+    UiRect* rect = rect_;
     if (!rect) return;
     const float dt = deltaTime();
     rect->position += Vec2(-rect->position.x * dt, rect->position.y * dt);

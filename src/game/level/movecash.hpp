@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script.hpp"
+#include "engine/ui.hpp"
 
 namespace lumi {
 
@@ -16,8 +17,11 @@ public:
     void destroyit();
 
 protected:
-    void created() override { callLater(&movecash::destroyit, kLife); }
+    void created() override;
     void frame() override;
+
+private:
+    Ref<UiRect> rect_;  // looked up once: a burst keeps dozens of coins in flight
 };
 
 }  // namespace lumi

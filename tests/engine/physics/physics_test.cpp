@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,49 @@ TEST_F(PhysicsTest, RayStopsShortOfFarColliders) {
     EXPECT_FALSE(world().raycast(Vec3(0.f), {1.f, 0.f, 0.f}, 3.5f));
     EXPECT_TRUE(world().raycast(Vec3(0.f), {1.f, 0.f, 0.f}, 3.8f));
     EXPECT_FALSE(world().raycast(Vec3(0.f), Vec3(0.f), 10.f));  // no direction
+}
+
+// Rays cast together meet what each cast alone meets, however far apart they are: a box, a
+// ball, a trigger only when asked, nothing past their reach, none without a direction.
+TEST_F(PhysicsTest, RaysCastTogetherMeetWhatEachMeetsAlone) {
+    load([&](Scene& s) {
+        staticBox(s, "wall", {4.f, 0.f, 0.f}, Vec3(0.5f));
+        staticBox(s, "far", {0.f, 0.f, 40.f}, Vec3(2.f));
+        Object& zone = s.create("zone");
+        zone.localPosition = {0.f, 0.f, -3.f};
+        zone.add<BoxCollider>(Vec3(1.f), Vec3(0.f), true);
+        ball(s, "ball", {0.f, 3.f, 0.f});
+    });
+    steps(1);
+    const PhysicsWorld::Ray rays[] = {
+        {Vec3(0.f), {1.f, 0.f, 0.f}, 10.f},         // the wall
+        {Vec3(0.f), {1.f, 0.f, 0.f}, 3.f},          // short of it
+        {Vec3(0.f), {0.f, 1.f, 0.f}, 10.f},         // the ball
+        {Vec3(0.f), {0.f, 0.f, -1.f}, 10.f},        // the trigger, or nothing behind it
+        {{0.f, 0.f, 30.f}, {0.f, 0.f, 2.f}, 20.f},  // far off, unnormalised
+        {Vec3(0.f), Vec3(0.f), 10.f},               // no direction
+        {{0.5f, 0.f, 0.f}, {1.f, 0.f, 0.f}, 0.f},   // no reach
+    };
+    for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Hit}) {
+        std::optional<RayHit> together[std::size(rays)];
+        world().raycasts(rays, together, kAllLayers, triggers);
+        for (std::size_t i = 0; i < std::size(rays); ++i) {
+            SCOPED_TRACE(testing::Message()
+                         << "ray " << i
+                         << (triggers == QueryTriggers::Hit ? " with triggers" : ""));
+            const auto alone = world().raycast(rays[i].origin, rays[i].direction,
+                                               rays[i].maxDistance, kAllLayers, triggers);
+            ASSERT_EQ(together[i].has_value(), alone.has_value());
+            if (!alone) continue;
+            EXPECT_EQ(together[i]->object, alone->object);
+            EXPECT_FLOAT_EQ(together[i]->distance, alone->distance);
+            EXPECT_EQ(together[i]->normal, alone->normal);
+        }
+    }
+    std::optional<RayHit> some[3];
+    world().raycasts(rays, some);  // as many as there is room for
+    ASSERT_TRUE(some[2]);
+    EXPECT_EQ(some[2]->object->name, "ball");
 }
 
 // A sphere stops where its surface meets the first solid thing; triggers and the ignored body

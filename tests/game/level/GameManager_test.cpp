@@ -44,6 +44,18 @@ TEST(GameManagerLayout, EachModePlaysTheLayoutsInItsOwnOrder) {
             << "mode " << c.mode << " level " << c.level;
 }
 
+TEST(GameManagerLayout, EachModePlaysEveryLayoutOnce) {
+    // No two levels of a mode share a layout, so its 104 levels play all 104: a proof of every
+    // layout, driven as the mode drives, proves every level of the mode.
+    for (int mode = 1; mode <= 4; ++mode)
+        for (int level = 1; level <= 104; ++level)
+            EXPECT_EQ(
+                GameManager::levelPlaying(mode, GameManager::layoutIndex(mode, level, 104), 104),
+                level)
+                << "mode " << mode;
+    EXPECT_EQ(GameManager::levelPlaying(0, 3, 104), 0);
+}
+
 TEST_F(GameManagerTest, LoadPreparesTheLevelAndShowsItsLayout) {
     play(1, 3);
     EXPECT_TRUE(engine->find("Levels/Layout2")->shown());
