@@ -207,9 +207,7 @@ void DesktopHost::present() {
         renderer_->blitToWindow(static_cast<int>(size.x), static_cast<int>(size.y));
         window_->swap();
     } else {
-        // A swap would hand the frame to the driver. Without one a software rasteriser bins
-        // frame after frame, tens of megabytes, until its queue is full.
-        renderer_->submit();
+        renderer_->submitFrame();
     }
     renderer_->markPresented();
     sound_->sync(engine_.audio());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string_view>
@@ -276,6 +277,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
 }
 
 Renderer::~Renderer() {
+    if (submitted_) glDeleteSync(submitted_);
     ui_.reset();
     if (viewBlock_) glDeleteBuffers(1, &viewBlock_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
@@ -542,13 +544,23 @@ void Renderer::drawInterfaceAlone(Engine& engine, int width, int height) {
     const bool kept = partialRedraw_ && interfaceKept_ && frameBuilds_ == frame_.builds;
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, width, height);
-    drawCalls_ += ui_->drawAlone(engine, *this, width, height, kept);
+    drawCalls_ += ui_->drawAlone(engine, *this, frame_, kept);
     frame_.resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     interfaceKept_ = true;
     frameBuilds_ = frame_.builds;
     frameDrawn_ = frameFresh_ = true;
     if (frames_ % 120 == 0) sweep();
+}
+
+void Renderer::submitFrame() {
+    if (submitted_) {
+        glClientWaitSync(submitted_, GL_SYNC_FLUSH_COMMANDS_BIT,
+                         std::numeric_limits<GLuint64>::max());
+        glDeleteSync(submitted_);
+    }
+    submitted_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 std::vector<Camera*> Renderer::shownCameras(Engine& engine) {

@@ -71,8 +71,10 @@ public:
     bool hasFrame() const { return frameDrawn_; }
     // Copies the last frame to the window's framebuffer, scaled to `width` x `height`.
     void blitToWindow(int width, int height) const;
-    // Hands what was drawn to the driver to be done, without waiting for it.
-    void submit() const { glFlush(); }
+    // Off screen, where no swap paces the frames: hands the frame to the driver, after waiting
+    // for the one before it. A software rasteriser let run behind queues frame after frame of
+    // commands, tens of megabytes.
+    void submitFrame();
     // Whether render() ran since the last blit (so present() need not draw again).
     bool frameFresh() const { return frameFresh_; }
     void markPresented() { frameFresh_ = false; }
@@ -256,6 +258,7 @@ private:
     long triangles_ = 0;
     long frames_ = 0;
     long textureUploads_ = 0;
+    GLsync submitted_ = nullptr;  // the last frame handed over by submitFrame()
     bool partialRedraw_ = true;
     bool interfaceKept_ = false;  // the frame holds what drawInterfaceAlone drew last
     int frameBuilds_ = 0;         // frame_.builds when it was drawn

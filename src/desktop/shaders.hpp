@@ -305,13 +305,10 @@ void main() {
 }
 )";
 
-// The interface's triangles at the least cost: the vertex colour (see Renderer::renderFloor).
-inline constexpr std::string_view kFlatUiFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
+// Built once for each kind of quad, with only what it needs: a software rasteriser runs every
+// branch of a shader for every pixel. UI_GLYPHS: text from the atlas; UI_IMAGES: textures and
+// fills; UI_COVER: a plain colour over the whole screen (no edge inside it), and every quad of
+// the floor's frame (see Renderer::renderFloor); none: plain shapes.
 inline constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -329,44 +326,49 @@ float roundBox(vec2 p, vec2 b, float r) {
 }
 
 void main() {
-    int mode = int(vShape.x + 0.5);
     vec4 c = vColor;
-    if (mode >= 4) {
-        float d = texture(uAtlas, vUv).r;
-        float soft = vFill.z;
-        if (soft > 0.0) {
-            c.a *= smoothstep(0.5 - soft, 0.5 + soft * 0.5, d);
-        } else {
-            float w = max(fwidth(d), 0.0001) * 0.75;
-            c.a *= clamp((d - 0.5) / w + 0.5, 0.0, 1.0);
-        }
+#if defined(UI_COVER)
+#elif defined(UI_GLYPHS)
+    float d = texture(uAtlas, vUv).r;
+    float soft = vFill.z;
+    if (soft > 0.0) {
+        c.a *= smoothstep(0.5 - soft, 0.5 + soft * 0.5, d);
     } else {
-        c *= texture(uTexture, clamp(vUv, 0.0, 1.0));
-        float d;
-        if (mode <= 1) {
-            d = roundBox(vLocal, vHalf, mode == 1 ? vShape.y : 0.0);
-        } else {
-            float radius = min(vHalf.x, vHalf.y);
-            float r = length(vLocal);
-            d = r - radius;
-            if (mode == 3) d = abs(r - (radius - vShape.z * 0.5)) - vShape.z * 0.5;
-        }
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-        int method = int(vFill.x + 0.5);
-        float amount = vShape.w;
-        if (method == 1) {
-            c.a *= clamp(amount * 2.0 * vHalf.x - (vLocal.x + vHalf.x) + 0.5, 0.0, 1.0);
-        } else if (method == 2) {
-            c.a *= clamp(amount * 2.0 * vHalf.y - (vHalf.y - vLocal.y) + 0.5, 0.0, 1.0);
-        } else if (method == 3 && amount < 1.0) {
-            // From 12 o'clock; screen y points down, so this angle grows clockwise.
-            float a = atan(vLocal.x, -vLocal.y);
-            if (a < 0.0) a += 6.2831853;
-            if (vFill.y < 0.5) a = 6.2831853 - a;
-            float edge = (amount * 6.2831853 - a) * max(length(vLocal), 1.0);
-            c.a *= amount <= 0.0 ? 0.0 : clamp(edge + 0.5, 0.0, 1.0);
-        }
+        float w = max(fwidth(d), 0.0001) * 0.75;
+        c.a *= clamp((d - 0.5) / w + 0.5, 0.0, 1.0);
     }
+#else
+    int mode = int(vShape.x + 0.5);
+#ifdef UI_IMAGES
+    c *= texture(uTexture, clamp(vUv, 0.0, 1.0));
+#endif
+    float d;
+    if (mode <= 1) {
+        d = roundBox(vLocal, vHalf, mode == 1 ? vShape.y : 0.0);
+    } else {
+        float radius = min(vHalf.x, vHalf.y);
+        float r = length(vLocal);
+        d = r - radius;
+        if (mode == 3) d = abs(r - (radius - vShape.z * 0.5)) - vShape.z * 0.5;
+    }
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+#ifdef UI_IMAGES
+    int method = int(vFill.x + 0.5);
+    float amount = vShape.w;
+    if (method == 1) {
+        c.a *= clamp(amount * 2.0 * vHalf.x - (vLocal.x + vHalf.x) + 0.5, 0.0, 1.0);
+    } else if (method == 2) {
+        c.a *= clamp(amount * 2.0 * vHalf.y - (vHalf.y - vLocal.y) + 0.5, 0.0, 1.0);
+    } else if (method == 3 && amount < 1.0) {
+        // From 12 o'clock; screen y points down, so this angle grows clockwise.
+        float a = atan(vLocal.x, -vLocal.y);
+        if (a < 0.0) a += 6.2831853;
+        if (vFill.y < 0.5) a = 6.2831853 - a;
+        float edge = (amount * 6.2831853 - a) * max(length(vLocal), 1.0);
+        c.a *= amount <= 0.0 ? 0.0 : clamp(edge + 0.5, 0.0, 1.0);
+    }
+#endif
+#endif
     if (c.a <= 0.002) discard;
     fragColor = c;
 }

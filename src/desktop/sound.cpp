@@ -18,7 +18,9 @@ Sound::Sound(Log& log) : log_(log) {
         return;
     }
     audioSubsystem_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
+    // Mono: every clip is, and nothing pans; the system spreads it over the speakers, and
+    // each sound held in the device's format takes half the memory (the music, 6 MB less).
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, kBufferSamples) != 0) {
         log_.info("desktop: no sound device ({}); playing silently", Mix_GetError());
         return;
     }
@@ -80,27 +82,47 @@ Mix_Chunk* Sound::chunkFor(const std::shared_ptr<AudioClip>& clip) {
     release(c);
     c.clip = clip;
     c.samples = clip->samples.size();
-    // Float mono at the clip's rate into the device's format, once per clip.
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, std::max(clip->sampleRate, 1), format_,
-                          static_cast<Uint8>(channels_), frequency_) < 0) {
+    // Float mono at the clip's rate into the device's format, once per clip, a piece at a time:
+    // converted in one go, a long clip (the music) took eight times its size at once.
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, 1, std::max(clip->sampleRate, 1), format_,
+                           static_cast<Uint8>(channels_), frequency_);
+    if (!stream) {
         log_.info("desktop: cannot convert the sound {} ({})", clip->name, SDL_GetError());
         return nullptr;
     }
-    const std::size_t bytes = clip->samples.size() * sizeof(float);
-    std::vector<std::uint8_t> buffer(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::vector<float> clamped(clip->samples);
-    for (float& s : clamped) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
-    std::memcpy(buffer.data(), clamped.data(), bytes);
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    const double outPerIn = static_cast<double>(frequency_) / std::max(clip->sampleRate, 1) *
+                            (SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(static_cast<double>(c.samples) * outPerIn) + 4096);
+    auto take = [&] {
+        const int ready = SDL_AudioStreamAvailable(stream);
+        if (ready <= 0) return;
+        const std::size_t at = data.size();
+        data.resize(at + static_cast<std::size_t>(ready));
+        const int got = SDL_AudioStreamGet(stream, data.data() + at, ready);
+        data.resize(at + static_cast<std::size_t>(std::max(got, 0)));
+    };
+    constexpr std::size_t kPiece = 16384;
+    std::vector<float> piece;
+    bool ok = true;
+    for (std::size_t from = 0; ok && from < c.samples; from += kPiece) {
+        const auto first = clip->samples.begin() + static_cast<std::ptrdiff_t>(from);
+        piece.assign(first,
+                     first + static_cast<std::ptrdiff_t>(std::min(kPiece, c.samples - from)));
+        for (float& s : piece) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
+        ok = SDL_AudioStreamPut(stream, piece.data(),
+                                static_cast<int>(piece.size() * sizeof(float))) == 0;
+        take();
+    }
+    ok = ok && SDL_AudioStreamFlush(stream) == 0;
+    take();
+    SDL_FreeAudioStream(stream);
+    if (!ok) {
         log_.info("desktop: cannot convert the sound {} ({})", clip->name, SDL_GetError());
         return nullptr;
     }
-    const int length = cvt.needed ? cvt.len_cvt : cvt.len;
-    buffer.resize(static_cast<std::size_t>(length));
-    c.data = std::move(buffer);
+    c.data = std::move(data);
     c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     return c.chunk;
 }

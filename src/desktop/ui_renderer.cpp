@@ -52,14 +52,16 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    if (!program_.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log))
-        return false;
-    program_.use();
-    glUniform1i(program_.uniform("uTexture"), 0);
-    glUniform1i(program_.uniform("uAtlas"), 1);
-    if (!flatProgram_.build("flat interface", shaders::kUiVertex, shaders::kFlatUiFragment, gles,
-                            log))
-        return false;
+    constexpr std::string_view kDefines[kKinds] = {"", "#define UI_IMAGES\n", "#define UI_GLYPHS\n",
+                                                   "#define UI_COVER\n"};
+    for (int k = 0; k < kKinds; ++k) {
+        GlProgram& p = programs_[static_cast<std::size_t>(k)];
+        if (!p.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log, kDefines[k]))
+            return false;
+        p.use();
+        glUniform1i(p.uniform("uTexture"), 0);
+        glUniform1i(p.uniform("uAtlas"), 1);
+    }
     font_ = FontAtlas::load(kRegularFont, kBoldFont, log);
 
     glGenVertexArrays(1, &vao_);
@@ -99,6 +101,7 @@ bool UiRenderer::init(Log& log, bool gles) {
 }
 
 UiRenderer::~UiRenderer() {
+    releaseStill();
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -107,7 +110,7 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
     vertices_.clear();
-    quadTextures_.clear();
+    quads_.clear();
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
     // Canvases draw by rising sort order, then in scene order; pointer dispatch tries them
     // the other way round, so the canvas hit first lies on top.
@@ -127,44 +130,118 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
 
 int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height, bool flat) {
     drawCalls_ = 0;
+    releaseStill();
     flat_ = flat;
-    if (collect(engine, renderer, width, height)) submit(nullptr, width, height);
+    if (collect(engine, renderer, width, height)) {
+        Color back = colors::kBlack;
+        const std::size_t from = hidden(back);
+        if (from > 0) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(back.r, back.g, back.b, back.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        submit(nullptr, width, height, from);
+    }
     flat_ = false;
     remember(false);
     return drawCalls_;
 }
 
-int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept) {
+int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, const RenderBuffers& target,
+                          bool kept) {
+    const int width = target.width, height = target.height;
     drawCalls_ = 0;
     // A texture uploaded while laying out may have new pixels under unchanged quads.
     const auto uploads = renderer.textureUploads();
     collect(engine, renderer, width, height);
-    kept = kept && drawnAlone_ && uploads == renderer.textureUploads();
+    kept =
+        kept && drawnAlone_ && uploads == renderer.textureUploads() && !(font_ && font_->dirty());
+    Color back = colors::kBlack;
+    const std::size_t from = hidden(back);
     std::vector<Area> areas;
-    if (!kept || (font_ && font_->dirty()) || !changedAreas(width, height, areas))
-        areas = {{0, 0, width, height}};
-    if (!areas.empty()) {
+    std::size_t firstChange = 0;
+    const bool little = kept && changedAreas(width, height, areas, firstChange);
+    if (!kept || firstChange < stillTo_) stillTo_ = 0;
+    glClearColor(back.r, back.g, back.b, back.a);
+    if (little) {
+        releaseStill();  // the veil is gone: no need to keep what lay under it
+        if (areas.empty()) {
+            remember(true);
+            return 0;
+        }
         glEnable(GL_SCISSOR_TEST);
-        glClearColor(0.f, 0.f, 0.f, 1.f);
         for (const Area& a : areas) {
             glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_SCISSOR_TEST);
-        if (!vertices_.empty()) submit(&areas, width, height);
+        submit(&areas, width, height, from);
+        remember(true);
+        return drawCalls_;
     }
+    // Much changed, but the quads before the first change may be as they were (a veil fading
+    // over a still picture): drawn once aside, they are copied in each frame.
+    std::size_t start = from;
+    if (kept && firstChange > from && target.samples == 0 && keepStill(width, height)) {
+        if (stillTo_ != firstChange || stillFrom_ != from) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+            glClear(GL_COLOR_BUFFER_BIT);
+            submit(nullptr, width, height, from, firstChange);
+            stillFrom_ = from;
+            stillTo_ = firstChange;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        start = firstChange;
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    submit(nullptr, width, height, start);
     remember(true);
     return drawCalls_;
+}
+
+bool UiRenderer::keepStill(int width, int height) {
+    if (stillFbo_ && stillWidth_ == width && stillHeight_ == height) return true;
+    releaseStill();
+    glGenTextures(1, &stillTexture_);
+    glBindTexture(GL_TEXTURE_2D, stillTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &stillFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        releaseStill();
+        return false;
+    }
+    stillWidth_ = width;
+    stillHeight_ = height;
+    return true;
+}
+
+void UiRenderer::releaseStill() {
+    if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
+    if (stillTexture_) glDeleteTextures(1, &stillTexture_);
+    stillFbo_ = stillTexture_ = 0;
+    stillWidth_ = stillHeight_ = 0;
+    stillFrom_ = stillTo_ = 0;
 }
 
 void UiRenderer::remember(bool drawnAlone) {
     drawnAlone_ = drawnAlone;
     if (drawnAlone) {
         drawnVertices_.assign(vertices_.begin(), vertices_.end());
-        drawnTextures_.assign(quadTextures_.begin(), quadTextures_.end());
+        drawnQuads_.assign(quads_.begin(), quads_.end());
     } else {
         drawnVertices_.clear();
-        drawnTextures_.clear();
+        drawnQuads_.clear();
     }
 }
 
@@ -182,7 +259,8 @@ UiRenderer::Area UiRenderer::areaOf(const Vertex* quad, int width, int height) c
     return a;
 }
 
-bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) const {
+bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas,
+                              std::size_t& firstChange) const {
     // Few areas, each drawn with every quad: more would cost more in draws than they save.
     constexpr std::size_t kMostAreas = 4;
     auto add = [&](Area a) {
@@ -200,15 +278,17 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
         }
         areas.push_back(a);
     };
-    const std::size_t was = drawnTextures_.size(), now = quadTextures_.size();
+    const std::size_t was = drawnQuads_.size(), now = quads_.size();
     auto same = [&](std::size_t before, std::size_t after) {
-        return drawnTextures_[before] == quadTextures_[after] &&
+        return drawnQuads_[before] == quads_[after] &&
                std::memcmp(&drawnVertices_[before * 4], &vertices_[after * 4],
                            4 * sizeof(Vertex)) == 0;
     };
+    firstChange = now;
     if (was == now) {
         for (std::size_t q = 0; q < now; ++q) {
             if (same(q, q)) continue;
+            firstChange = std::min(firstChange, q);
             add(areaOf(&drawnVertices_[q * 4], width, height));
             add(areaOf(&vertices_[q * 4], width, height));
         }
@@ -218,6 +298,7 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
         std::size_t head = 0, tail = 0;
         while (head < std::min(was, now) && same(head, head)) ++head;
         while (tail < std::min(was, now) - head && same(was - 1 - tail, now - 1 - tail)) ++tail;
+        firstChange = head;
         for (std::size_t q = head; q < was - tail; ++q)
             add(areaOf(&drawnVertices_[q * 4], width, height));
         for (std::size_t q = head; q < now - tail; ++q)
@@ -235,7 +316,29 @@ bool UiRenderer::changedAreas(int width, int height, std::vector<Area>& areas) c
     return changed * 10 < static_cast<long>(width) * height * 7;
 }
 
-void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
+bool UiRenderer::covers(const Vertex (&v)[4], Vec2 screen) {
+    if (v[0].mode > 1.5f || v[0].radius != 0.f) return false;
+    const bool upright = v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
+                         v[3].x == v[0].x && v[0].x < v[1].x && v[0].y < v[3].y;
+    // The quad reaches a pixel past its rect, for the rim: inside the rect no edge shows.
+    return upright && v[0].x + 1.f <= 0.f && v[0].y + 1.f <= 0.f && v[2].x - 1.f >= screen.x &&
+           v[2].y - 1.f >= screen.y;
+}
+
+std::size_t UiRenderer::hidden(Color& back) const {
+    // An opaque one (a background) hides every quad before it, and is itself a clear: filling
+    // a screen costs a software rasteriser most of a frame.
+    for (std::size_t q = quads_.size(); q-- > 0;) {
+        const Vertex& v = vertices_[q * 4];
+        if (quads_[q].kind != kCover || v.color[3] != 255) continue;
+        back = Color(v.color[0], v.color[1], v.color[2], 255.f) / 255.f;
+        return q + 1;
+    }
+    return 0;
+}
+
+void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from,
+                        std::size_t to) {
     if (font_ && font_->takeDirty()) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -247,9 +350,10 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program().use();
-    glUniform2f(program().uniform("uScreen"), static_cast<float>(width),
-                static_cast<float>(height));
+    for (GlProgram& p : programs_) {
+        p.use();
+        glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
@@ -257,7 +361,7 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     // Every quad is two triangles of its own four corners: one index list serves all frames.
-    const std::size_t quads = quadTextures_.size();
+    const std::size_t quads = std::min(to, quads_.size());
     if (indices_.size() < quads * 6) {
         indices_.clear();
         for (std::uint32_t q = 0; q < quads * 2; ++q)
@@ -276,12 +380,13 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height) {
             const Area& a = (*areas)[pass];
             glScissor(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
         }
-        // One draw per run of quads with the same texture, in order.
-        for (std::size_t first = 0; first < quads;) {
+        // One draw per run of quads drawn alike, in order.
+        for (std::size_t first = from; first < quads;) {
             std::size_t end = first + 1;
-            while (end < quads && quadTextures_[end] == quadTextures_[first]) ++end;
+            while (end < quads && quads_[end] == quads_[first]) ++end;
+            programs_[flat_ ? kCover : quads_[first].kind].use();
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, quadTextures_[first]);
+            glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(first * 6 * sizeof(std::uint32_t)));
             ++drawCalls_;
@@ -368,7 +473,9 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
                 0.f,
                 image.texture ? 1.f : 0.f};
     }
-    push(q);
+    push(q, image.texture || image.fillMethod != FillMethod::None ? kImages
+            : covers(q, f.screen)                                 ? kCover
+                                                                  : kShapes);
 }
 
 void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
@@ -468,12 +575,12 @@ void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uv
                 1.f,        0.f, 1.f,
                 softness,   0.f};
     }
-    push(q);
+    push(q, kGlyphs);
 }
 
-void UiRenderer::push(const Vertex (&quad)[4]) {
+void UiRenderer::push(const Vertex (&quad)[4], Kind kind) {
     vertices_.insert(vertices_.end(), quad, quad + 4);
-    quadTextures_.push_back(texture_);
+    quads_.push_back({texture_, kind});
 }
 
 void UiRenderer::useTexture(GLuint texture) {

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +20,7 @@ class Log;
 namespace lumi::desktop {
 
 class Renderer;
+struct RenderBuffers;
 
 // Draws the interface in one pass after the cameras, batched: canvases in the order pointer
 // dispatch sees them reversed (so what is hit first is drawn last, on top), each canvas
@@ -31,9 +34,9 @@ public:
     // the draw calls made.
     // `flat`: the same triangles, each in its vertex colour alone (see Renderer::renderFloor).
     int draw(Engine& engine, Renderer& renderer, int width, int height, bool flat = false);
-    // Draws the whole picture when there is no camera: clears and draws. With `kept` (the
-    // framebuffer still holds what drawAlone drew last), only the places that changed since.
-    int drawAlone(Engine& engine, Renderer& renderer, int width, int height, bool kept);
+    // Draws the whole picture into the bound `target` when there is no camera: clears and
+    // draws. With `kept` (it still holds what drawAlone drew last), only what changed since.
+    int drawAlone(Engine& engine, Renderer& renderer, const RenderBuffers& target, bool kept);
 
     // Text layout, in pixels, exposed for tests: the width of one line.
     float lineWidth(std::string_view text, float pixelSize, bool bold);
@@ -44,6 +47,14 @@ private:
         std::uint8_t color[4];
         float mode, radius, ring, fill;
         float method, clockwise, softness, unused;
+    };
+    // Which build of the fragment shader a quad needs (see shaders::kUiFragment).
+    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kCover, kKinds };
+    // What a quad is drawn with besides its corners.
+    struct QuadState {
+        GLuint texture;
+        Kind kind;
+        bool operator==(const QuadState&) const = default;
     };
     // Pixels on screen, GL's way up (origin bottom-left), as glScissor takes them.
     struct Area {
@@ -65,34 +76,47 @@ private:
                   const Frame& f);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
-    void push(const Vertex (&quad)[4]);
+    void push(const Vertex (&quad)[4], Kind kind);
     void useTexture(GLuint texture);
-    // Lays out every canvas into vertices_ and quadTextures_; false when there is none.
+    // Lays out every canvas into vertices_ and quads_; false when there is none.
     bool collect(Engine& engine, Renderer& renderer, int width, int height);
     // Where this frame's quads differ from the last drawn ones; false when so much changed that
     // drawing everything costs as little.
-    bool changedAreas(int width, int height, std::vector<Area>& areas) const;
+    // `firstChange`: the first quad that differs.
+    bool changedAreas(int width, int height, std::vector<Area>& areas,
+                      std::size_t& firstChange) const;
+    // The picture of the quads that hold still, kept aside: false when it cannot be made.
+    bool keepStill(int width, int height);
+    void releaseStill();
     Area areaOf(const Vertex* quad, int width, int height) const;
-    void submit(const std::vector<Area>* areas, int width, int height);
+    // Whether a plain quad is an upright rect over the whole screen.
+    static bool covers(const Vertex (&quad)[4], Vec2 screen);
+    // One past the last quad that covers the screen and hides all before it, and its colour;
+    // 0 when none does.
+    std::size_t hidden(Color& back) const;
+    // Draws the quads from `from` on, within `areas` (all the screen when null).
+    void submit(const std::vector<Area>* areas, int width, int height, std::size_t from = 0,
+                std::size_t to = SIZE_MAX);
     void remember(bool drawnAlone);
 
-    GlProgram& program() { return flat_ ? flatProgram_ : program_; }
-
-    GlProgram program_;
-    GlProgram flatProgram_;
-    bool flat_ = false;
+    std::array<GlProgram, kKinds> programs_;
+    bool flat_ = false;  // every quad drawn with the cover's program, in its colour alone
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint atlas_ = 0;
     std::unique_ptr<FontAtlas> font_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
-    std::vector<GLuint> quadTextures_;  // the texture of each quad
+    std::vector<QuadState> quads_;
     GLuint texture_ = 0;
     int drawCalls_ = 0;
     // What drawAlone drew last; empty after a draw over cameras.
     std::vector<Vertex> drawnVertices_;
-    std::vector<GLuint> drawnTextures_;
+    std::vector<QuadState> drawnQuads_;
     bool drawnAlone_ = false;
+    // Quads [stillFrom_, stillTo_) as drawnAlone drew them, over the clear; stillTo_ 0: none.
+    GLuint stillFbo_ = 0, stillTexture_ = 0;
+    int stillWidth_ = 0, stillHeight_ = 0;
+    std::size_t stillFrom_ = 0, stillTo_ = 0;
 };
 
 }  // namespace lumi::desktop

@@ -49,8 +49,12 @@ bool tryDriver(const char* driver, const DesktopOptions& options, SDL_Window*& w
         // The scene is drawn into its own multisampled buffers; the window only shows it.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        // Off screen the frame lives in the renderer's buffers and the window is never shown:
+        // a window of the frame's size would hold a picture's worth of memory for nothing.
+        const int width = options.offscreen ? 1 : options.width;
+        const int height = options.offscreen ? 1 : options.height;
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                  SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window) {
             why = SDL_GetError();
             continue;
@@ -96,6 +100,7 @@ std::unique_ptr<Window> Window::create(const DesktopOptions& options, Log& log) 
         if (tryDriver(driver, options, w->window_, context, w->gles_, why)) {
             w->context_ = context;
             w->offscreen_ = options.offscreen;
+            w->size_ = {static_cast<float>(options.width), static_cast<float>(options.height)};
             w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
             const Vec2 size = w->drawableSize();
             log.info("desktop: {} on {} ({}), video driver {}, {}x{} pixels",
@@ -119,12 +124,14 @@ Window::~Window() {
 }
 
 Vec2 Window::drawableSize() const {
+    if (offscreen_) return size_;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Vec2 Window::pixelsPerPoint() const {
+    if (offscreen_) return Vec2(1.f);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const Vec2 d = drawableSize();
@@ -133,6 +140,10 @@ Vec2 Window::pixelsPerPoint() const {
 }
 
 void Window::resize(int width, int height) {
+    if (offscreen_) {
+        size_ = {static_cast<float>(width), static_cast<float>(height)};
+        return;
+    }
     SDL_SetWindowSize(window_, width, height);
 }
 

@@ -29,7 +29,8 @@ public:
     bool gles() const { return gles_; }
     const std::string& videoDriver() const { return driver_; }
 
-    // In pixels; on high-DPI screens larger than the window's size in points.
+    // In pixels; on high-DPI screens larger than the window's size in points. Off screen, the
+    // size asked for (the window itself is a pixel: nothing is ever shown in it).
     Vec2 drawableSize() const;
     // Window coordinates (points, as events report them) to drawable pixels.
     Vec2 pixelsPerPoint() const;
@@ -47,6 +48,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;
+    Vec2 size_{0.f};  // off screen: the frame's size
     bool gles_ = false;
     std::string driver_;
 };

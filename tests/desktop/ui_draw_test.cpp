@@ -199,15 +199,44 @@ TEST_F(DesktopUi, RotationTurnsAboutThePivot) {
     EXPECT_EQ(f->pixel(static_cast<int>(c.x), static_cast<int>(c.y - half)), kBlue);
 }
 
+// A background over the whole screen hides what lies under it, and is drawn as a clear; one a
+// little short of the screen hides nothing.
+TEST_F(DesktopUi, OnlyAWholeScreenBackgroundHidesWhatIsUnder) {
+    struct Case {
+        Vec2 size;
+        bool redLeft, redTop;  // the red under it shows at the left edge, at the top edge
+    };
+    constexpr Color kBack{0.2f, 0.6f, 0.4f, 1.f};
+    for (const Case k :
+         {Case{{1920.f, 1080.f}, false, false}, Case{{2400.f, 1300.f}, false, false},
+          Case{{1880.f, 1080.f}, true, false}, Case{{1920.f, 1040.f}, false, true}}) {
+        Desktop& d = desktop(320, 180);
+        d.load([&](Scene& s) {
+            image(canvas(s, "Under", -1), "Red", Vec2(0.5f), Vec2(1920.f, 1080.f), kRed);
+            image(canvas(s, "Canvas"), "Back", Vec2(0.5f), k.size, kBack);
+        });
+        const auto f = d.frame();
+        const std::string what = glm::to_string(k.size);
+        EXPECT_TRUE(near(f->pixel(160, 90), kBack)) << what;
+        EXPECT_EQ(reddish(f->pixel(0, 90)), k.redLeft) << what;
+        EXPECT_EQ(reddish(f->pixel(160, 0)), k.redTop) << what;
+        if (!k.redLeft) {
+            EXPECT_TRUE(near(f->pixel(0, 90), kBack)) << what;
+        }
+    }
+}
+
 // A frame of interface alone is drawn again only where it changed; what it shows must still be
 // what drawing it whole shows, whatever changed.
 TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
     Desktop& d = desktop(320, 180);
-    auto picture = std::make_shared<Texture>(4, 4, kBlue);
-    d.load([&](Scene& s) {
+    Engine& e = *d.engine;
+    std::shared_ptr<Texture> picture;
+    auto build = [&](Scene& s) {
         Object& c = canvas(s, "Canvas");
         image(c, "Back", Vec2(0.5f), Vec2(1920.f, 1080.f), {0.1f, 0.1f, 0.2f, 1.f});
         image(c, "Box", Vec2(0.25f), Vec2(200.f), kRed, Shape::RoundedRect);
+        picture = std::make_shared<Texture>(4, 4, kBlue);
         image(c, "Picture", Vec2(0.75f, 0.3f), Vec2(300.f, 200.f), colors::kWhite)
             .get<Image>()
             ->texture = picture;
@@ -215,8 +244,10 @@ TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
         label.add<UiRect>(Vec2(0.5f, 0.75f), Vec2(0.f), Vec2(1200.f, 200.f));
         label.add<Text>("12", 90.f);
         image(canvas(s, "Veil", 5), "Black", Vec2(0.5f), Vec2(1920.f, 1080.f), colors::kClear);
-    });
-    Engine& e = *d.engine;
+    };
+    auto box = [&] { return e.find("Canvas/Box"); };
+    auto label = [&] { return e.find("Canvas/Label")->get<Text>(); };
+    auto veil = [&](float a) { e.find("Veil/Black")->get<Image>()->color.a = a; };
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -224,16 +255,16 @@ TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
     };
     const std::vector<Change> changes = {
         {"nothing", [] {}, false},
-        {"a box moves", [&] { e.find("Canvas/Box")->get<UiRect>()->position.x += 37.f; }, true},
+        {"a box moves", [&] { box()->get<UiRect>()->position.x += 37.f; }, true},
         {"a box turns",
          [&] {
-             e.find("Canvas/Box")->setLocalEuler({0.f, 0.f, 20.f});
+             box()->setLocalEuler({0.f, 0.f, 20.f});
          },
          true},
-        {"a text grows", [&] { e.find("Canvas/Label")->get<Text>()->text = "1234"; }, true},
-        {"a text shrinks", [&] { e.find("Canvas/Label")->get<Text>()->text = "7"; }, true},
-        {"new glyphs", [&] { e.find("Canvas/Label")->get<Text>()->text = "Qj@"; }, true},
-        {"a colour", [&] { e.find("Canvas/Box")->get<Image>()->color = kBlue; }, true},
+        {"a text grows", [&] { label()->text = "1234"; }, true},
+        {"a text shrinks", [&] { label()->text = "7"; }, true},
+        {"new glyphs", [&] { label()->text = "Qj@"; }, true},
+        {"a colour", [&] { box()->get<Image>()->color = kBlue; }, true},
         {"a texture's pixels",
          [&] {
              picture->fill(kRed);
@@ -242,20 +273,34 @@ TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
          true},
         {"a widget hides", [&] { e.find("Canvas/Picture")->setShown(false); }, true},
         {"a widget shows", [&] { e.find("Canvas/Picture")->setShown(true); }, true},
-        {"a veil over all", [&] { e.find("Veil/Black")->get<Image>()->color.a = 0.4f; }, true},
-        {"the veil lifts", [&] { e.find("Veil/Black")->get<Image>()->color.a = 0.f; }, true},
+        {"a veil over all", [&] { veil(0.4f); }, true},
+        {"the veil thins", [&] { veil(0.2f); }, true},
+        {"a box moves under it", [&] { box()->get<UiRect>()->position.y += 30.f; }, true},
+        {"the veil thickens", [&] { veil(0.3f); }, true},
+        // Opaque, it hides all: a clear, without a draw.
+        {"the veil shuts", [&] { veil(1.f); }, false},
+        // What lay under it held still: copied back, nothing drawn.
+        {"the veil lifts", [&] { veil(0.f); }, false},
     };
+    // The same changes drawn whole, then drawn where they changed: a redraw in between would
+    // forget what the partial ones keep.
     Renderer& r = d.frontend->renderer();
-    for (const Change& c : changes) {
-        c.make();
-        e.frame(1.f / 60.f);
-        d.frontend->present();
-        EXPECT_EQ(r.drawCalls() > 0, c.drawsAgain) << c.what;
-        const auto partial = d.frame();
-        r.setPartialRedraw(false);
-        r.render(e);
-        r.setPartialRedraw(true);
-        EXPECT_TRUE(partial->rgba == d.frame()->rgba) << c.what;
+    std::vector<std::vector<std::uint8_t>> whole;
+    for (const bool partial : {false, true}) {
+        r.setPartialRedraw(partial);
+        d.load(build);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const Change& c = changes[i];
+            c.make();
+            e.frame(1.f / 60.f);
+            d.frontend->present();
+            if (!partial) {
+                whole.push_back(d.frame()->rgba);
+                continue;
+            }
+            EXPECT_EQ(r.drawCalls() > 0, c.drawsAgain) << c.what;
+            EXPECT_TRUE(d.frame()->rgba == whole[i]) << c.what;
+        }
     }
 }
 
