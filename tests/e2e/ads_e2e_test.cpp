@@ -133,6 +133,8 @@ wait-seconds 1.5
 call AdsManager RewardedvideoAD
 wait-frames 2
 expect-ad rewarded primary
+log mark -1;
+wait-frames 30
 log mark 0;
 ads-finish complete
 )";
@@ -143,8 +145,10 @@ ads-finish complete
         int mark;     // killed once this mark is said...
         int changes;  // ...and then this many writes to the save's files have begun
     };
+    // Mark -1 comes frames before the grant: a kill there lands before it however quickly the
+    // game runs, so some kill always falls on the unpaid side.
     std::vector<Kill> kills;
-    for (int m = 0; m <= kMarks; ++m) kills.push_back({m, 0});
+    for (int m = -1; m <= kMarks; ++m) kills.push_back({m, 0});
     for (int c = 1; c <= 6; ++c) kills.push_back({0, c});
     int paid = 0, unpaid = 0;
     for (const Kill& k : kills) {
