@@ -35,6 +35,11 @@
 #include "level_drive.hpp"
 #include "offscreen_desktop.hpp"
 #include "scenes/demo_scene.hpp"
+// The software preset's runs, where the build has the render presets.
+#if __has_include("platform/render_preset.hpp")
+#include "platform/render_preset.hpp"
+#define LUMI_BENCH_PRESETS 1
+#endif
 
 namespace {
 
@@ -62,7 +67,7 @@ double quantile(std::vector<double>& ms, double q) {
     return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
 }
 
-using Quality = lumi::RenderPreset;  // Full or Software
+enum class Quality { Full, Software };
 
 // Times whole frames (events, engine, drawing, and the wait for the rasteriser); `between`
 // runs outside the timing after each one, and at full quality the floor.
@@ -114,7 +119,13 @@ void measure(benchmark::State& state, Desktop& d, Quality quality, Between betwe
 
 std::unique_ptr<Desktop> open(benchmark::State& state, Quality quality) {
     resetPeakResident();
-    auto d = std::make_unique<Desktop>(quality);
+#ifdef LUMI_BENCH_PRESETS
+    auto d = std::make_unique<Desktop>(quality == Quality::Software ? lumi::RenderPreset::Software
+                                                                    : lumi::RenderPreset::Full);
+#else
+    (void)quality;
+    auto d = std::make_unique<Desktop>();
+#endif
     if (!d->frontend) {
         state.SkipWithError("no OpenGL context (see the log)");
         return nullptr;
@@ -153,7 +164,11 @@ void registerAll() {
         const char* suffix;
         Quality quality;
     };
-    for (const Run& r : {Run{"", Quality::Full}, Run{"Software", Quality::Software}}) {
+    std::vector<Run> runs{{"", Quality::Full}};
+#ifdef LUMI_BENCH_PRESETS
+    runs.push_back({"Software", Quality::Software});
+#endif
+    for (const Run& r : runs) {
         const std::string suffix = r.suffix;
         const Quality q = r.quality;
         for (auto* b : {
