@@ -1,9 +1,10 @@
 // Frame time of the demo scene, and of the first level and the busiest course being driven,
-// drawn off screen at 1280x720 (Mesa's llvmpipe here): the median and 99th percentile, the
-// peak resident memory while that scene ran, and the draw calls and triangles of the last
-// frame. At full quality each frame is followed, outside its timing, by the floor: the same
-// state drawn again into the same frame buffer, the same triangles after culling, with a flat
-// shader (Renderer::renderFloor); "x_floor" is the game's median over the floor's (goal 1.3).
+// drawn off screen at 1280x720 (Mesa's llvmpipe here) at full quality and with the software
+// preset ("...Software"): the median and 99th percentile, the peak resident memory while that
+// scene ran, and the draw calls and triangles of the last frame. At full quality each frame is
+// followed, outside its timing, by the floor: the same state drawn again into the same frame
+// buffer, the same triangles after culling, with a flat shader (Renderer::renderFloor);
+// "x_floor" is the game's median over the floor's (goal 1.3).
 // LUMI_BENCH_SCREENSHOT=file.png also writes the last frame (LUMI_BENCH_FLOOR_SCREENSHOT its
 // floor); LUMI_BENCH_FRAMES=n measures n frames instead of 600.
 //
@@ -34,6 +35,11 @@
 #include "level_drive.hpp"
 #include "offscreen_desktop.hpp"
 #include "scenes/demo_scene.hpp"
+// The software preset's runs, where the build has the render presets.
+#if __has_include("platform/render_preset.hpp")
+#include "platform/render_preset.hpp"
+#define LUMI_BENCH_PRESETS 1
+#endif
 
 namespace {
 
@@ -61,7 +67,7 @@ double quantile(std::vector<double>& ms, double q) {
     return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
 }
 
-enum class Quality { Full };
+enum class Quality { Full, Software };
 
 // Times whole frames (events, engine, drawing, and the wait for the rasteriser); `between`
 // runs outside the timing after each one, and at full quality the floor.
@@ -111,9 +117,15 @@ void measure(benchmark::State& state, Desktop& d, Quality quality, Between betwe
     if (const char* shot = std::getenv("LUMI_BENCH_SCREENSHOT")) d.frontend->writeScreenshot(shot);
 }
 
-std::unique_ptr<Desktop> open(benchmark::State& state) {
+std::unique_ptr<Desktop> open(benchmark::State& state, Quality quality) {
     resetPeakResident();
+#ifdef LUMI_BENCH_PRESETS
+    auto d = std::make_unique<Desktop>(quality == Quality::Software ? lumi::RenderPreset::Software
+                                                                    : lumi::RenderPreset::Full);
+#else
+    (void)quality;
     auto d = std::make_unique<Desktop>();
+#endif
     if (!d->frontend) {
         state.SkipWithError("no OpenGL context (see the log)");
         return nullptr;
@@ -122,7 +134,7 @@ std::unique_ptr<Desktop> open(benchmark::State& state) {
 }
 
 void DemoSceneFrame(benchmark::State& state, Quality quality) {
-    auto d = open(state);
+    auto d = open(state, quality);
     if (!d) return;
     d->engine->registerScene("Demo", lumi::buildDemoScene);
     d->engine->loadScene("Demo");
@@ -131,7 +143,7 @@ void DemoSceneFrame(benchmark::State& state, Quality quality) {
 
 // The game itself: a level with its interface, the autopilot driving.
 void LevelFrame(benchmark::State& state, Quality quality, int level) {
-    auto d = open(state);
+    auto d = open(state, quality);
     if (!d) return;
     lumi::bench::prepareLevels(*d->engine);
     lumi::bench::startDriving(*d->engine, level);
@@ -152,7 +164,11 @@ void registerAll() {
         const char* suffix;
         Quality quality;
     };
-    for (const Run& r : {Run{"", Quality::Full}}) {
+    std::vector<Run> runs{{"", Quality::Full}};
+#ifdef LUMI_BENCH_PRESETS
+    runs.push_back({"Software", Quality::Software});
+#endif
+    for (const Run& r : runs) {
         const std::string suffix = r.suffix;
         const Quality q = r.quality;
         for (auto* b : {

@@ -75,10 +75,14 @@ rows() {
       !inside { next }
       /^    \{/ { name = ""; label = ""; n = 0; delete key; delete val; next }
       /^      "name":/ {
-        name = $2; gsub(/[",]/, "", name); sub(/\/iterations:[0-9]+/, "", name); sub(/^BM_/, "", name)
+        name = $2; gsub(/[",]/, "", name); sub(/\/iterations:[0-9]+/, "", name); sub(/\/manual_time$/, "", name)
+        sub(/^BM_/, "", name)
         next
       }
-      /^      "label":/ { l = $0; sub(/^[^:]*: "/, "", l); sub(/",?$/, "", l); label = " (" l ")"; next }
+      /^      "label":/ {
+        l = $0; sub(/^[^:]*: "/, "", l); sub(/",?$/, "", l); sub(/ \(.*/, "", l); label = " (" l ")"
+        next
+      }
       /^      "time_unit":/ { unit = $2; gsub(/[",]/, "", unit); next }
       /^      "[^"]+": -?[0-9][0-9.e+-]*,?$/ {
         k = $0; sub(/^ *"/, "", k); sub(/":.*/, "", k)
