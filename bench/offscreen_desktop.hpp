@@ -10,13 +10,14 @@
 
 namespace lumi::bench {
 
-// An engine drawn off screen at 1280x720 by the desktop's renderer, sound muted.
+// An engine drawn off screen at 1280x720 by the desktop's renderer, sound muted, at full quality
+// unless another preset is asked for.
 struct Desktop {
     Log log;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<desktop::DesktopHost> frontend;
 
-    Desktop() {
+    explicit Desktop(RenderPreset preset = RenderPreset::Full) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         log.setQuiet(true);
         engine = std::make_unique<Engine>(log, nullptr);
@@ -24,6 +25,7 @@ struct Desktop {
         options.offscreen = true;
         options.width = 1280;
         options.height = 720;
+        options.renderPreset = preset;
         frontend = desktop::DesktopHost::create(*engine, options, log);
     }
     ~Desktop() { engine->shutdown(); }

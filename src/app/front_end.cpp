@@ -1,6 +1,8 @@
 #include "app/front_end.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "platform/settings.hpp"
 
 #ifdef LUMI_HAVE_DESKTOP
 #include "desktop/desktop_host.hpp"
@@ -37,6 +39,8 @@ std::unique_ptr<FrontEnd> FrontEnd::create(Engine& engine, const Options& option
     d.width = options.width;
     d.height = options.height;
     d.fullscreen = options.fullscreen;
+    if (const Settings* settings = engine.service<Settings>())
+        d.renderPreset = settings->renderPreset();
     auto front = desktop::DesktopHost::create(engine, d, log);
     if (!front) return nullptr;
     return std::make_unique<DesktopFrontEnd>(std::move(front));

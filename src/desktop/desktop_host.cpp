@@ -50,7 +50,7 @@ std::unique_ptr<DesktopHost> DesktopHost::create(Engine& engine, DesktopOptions 
     f->sdlStarted_ = true;
     f->window_ = Window::create(options, log);
     if (!f->window_) return nullptr;
-    f->renderer_ = Renderer::create(log, f->window_->gles());
+    f->renderer_ = Renderer::create(log, f->window_->gles(), options.renderPreset);
     if (!f->renderer_) {
         log.line("desktop: the renderer cannot start (see the shader messages above)");
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/render_preset.hpp"
+
 namespace lumi::desktop {
 
 struct DesktopOptions {
@@ -12,6 +14,7 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool gles = false;  // OpenGL ES 3.0 only, as on a phone (the shaders are written for both)
     std::string title = "Lumiroad";
+    RenderPreset renderPreset = RenderPreset::Auto;  // settings.json's "render.preset"
 };
 
 }  // namespace lumi::desktop

@@ -156,27 +156,29 @@ void RenderBuffers::release() {
 
 Renderer::Renderer(Log& log, bool gles) : log_(log), gles_(gles) {}
 
-std::unique_ptr<Renderer> Renderer::create(Log& log, bool gles) {
+std::unique_ptr<Renderer> Renderer::create(Log& log, bool gles, RenderPreset preset) {
     auto r = std::unique_ptr<Renderer>(new Renderer(log, gles));
-    if (!r->init()) return nullptr;
+    if (!r->init(preset)) return nullptr;
     return r;
 }
 
-bool Renderer::init() {
-    // Software rasterisers: Mesa's two, and the one of some browsers and emulators.
-    const std::string_view device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    software_ = device.find("llvmpipe") != device.npos || device.find("softpipe") != device.npos ||
-                device.find("SwiftShader") != device.npos;
+bool Renderer::init(RenderPreset preset) {
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    device_ = device ? device : "";
+    software_ = isSoftwareRasteriser(device_);
     // The two extremes must build; the others are checked when first used.
     if (!surfaceProgram(kLit | kShadowed | kFogged | kLights | kSpecular) || !surfaceProgram(0) ||
         !depth_.build("shadow",
                       std::string(shaders::kPlacement) + std::string(shaders::kDepthVertex),
                       shaders::kDepthFragment, gles_, log_) ||
         !sky_.build("sky", shaders::kSkyRayVertex, shaders::kSkyFragment, gles_, log_) ||
-        !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_))
+        !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_) ||
+        !scaleUp_.build("scaling up", shaders::kSkyVertex, shaders::kScaleUpFragment, gles_, log_))
         return false;
-    fxaa_.use();
-    glUniform1i(fxaa_.uniform("uScene"), 0);
+    for (GlProgram* p : {&fxaa_, &scaleUp_}) {
+        p->use();
+        glUniform1i(p->uniform("uScene"), 0);
+    }
     glGenBuffers(1, &viewBlock_);
     glGenBuffers(1, &instanceBuffer_);
 
@@ -189,34 +191,7 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // A software rasteriser fills a quarter of the texels, and compares once per pixel. The map
-    // spans a quarter more than the view's sphere (see renderShadows), with as many more texels.
-    shadowSize_ = (software_ ? 1024 : 2048) * 5 / 4;
-    // The map sampled (still casters and moving ones), and the still casters alone.
-    for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
-        glGenTextures(1, map);
-        glBindTexture(GL_TEXTURE_2D, *map);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowSize_, shadowSize_, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (!complete()) {
-            log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
-            deleteFramebuffer(shadowFbo_);
-        }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
+    setPreset(preset);
     // A software rasteriser (CI, machines without a GPU) samples anisotropically at a high
     // price; trilinear mipmaps keep the markings clean there.
     if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
@@ -241,6 +216,54 @@ bool Renderer::init() {
     return ui_ != nullptr;
 }
 
+void Renderer::setPreset(RenderPreset wanted) {
+    const RenderPreset chosen = chooseRenderPreset(wanted, device_);
+    if (shadowSize_ > 0 && chosen == preset_) return;
+    preset_ = chosen;
+    log_.info("desktop: render preset {} (asked for {}, on {})", renderPresetName(chosen),
+              renderPresetName(wanted), device_);
+    // A software rasteriser fills a quarter of the texels, and compares once per pixel; its
+    // preset halves the map again. The map spans a quarter more than the view's sphere (see
+    // renderShadows), with as many more texels.
+    const int side = chosen == RenderPreset::Software ? 512 : software_ ? 1024 : 2048;
+    makeShadowMaps(side * 5 / 4);
+}
+
+void Renderer::makeShadowMaps(int size) {
+    shadowSize_ = size;
+    shadowRegion_ = {};
+    stillDirty_ = true;
+    movedRect_ = {0, 0, 0, 0};
+    deleteTexture(shadowMap_);
+    deleteFramebuffer(shadowFbo_);
+    deleteTexture(stillMap_);
+    deleteFramebuffer(stillFbo_);
+    // The map sampled (still casters and moving ones), and the still casters alone.
+    for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
+        glGenTextures(1, map);
+        glBindTexture(GL_TEXTURE_2D, *map);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (!complete()) {
+            log_.line("desktop: the shadow map framebuffer is incomplete; shadows are off");
+            deleteFramebuffer(shadowFbo_);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (!(flags & kLit)) flags &= kFogged;
     SurfaceProgram& p = surfaces_[flags];
@@ -253,11 +276,13 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kLights) prelude += "#define LIGHTS\n";
     if (flags & kSpecular) prelude += "#define SPECULAR\n";
     if (software_) prelude += "#define ONE_TAP\n";
+    if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
     const std::string name =
-        fmt::format("surface ({}{}{}{}{})", flags & kLit ? "lit" : "unlit",
+        fmt::format("surface ({}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
                     flags & kShadowed ? ", shadowed" : "", flags & kSpecular ? ", shiny" : "",
-                    flags & kLights ? ", more lights" : "", flags & kFogged ? ", fogged" : "");
+                    flags & kLights ? ", more lights" : "", flags & kFogged ? ", fogged" : "",
+                    flags & kCheap ? ", cheap" : "");
     const std::string vertex =
         std::string(shaders::kPlacement) + std::string(shaders::kSurfaceVertex);
     if (!p.program.build(name, vertex, shaders::kSurfaceFragment, gles_, log_, prelude))
@@ -290,6 +315,7 @@ Renderer::~Renderer() {
     frame_.release();
     capture_.release();
     scene_.release();
+    smoothed_.release();
     deleteTexture(white_);
     deleteTexture(shadowMap_);
     deleteFramebuffer(shadowFbo_);
@@ -517,17 +543,22 @@ void Renderer::render(Engine& engine) {
         g = {color, color->version, t.buffers->resolved, false};
     }
 
-    const bool post = postAntialias_ && std::any_of(cameras.begin(), cameras.end(),
-                                                    [](const Camera* c) { return !c->target; });
-    if (post && !scene_.ensure(w, h, 0)) return;
-    RenderBuffers& picture = post ? scene_ : frame_;
-    glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
-    glViewport(0, 0, w, h);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : cameras)
-        if (!c->target) drawCamera(engine, *c, picture, true);
-    if (post) smoothEdges();
+    const bool windowCameras =
+        std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
+    if (windowCameras && sceneScale() < 1.f) {
+        drawScaledScene(engine, cameras, w, h);
+    } else {
+        const bool post = postAntialias_ && windowCameras;
+        if (post && !scene_.ensure(w, h, 0)) return;
+        RenderBuffers& picture = post ? scene_ : frame_;
+        glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
+        glViewport(0, 0, w, h);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (Camera* c : cameras)
+            if (!c->target) drawCamera(engine, *c, picture, true);
+        if (post) smoothEdges(scene_, frame_);
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, w, h);
@@ -663,23 +694,58 @@ void Renderer::blitToWindow(int width, int height) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// The scene's picture into the frame, smoothed along its edges.
-void Renderer::smoothEdges() {
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-    glViewport(0, 0, frame_.width, frame_.height);
+namespace {
+
+// One triangle over all of `to`, shaded by `program` from `from`'s picture.
+void drawPictureOver(GlProgram& program, const RenderBuffers& from, const RenderBuffers& to,
+                     GLuint emptyVao) {
+    glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+    glViewport(0, 0, to.width, to.height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    fxaa_.use();
-    glUniform2f(fxaa_.uniform("uTexel"), 1.f / scene_.width, 1.f / scene_.height);
+    program.use();
+    glUniform2f(program.uniform("uTexel"), 1.f / to.width, 1.f / to.height);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.resolved);
-    glBindVertexArray(emptyVao_);
+    glBindTexture(GL_TEXTURE_2D, from.resolved);
+    glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+void Renderer::smoothEdges(const RenderBuffers& from, const RenderBuffers& to) {
+    drawPictureOver(fxaa_, from, to, emptyVao_);
     ++drawCalls_;
+}
+
+void Renderer::scaleUp(const RenderBuffers& from, const RenderBuffers& to) {
+    drawPictureOver(scaleUp_, from, to, emptyVao_);
+    ++drawCalls_;
+}
+
+void Renderer::drawScaledScene(Engine& engine, const std::vector<Camera*>& cameras, int width,
+                               int height) {
+    const int w = std::max(1, static_cast<int>(std::lround(width * sceneScale())));
+    const int h = std::max(1, static_cast<int>(std::lround(height * sceneScale())));
+    // Smoothed where the full-size frame would be (see setMultisampling), before its pixels grow.
+    const bool smooth = postAntialias_ || samplesWanted() > 0;
+    if (!scene_.ensure(w, h, 0) || (smooth && !smoothed_.ensure(w, h, 0))) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cameras)
+        if (!c->target) drawCamera(engine, *c, scene_, true);
+    if (smooth) {
+        smoothEdges(scene_, smoothed_);
+        scaleUp(smoothed_, frame_);
+    } else {
+        scaleUp(scene_, frame_);
+    }
 }
 
 // --- a camera ---
@@ -1132,7 +1198,8 @@ void Renderer::uploadView(const View& view, const RenderSettings& settings, cons
     glBindBuffer(GL_UNIFORM_BUFFER, viewBlock_);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(Block), &b, GL_DYNAMIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, viewBlock_);
-    viewFlags_ = (shadowsOn_ ? kShadowed : 0u) | (settings.fog ? kFogged : 0u);
+    viewFlags_ = (shadowsOn_ ? kShadowed : 0u) | (settings.fog ? kFogged : 0u) |
+                 (preset_ == RenderPreset::Software ? kCheap : 0u);
 }
 
 // The sun is the first directional light; further ones light as fills, without shadows.

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "desktop/gl_program.hpp"
 #include "engine/render.hpp"
+#include "platform/render_preset.hpp"
 
 namespace lumi {
 class Log;
@@ -52,7 +54,8 @@ struct RenderBuffers {
 class Renderer : public RenderBackend {
 public:
     // Null (with the reason logged) when the shaders do not build.
-    static std::unique_ptr<Renderer> create(Log& log, bool gles);
+    static std::unique_ptr<Renderer> create(Log& log, bool gles,
+                                            RenderPreset preset = RenderPreset::Auto);
     ~Renderer() override;
 
     void render(Engine& engine) override;
@@ -88,6 +91,13 @@ public:
     bool postAntialiasing() const { return postAntialias_; }
     bool smoothsEdges() const { return postAntialias_ || samplesWanted() > 0; }
     bool softwareRasteriser() const { return software_; }
+    // The preset asked for (Auto: Software on a software rasteriser, else Full), from the next
+    // frame on.
+    void setPreset(RenderPreset wanted);
+    // The one drawn with: Full or Software.
+    RenderPreset preset() const { return preset_; }
+    // The share of the frame's width and height the cameras draw at (the interface: all of it).
+    float sceneScale() const { return preset_ == RenderPreset::Software ? kSoftwareScale : 1.f; }
     // Draw calls and triangles of the last frame (3D and interface batches), for benchmarks.
     int drawCalls() const { return drawCalls_; }
     long triangles() const { return triangles_; }
@@ -150,7 +160,12 @@ private:
 
     Renderer(Log& log, bool gles);
     static std::vector<Camera*> shownCameras(Engine& engine);  // in depth order
-    bool init();
+    bool init(RenderPreset preset);
+    // (Re)makes the sun's two maps at `size` texels a side.
+    void makeShadowMaps(int size);
+    // The cameras drawn at the scene's scale, smoothed there, then scaled up into the frame.
+    void drawScaledScene(Engine& engine, const std::vector<Camera*>& cameras, int width,
+                         int height);
     void drawCamera(Engine& engine, Camera& camera, const RenderBuffers& target, bool useViewport,
                     bool upsideDown = false);
     View makeView(const Camera& camera, int targetWidth, int targetHeight, bool useViewport,
@@ -176,7 +191,9 @@ private:
     float floorCover(const View& view) const;
     static bool tilesFloor(const Mesh& mesh, const std::vector<std::uint32_t>& indices,
                            Vec3 extent);
-    void smoothEdges();
+    // `from`'s picture into `to`, smoothed along its edges (the same size), or scaled up.
+    void smoothEdges(const RenderBuffers& from, const RenderBuffers& to);
+    void scaleUp(const RenderBuffers& from, const RenderBuffers& to);
     // A frame of interface alone (splash, loading): redrawn only where it changed.
     void drawInterfaceAlone(Engine& engine, int width, int height);
     void drawSurfaces(bool transparent);
@@ -208,7 +225,8 @@ private:
         kFogged = 4,
         kLights = 8,
         kSpecular = 16,
-        kBeyondShadows = 32  // a draw's own: where the view's shadows have faded out, none
+        kBeyondShadows = 32,  // a draw's own: where the view's shadows have faded out, none
+        kCheap = 64           // the software preset's lighting
     };
     struct SurfaceProgram {
         GlProgram program;
@@ -220,15 +238,16 @@ private:
     SurfaceProgram* surfaceProgram(unsigned flags);
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
-    std::array<SurfaceProgram, 32> surfaces_;
+    std::array<SurfaceProgram, 128> surfaces_;
     SurfaceProgram* current_ = nullptr;  // the surface program in use while drawing surfaces
-    unsigned viewFlags_ = 0;             // kShadowed and kFogged, as the view being drawn has them
-    GLuint viewBlock_ = 0;               // the uniform buffer every surface program reads
-    GlProgram depth_, sky_, fxaa_;
+    unsigned viewFlags_ = 0;  // kShadowed, kFogged and kCheap, as the view being drawn has them
+    GLuint viewBlock_ = 0;    // the uniform buffer every surface program reads
+    GlProgram depth_, sky_, fxaa_, scaleUp_;
     std::unique_ptr<UiRenderer> ui_;
     RenderBuffers frame_;
     RenderBuffers capture_;
-    RenderBuffers scene_;  // the cameras' picture before edge smoothing
+    RenderBuffers scene_;     // the cameras' picture before edge smoothing
+    RenderBuffers smoothed_;  // and after, at the scene's scale, before it is scaled up
     GLuint emptyVao_ = 0;
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
@@ -244,9 +263,13 @@ private:
     bool stillDirty_ = true;
     std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
     Vec4 shadowFade_{10.f, 5.f, 5.f, 4.f};
-    int shadowSize_ = 2560;  // texels a side; half on a software rasteriser
+    int shadowSize_ = 0;  // texels a side
     float anisotropy_ = 0.f;
     bool software_ = false;
+    std::string device_;  // GL_RENDERER
+    RenderPreset preset_ = RenderPreset::Full;
+    // Half the width and height: a quarter of the pixels to shade, each one smoothed.
+    static constexpr float kSoftwareScale = 0.5f;
     int wantedSamples_ = 4;
     bool postAntialias_ = false;
     bool frontFaceMirrored_ = false;

@@ -9,9 +9,11 @@ namespace lumi::desktop::shaders {
 inline constexpr int kMaxLights = 16;
 
 // --- lit and unlit surfaces ---
-// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS and FOG in use: a
+// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FOG and CHEAP in use: a
 // software rasteriser runs both sides of every branch and every turn of an unrolled loop, so
 // a switch in a uniform would not spare it any work.
+// CHEAP (the software preset) lights by the sky and the sun per vertex, and per pixel only the
+// shadow and the fill lights: exact on flat faces, near enough on the rounded ones.
 // What the view shares, every variant reads from one block.
 inline constexpr std::string_view kViewBlock = R"(
 layout(std140) uniform ViewBlock {
@@ -51,6 +53,10 @@ flat out vec2 vSpecular;  // shininess, and the highlight's scale
 #ifdef SHADOWS
 out vec3 vShadow;  // where the point lies in the sun's map, pushed off the surface a little
 #endif
+#if defined(LIT) && defined(CHEAP)
+out vec4 vSkySun;    // rgb: the sky's and the ground's light; a: the sun's share, before shadow
+out float vHighlight;  // the sun's highlight, before shadow
+#endif
 invariant gl_Position;  // the depth pre-pass must land on exactly the same depths
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -67,6 +73,17 @@ void main() {
     float slope = clamp(1.0 - max(dot(n, uSunDirection.xyz), 0.0), 0.0, 1.0);
     vec3 p = world.xyz + n * uShadowParams.y * (0.35 + slope);
     vShadow = (uShadowMatrix * vec4(p, 1.0)).xyz - vec3(0.0, 0.0, uShadowParams.z);
+#endif
+#if defined(LIT) && defined(CHEAP)
+    vec3 nv = normalize(vNormal);
+    float ndl = max(dot(nv, uSunDirection.xyz), 0.0);
+    vSkySun = vec4(uAmbientMiddle.rgb + uAmbientRise.rgb * nv.y, ndl);
+#ifdef SPECULAR
+    vec3 h = normalize(uSunDirection.xyz + normalize(vToEye));
+    vHighlight = pow(max(dot(nv, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl);
+#else
+    vHighlight = 0.0;
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -90,6 +107,11 @@ uniform int uLightCount;
 uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz from the eye, range
 uniform vec4 uLightColor[MAX_LIGHTS];      // rgb x intensity, kind (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDirection[MAX_LIGHTS];  // where it shines, cos of the spot's half angle
+#endif
+
+#if defined(LIT) && defined(CHEAP)
+in vec4 vSkySun;
+in float vHighlight;
 #endif
 
 #ifdef SHADOWS
@@ -126,14 +148,21 @@ vec3 shoulder(vec3 c) {
 void main() {
     vec4 albedo = texture(uMainTex, vUv) * vTint;
 #ifdef LIT
-    vec3 n = normalize(vNormal);
-    vec3 diffuse = uAmbientMiddle.rgb + uAmbientRise.rgb * n.y;
-    float ndl = max(dot(n, uSunDirection.xyz), 0.0);
 #ifdef SHADOWS
     float shadow = sunShadow();
 #else
     float shadow = 1.0;
 #endif
+#ifdef CHEAP
+    vec3 color = albedo.rgb * (vSkySun.rgb + uSunColor.rgb * (vSkySun.a * shadow)) +
+                 uSunColor.rgb * (vHighlight * shadow);
+#ifdef LIGHTS
+    vec3 n = normalize(vNormal);
+#endif
+#else
+    vec3 n = normalize(vNormal);
+    vec3 diffuse = uAmbientMiddle.rgb + uAmbientRise.rgb * n.y;
+    float ndl = max(dot(n, uSunDirection.xyz), 0.0);
     diffuse += uSunColor.rgb * (ndl * shadow);
     vec3 color = albedo.rgb * diffuse;
 #ifdef SPECULAR
@@ -141,6 +170,7 @@ void main() {
     vec3 h = normalize(uSunDirection.xyz + v);
     float highlight = pow(max(dot(n, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl);
     color += uSunColor.rgb * (highlight * shadow);
+#endif
 #endif
 #ifdef LIGHTS
     // Fill, point and spot lights: diffuse only, without branches, as they are many.
@@ -276,6 +306,14 @@ void main() {
     float lb = luma(b);
     fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
+)";
+
+// --- the scene drawn at a lower resolution, scaled up to the frame (bilinear) ---
+inline constexpr std::string_view kScaleUpFragment = R"(
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // of the frame
+void main() { fragColor = vec4(texture(uScene, gl_FragCoord.xy * uTexel).rgb, 1.0); }
 )";
 
 // --- the interface: rects, shapes by signed distance, and text from a distance-field atlas ---

@@ -150,6 +150,22 @@ std::string readAds(const nlohmann::json& j, AdRules& rules) {
     return {};
 }
 
+// "render": { "preset": NAME }; Auto, with a log line, for anything else.
+RenderPreset readRenderPreset(const nlohmann::json& j, RenderPreset current,
+                              std::string_view source, Log& log) {
+    const auto render = j.find("render");
+    if (render == j.end()) return current;
+    if (render->is_object()) {
+        const auto preset = render->find("preset");
+        if (preset == render->end()) return current;
+        if (preset->is_string())
+            if (const auto named = renderPresetNamed(preset->get<std::string>())) return *named;
+    }
+    log.info("settings: {}: \"render.preset\" is not auto, full or software; the preset is auto",
+             source);
+    return RenderPreset::Auto;
+}
+
 }  // namespace
 
 bool isWebAddress(std::string_view url) {
@@ -241,6 +257,7 @@ void Settings::mergeText(std::string_view text, std::string_view source, Log& lo
         log.info("settings: {} is ignored: {}", source, problem);
         return;
     }
+    renderPreset_ = readRenderPreset(j, renderPreset_, source, log);
     web_ = std::move(next);
     screenshotFormat_ = nextFormat;
     lives_ = nextLives;

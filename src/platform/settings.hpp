@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "engine/service.hpp"
-#include "platform/lives.hpp"
 #include "platform/ads/ad_rules.hpp"
+#include "platform/lives.hpp"
+#include "platform/render_preset.hpp"
 #include "platform/screenshot_writer.hpp"
 
 namespace lumi {
@@ -35,12 +36,14 @@ struct WebAddresses {
 //       "screenshots": { "format": "png" },
 //       "lives": { "max": 5, "regenSeconds": 600 },
 //       "ads": { "primary": { "fill": true, "latencySeconds": 0.4 },
-//                "secondary": { "fill": true, "latencySeconds": 0.6 }, "testPanel": false } }
+//                "secondary": { "fill": true, "latencySeconds": 0.6 }, "testPanel": false },
+//       "render": { "preset": "auto" } }
 //
 // `"ads": false` shows no advert at all. A file that cannot be read as such, that holds an
 // address that is not http or https, a screenshot format other than png, jpg, raw or ppm, lives
 // outside 1..kMaxLives and a wait outside 1..kMaxRegenSeconds, or an ad latency outside
-// 0..kMaxAdLatency seconds, costs one log line and changes nothing.
+// 0..kMaxAdLatency seconds, costs one log line and changes nothing. A render preset other than
+// auto, full or software costs one log line and is auto; the rest of the file still counts.
 class Settings : public Service {
 public:
     Settings() = default;
@@ -58,6 +61,8 @@ public:
     const AdRules& ads() const { return ads_; }
     AdRules& ads() { return ads_; }
     static constexpr double kMaxAdLatency = 60.0;
+    RenderPreset renderPreset() const { return renderPreset_; }
+    void setRenderPreset(RenderPreset p) { renderPreset_ = p; }
 
     // Takes the addresses `text` sets, or none of them (one log line naming `source`).
     void mergeText(std::string_view text, std::string_view source, Log& log);
@@ -71,6 +76,7 @@ private:
     ScreenshotFormat screenshotFormat_ = ScreenshotFormat::PNG;
     LivesRules lives_;
     AdRules ads_;
+    RenderPreset renderPreset_ = RenderPreset::Auto;
 };
 
 // An http or https address of printable ASCII whose host is a host name, an IPv4 address

@@ -29,6 +29,8 @@ struct Desktop {
         options.offscreen = true;
         options.width = width;
         options.height = height;
+        // Pictures are checked pixel by pixel at full quality; the software preset has its own.
+        options.renderPreset = RenderPreset::Full;
         frontend = DesktopHost::create(*engine, options, log);
         return frontend != nullptr;
     }

@@ -26,6 +26,7 @@ struct Smoothing {
     const char* name;
     int samples;
     bool post;
+    RenderPreset preset = RenderPreset::Full;
 };
 
 class DesktopSmoothing : public DesktopTest, public ::testing::WithParamInterface<Smoothing> {
@@ -35,15 +36,20 @@ protected:
         auto& r = desktop_->frontend->renderer();  // back to what the driver chose
         r.setMultisampling(r.softwareRasteriser() ? 0 : 4);
         r.setPostAntialiasing(false);
+        r.setPreset(RenderPreset::Full);
     }
 };
 
-// Every way of smoothing edges gives the same picture away from the edges.
+// Every way of smoothing edges gives the same picture away from the edges, and a frame of the
+// window's size, also where the scene is drawn smaller and scaled up.
 TEST_P(DesktopSmoothing, ScreenshotShowsSkyGroundAndTheRedBox) {
     Desktop& d = desktop(320, 240);
     d.frontend->renderer().setMultisampling(GetParam().samples);
     d.frontend->renderer().setPostAntialiasing(GetParam().post);
+    d.frontend->renderer().setPreset(GetParam().preset);
     d.load(buildTestScene);
+    EXPECT_EQ(d.frontend->renderer().sceneScale() < 1.f,
+              GetParam().preset == RenderPreset::Software);
     const auto file =
         std::filesystem::path(::testing::TempDir()) /
         ("lumi_render_" + std::string(GetParam().name) + "_" + std::to_string(getpid()) + ".png");
@@ -54,19 +60,27 @@ TEST_P(DesktopSmoothing, ScreenshotShowsSkyGroundAndTheRedBox) {
     ASSERT_TRUE(png) << why;
     EXPECT_EQ(png->width, 320);
     EXPECT_EQ(png->height, 240);
-    EXPECT_TRUE(skyish(png->pixel(160, 4))) << glm::to_string(png->pixel(160, 4));
-    EXPECT_TRUE(greyish(png->pixel(160, 235))) << glm::to_string(png->pixel(160, 235));
+    // The corners too: a scene scaled up covers the whole frame.
+    for (auto [x, y] : {std::pair{160, 4}, {3, 3}, {316, 3}})
+        EXPECT_TRUE(skyish(png->pixel(x, y))) << x << "," << y;
+    for (auto [x, y] : {std::pair{160, 235}, {3, 236}, {316, 236}})
+        EXPECT_TRUE(greyish(png->pixel(x, y))) << x << "," << y;
     EXPECT_TRUE(reddish(png->pixel(160, 120))) << glm::to_string(png->pixel(160, 120));
     EXPECT_EQ(png->pixel(5, 5).a, 1.f);
+    for (const std::string& line : d.log.recent())  // no variant fell back to another
+        EXPECT_EQ(line.find("shader does not"), std::string::npos) << line;
     if (GetParam().samples > 1) {
         EXPECT_EQ(d.frontend->renderer().samples(), GetParam().samples);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DesktopSmoothing,
-                         ::testing::Values(Smoothing{"Multisampling", 4, false},
-                                           Smoothing{"Fxaa", 0, true}, Smoothing{"None", 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DesktopSmoothing,
+    ::testing::Values(Smoothing{"Multisampling", 4, false}, Smoothing{"Fxaa", 0, true},
+                      Smoothing{"None", 0, false},
+                      Smoothing{"SoftwarePreset", 0, false, RenderPreset::Software},
+                      Smoothing{"SoftwarePresetMultisampled", 4, false, RenderPreset::Software}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopRender, RenderToTextureReadsBackTopRowFirst) {
     Desktop& d = desktop(64, 64);

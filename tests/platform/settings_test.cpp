@@ -185,6 +185,46 @@ TEST_F(SettingsOverride, LivesTakeWholeNumbersInRangeOrKeepTheirDefaults) {
     }
 }
 
+// The preset the file asks for, and what is drawn with on a hardware and a software rasteriser.
+TEST_F(SettingsOverride, TheRenderPresetIsTheFilesOrPickedByTheRasteriser) {
+    struct Case {
+        const char* override;
+        RenderPreset asked;
+        RenderPreset onHardware, onSoftware;
+        int logged;
+    };
+    using P = RenderPreset;
+    const Case cases[] = {
+        {"{}", P::Auto, P::Full, P::Software, 0},
+        {R"({"render": {"preset": "auto"}})", P::Auto, P::Full, P::Software, 0},
+        {R"({"render": {"preset": "full"}})", P::Full, P::Full, P::Full, 0},
+        {R"({"render": {"preset": "software"}})", P::Software, P::Software, P::Software, 0},
+        {R"({"render": {}})", P::Auto, P::Full, P::Software, 0},
+        // Anything else is auto, said once; the rest of the file still counts.
+        {R"({"render": {"preset": "Software"}})", P::Auto, P::Full, P::Software, 1},
+        {R"({"render": {"preset": "fast"}})", P::Auto, P::Full, P::Software, 1},
+        {R"({"render": {"preset": 1}})", P::Auto, P::Full, P::Software, 1},
+        {R"({"render": "software"})", P::Auto, P::Full, P::Software, 1},
+        {R"({"render": {"preset": "low"}, "screenshots": {"format": "ppm"}})", P::Auto, P::Full,
+         P::Software, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override);
+        const Settings s = overShipped(c.override);
+        EXPECT_EQ(s.renderPreset(), c.asked);
+        EXPECT_EQ(chooseRenderPreset(s.renderPreset(), "AMD Radeon RX 6600 (radeonsi)"),
+                  c.onHardware);
+        EXPECT_EQ(chooseRenderPreset(s.renderPreset(), "llvmpipe (LLVM 15.0.6, 256 bits)"),
+                  c.onSoftware);
+        EXPECT_EQ(chooseRenderPreset(s.renderPreset(), "softpipe"), c.onSoftware);
+        EXPECT_EQ(logLines("\"render.preset\""), c.logged);
+        EXPECT_EQ(logLines("is ignored"), 0);
+    }
+    EXPECT_EQ(overShipped(R"({"render": {"preset": "low"}, "screenshots": {"format": "ppm"}})")
+                  .screenshotFormat(),
+              ScreenshotFormat::PPM);
+}
+
 TEST_F(SettingsFiles, AMissingShippedFileIsSaidOnce) {
     const Settings s = Settings::load(dir / "none.json", dir / "settings.json", log);
     EXPECT_TRUE(s.web().store.empty());
