@@ -173,7 +173,8 @@ bool Renderer::init(RenderPreset preset) {
                       shaders::kDepthFragment, gles_, log_) ||
         !sky_.build("sky", shaders::kSkyRayVertex, shaders::kSkyFragment, gles_, log_) ||
         !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_) ||
-        !scaleUp_.build("scaling up", shaders::kSkyVertex, shaders::kScaleUpFragment, gles_, log_))
+        !scaleUp_.build("scaling up", shaders::kScaleUpVertex, shaders::kScaleUpFragment, gles_,
+                        log_))
         return false;
     for (GlProgram* p : {&fxaa_, &scaleUp_}) {
         p->use();
@@ -696,9 +697,9 @@ void Renderer::blitToWindow(int width, int height) const {
 
 namespace {
 
-// One triangle over all of `to`, shaded by `program` from `from`'s picture.
+// One triangle (or a strip of four) over all of `to`, shaded by `program` from `from`'s picture.
 void drawPictureOver(GlProgram& program, const RenderBuffers& from, const RenderBuffers& to,
-                     GLuint emptyVao) {
+                     GLuint emptyVao, GLenum mode = GL_TRIANGLES, GLsizei vertices = 3) {
     glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
     glViewport(0, 0, to.width, to.height);
     glDisable(GL_DEPTH_TEST);
@@ -710,7 +711,7 @@ void drawPictureOver(GlProgram& program, const RenderBuffers& from, const Render
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, from.resolved);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(mode, 0, vertices);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
@@ -723,7 +724,7 @@ void Renderer::smoothEdges(const RenderBuffers& from, const RenderBuffers& to) {
 }
 
 void Renderer::scaleUp(const RenderBuffers& from, const RenderBuffers& to) {
-    drawPictureOver(scaleUp_, from, to, emptyVao_);
+    drawPictureOver(scaleUp_, from, to, emptyVao_, GL_TRIANGLE_STRIP, 4);
     ++drawCalls_;
 }
 

@@ -309,11 +309,22 @@ void main() {
 )";
 
 // --- the scene drawn at a lower resolution, scaled up to the frame (bilinear) ---
+// A quad as a strip of four: coordinates interpolated cost a software rasteriser less than ones
+// worked out from each pixel's place.
+inline constexpr std::string_view kScaleUpVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 inline constexpr std::string_view kScaleUpFragment = R"(
+in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uScene;
-uniform vec2 uTexel;  // of the frame
-void main() { fragColor = vec4(texture(uScene, gl_FragCoord.xy * uTexel).rgb, 1.0); }
+void main() { fragColor = texture(uScene, vUv); }
 )";
 
 // --- the interface: rects, shapes by signed distance, and text from a distance-field atlas ---
