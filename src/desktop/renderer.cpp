@@ -276,14 +276,15 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kFogged) prelude += "#define FOG\n";
     if (flags & kLights) prelude += "#define LIGHTS\n";
     if (flags & kSpecular) prelude += "#define SPECULAR\n";
+    if (flags & kFlat) prelude += "#define FLAT\n";
     if (software_) prelude += "#define ONE_TAP\n";
     if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
     const std::string name =
         fmt::format("surface ({}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
                     flags & kShadowed ? ", shadowed" : "", flags & kSpecular ? ", shiny" : "",
-                    flags & kLights ? ", more lights" : "", flags & kFogged ? ", fogged" : "",
-                    flags & kCheap ? ", cheap" : "");
+                    flags & kLights ? ", more lights" : "", flags & kFlat ? ", flat" : "",
+                    flags & kFogged ? ", fogged" : "", flags & kCheap ? ", cheap" : "");
     const std::string vertex =
         std::string(shaders::kPlacement) + std::string(shaders::kSurfaceVertex);
     if (!p.program.build(name, vertex, shaders::kSurfaceFragment, gles_, log_, prelude))
@@ -437,6 +438,9 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
     g.centre = (lo + hi) * 0.5f;
     g.extent = (hi - lo) * 0.5f;
     g.floor = tilesFloor(m, indices, g.extent);
+    g.flat = m.normals.size() == n && std::all_of(m.normals.begin(), m.normals.end(), [&](Vec3 v) {
+                 return glm::all(glm::lessThanEqual(glm::abs(v - m.normals.front()), Vec3(1e-6f)));
+             });
 }
 
 // Whether the triangles lie flat and tile their box's rectangle, every one facing up (the
@@ -1042,7 +1046,8 @@ void Renderer::collectDraws(const View& view) {
             d.lights = lightsReaching(d.centre, d.radius);
             d.flags = kLit | (d.lights ? kLights : 0u) |
                       (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
-                      (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u);
+                      (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
+                      (d.mesh->flat ? kFlat : 0u);
         }
     };
     auto file = [&](const Draw& d, const Material* material, Vec3 extent) {

@@ -123,6 +123,7 @@ private:
         bool mergeable = false;         // indexed, with every index in range
         bool looked = false;            // a tint and a surface per vertex
         bool floor = false;             // flat, facing up, filling its box (see tilesFloor)
+        bool flat = false;              // every vertex's normal the same
         Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
@@ -225,8 +226,9 @@ private:
         kFogged = 4,
         kLights = 8,
         kSpecular = 16,
-        kBeyondShadows = 32,  // a draw's own: where the view's shadows have faded out, none
-        kCheap = 64           // the software preset's lighting
+        kFlat = 32,           // one normal all over
+        kCheap = 64,          // the software preset's lighting
+        kBeyondShadows = 128  // a draw's own: where the view's shadows have faded out, none
     };
     struct SurfaceProgram {
         GlProgram program;

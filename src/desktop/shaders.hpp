@@ -9,9 +9,9 @@ namespace lumi::desktop::shaders {
 inline constexpr int kMaxLights = 16;
 
 // --- lit and unlit surfaces ---
-// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FOG and CHEAP in use: a
-// software rasteriser runs both sides of every branch and every turn of an unrolled loop, so
-// a switch in a uniform would not spare it any work.
+// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG and CHEAP in
+// use: a software rasteriser runs both sides of every branch and every turn of an unrolled loop,
+// so a switch in a uniform would not spare it any work.
 // CHEAP (the software preset) lights by the sky and the sun per vertex, and per pixel only the
 // shadow and the fill lights: exact on flat faces, near enough on the rounded ones.
 // What the view shares, every variant reads from one block.
@@ -45,7 +45,13 @@ layout(location = 2) in vec2 aUv;
 layout(location = 10) in vec4 aTint;     // the material's colour
 layout(location = 11) in vec4 aSurface;  // its emission, and its smoothness in w
 out vec3 vToEye;
+#ifdef FLAT
+// One normal all over (a plane): what it gets of the ambient and the sun comes once per vertex.
+flat out vec3 vNormal;
+flat out vec4 vFlatLight;  // the ambient, and how square the sun falls in w
+#else
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 flat out vec4 vTint;
 flat out vec3 vEmission;
@@ -61,7 +67,13 @@ invariant gl_Position;  // the depth pre-pass must land on exactly the same dept
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vToEye = uCameraPosition.xyz - world.xyz;
+#ifdef FLAT
+    vNormal = normalize(aNormalMatrix * aNormal);
+    vFlatLight = vec4(uAmbientMiddle.rgb + uAmbientRise.rgb * vNormal.y,
+                      max(dot(vNormal, uSunDirection.xyz), 0.0));
+#else
     vNormal = aNormalMatrix * aNormal;
+#endif
     vUv = vec2(aUv.x, 1.0 - aUv.y);  // textures' rows run from the top
     vTint = aTint;
     vEmission = aSurface.rgb;
@@ -92,7 +104,12 @@ void main() {
 inline constexpr std::string_view kSurfaceFragment = R"(
 #define MAX_LIGHTS 16
 in vec3 vToEye;
+#ifdef FLAT
+flat in vec3 vNormal;
+flat in vec4 vFlatLight;
+#else
 in vec3 vNormal;
+#endif
 in vec2 vUv;
 flat in vec4 vTint;
 flat in vec3 vEmission;
@@ -160,9 +177,15 @@ void main() {
     vec3 n = normalize(vNormal);
 #endif
 #else
+#ifdef FLAT
+    vec3 n = vNormal;
+    vec3 diffuse = vFlatLight.rgb;
+    float ndl = vFlatLight.w;
+#else
     vec3 n = normalize(vNormal);
     vec3 diffuse = uAmbientMiddle.rgb + uAmbientRise.rgb * n.y;
     float ndl = max(dot(n, uSunDirection.xyz), 0.0);
+#endif
     diffuse += uSunColor.rgb * (ndl * shadow);
     vec3 color = albedo.rgb * diffuse;
 #ifdef SPECULAR
