@@ -31,16 +31,15 @@ struct Placement {
     Vec2 offset{0.f};
 };
 
-Placement place(const Object& object, Vec2 screen) {
-    if (auto* canvas = object.get<Canvas>(); canvas && UiLayout::canvasOf(object) == canvas) {
-        return {{Vec2(0.f), screen}};
-    }
+// `outer` is the object's outermost canvas (every ancestor up to it shares it) and `scale`
+// that canvas's scale, found once per rect rather than once per ancestor.
+Placement place(const Object& object, Vec2 screen, const Canvas* outer, float scale) {
+    if (outer && object.get<Canvas>() == outer) return {{Vec2(0.f), screen}};
     const Object* parent = object.parent();
-    const Placement up = parent ? place(*parent, screen) : Placement{{Vec2(0.f), screen}};
+    const Placement up =
+        parent ? place(*parent, screen, outer, scale) : Placement{{Vec2(0.f), screen}};
     const UiRect* r = object.get<UiRect>();
     if (!r) return up;  // a plain container fills its parent
-    const Canvas* canvas = UiLayout::canvasOf(object);
-    const float scale = canvas ? canvas->scaleFor(screen) : 1.f;
 
     const Rect& parentRect = up.layout;
     const Vec2 span = parentRect.size();
@@ -67,7 +66,8 @@ Vec2 UiLayout::ownScale(const Object& object, Vec2 screen) {
 }
 
 Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
-    const Placement p = place(object, screen);
+    const Canvas* outer = canvasOf(object);
+    const Placement p = place(object, screen, outer, outer ? outer->scaleFor(screen) : 1.f);
     Rect out{p.layout.min * p.gain + p.offset, p.layout.max * p.gain + p.offset};
     if (out.min.x > out.max.x) std::swap(out.min.x, out.max.x);
     if (out.min.y > out.max.y) std::swap(out.min.y, out.max.y);
