@@ -34,12 +34,8 @@
 #include "engine/image_io.hpp"
 #include "level_drive.hpp"
 #include "offscreen_desktop.hpp"
-#include "scenes/demo_scene.hpp"
-// The software preset's runs, where the build has the render presets.
-#if __has_include("platform/render_preset.hpp")
 #include "platform/render_preset.hpp"
-#define LUMI_BENCH_PRESETS 1
-#endif
+#include "scenes/demo_scene.hpp"
 
 namespace {
 
@@ -119,13 +115,8 @@ void measure(benchmark::State& state, Desktop& d, Quality quality, Between betwe
 
 std::unique_ptr<Desktop> open(benchmark::State& state, Quality quality) {
     resetPeakResident();
-#ifdef LUMI_BENCH_PRESETS
     auto d = std::make_unique<Desktop>(quality == Quality::Software ? lumi::RenderPreset::Software
                                                                     : lumi::RenderPreset::Full);
-#else
-    (void)quality;
-    auto d = std::make_unique<Desktop>();
-#endif
     if (!d->frontend) {
         state.SkipWithError("no OpenGL context (see the log)");
         return nullptr;
@@ -164,10 +155,7 @@ void registerAll() {
         const char* suffix;
         Quality quality;
     };
-    std::vector<Run> runs{{"", Quality::Full}};
-#ifdef LUMI_BENCH_PRESETS
-    runs.push_back({"Software", Quality::Software});
-#endif
+    const std::vector<Run> runs{{"", Quality::Full}, {"Software", Quality::Software}};
     for (const Run& r : runs) {
         const std::string suffix = r.suffix;
         const Quality q = r.quality;
