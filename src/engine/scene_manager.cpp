@@ -1,7 +1,6 @@
 #include "engine/scene_manager.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/engine.hpp"
 
@@ -83,9 +82,11 @@ Scene& SceneManager::sceneForNewObjects() const {
 }
 
 bool SceneManager::sameSceneName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+    // Scripts ask every frame: ASCII folding in place, not a library call per letter (names
+    // are ASCII, and the C locale folds nothing else).
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return x == y || lower(x) == lower(y);
            });
 }
 

@@ -31,8 +31,7 @@ constexpr float kFriction = 0.6f;
 
 void readChain(const Object& object, PoseChain& out, const Object* stop = nullptr) {
     out.clear();
-    for (const Object* o = &object; o && o != stop; o = o->parent())
-        out.push_back({o->localPosition, o->localRotation, o->localScale});
+    for (const Object* o = &object; o && o != stop; o = o->parent()) out.push_back(poseOf(*o));
 }
 
 bool chainChanged(const Object& object, const PoseChain& chain, const Object* stop = nullptr) {
@@ -185,6 +184,12 @@ std::vector<ColliderShape> PhysicsWorld::colliders() {
     return impl_->shapes();
 }
 
+std::vector<ColliderShape> PhysicsWorld::colliders(std::span<const Object* const> under) {
+    impl_->sync();
+    if (under.empty()) return {};
+    return impl_->shapes(under);
+}
+
 void PhysicsWorld::addStepListener(StepListener& listener, int order) {
     removeStepListener(listener);
     impl_->listeners.push_back({&listener, order, ++impl_->listenerSeq});
@@ -293,6 +298,8 @@ void PhysicsWorld::Impl::destroyBody(BodyHandle& b) {
     destroyVehicle(b);
     removeFromWorld(b);
     std::erase_if(touching, [&](const Touch& t) { return t.a == b.serial || t.b == b.serial; });
+    releaseNode(b.node);
+    b.node = -1;
     if (b.rigid && b.rigid->link_.handle == &b) b.rigid->link_.handle = nullptr;
     if (b.single && b.single->link_.handle == &b) b.single->link_.handle = nullptr;
     for (Collider* c : b.parts)
@@ -512,7 +519,7 @@ void PhysicsWorld::Impl::placeFromObject(BodyHandle& b) {
     if (b.kind != BodyKind::Kinematic || !b.body->isInWorld())
         b.body->setInterpolationWorldTransform(t);
     if (b.body->isInWorld()) world.updateSingleAabb(b.body.get());
-    readChain(*b.object, b.chain);
+    notePlaced(b);
 }
 
 void PhysicsWorld::Impl::writeBack(BodyHandle& b) {
@@ -520,7 +527,7 @@ void PhysicsWorld::Impl::writeBack(BodyHandle& b) {
     const btVector3 origin = t * toBt(-b.comOffset);
     b.object->setPosition(toVec(origin));
     b.object->setRotation(glm::normalize(toQuat(t.getRotation())));
-    readChain(*b.object, b.chain);
+    notePlaced(b);
 }
 
 // --- vehicles ---
@@ -668,12 +675,100 @@ void PhysicsWorld::Impl::sync(bool poses) {
             }
     if (dirty) reassign();
     if (!poses) return;
+    ++pass;
     // Syncing a body may rebuild it but never adds or removes bodies.
     for (auto& b : bodies) syncBody(*b);
 }
 
+int PhysicsWorld::Impl::nodeFor(const Object* object) {
+    if (!object) return -1;
+    const int up = nodeFor(object->parent());
+    if (auto it = nodeOf.find(object); it != nodeOf.end()) {
+        const int n = it->second;
+        ++nodes[n].refs;
+        if (nodes[n].parent == up) {
+            releaseNode(up);  // it holds its parent already
+        } else {
+            // The address of a gone object, now another's under other parents.
+            const int old = nodes[n].parent;
+            nodes[n].parent = up;
+            nodes[n].movedTick = ++poseTick;
+            releaseNode(old);
+        }
+        return n;
+    }
+    int n;
+    if (!freeNodes.empty()) {
+        n = freeNodes.back();
+        freeNodes.pop_back();
+    } else {
+        n = static_cast<int>(nodes.size());
+        nodes.emplace_back();
+    }
+    nodes[n] = PoseNode{object, poseOf(*object), up, 1, -1, ++poseTick};
+    nodeOf.emplace(object, n);
+    return n;
+}
+
+void PhysicsWorld::Impl::releaseNode(int n) {
+    while (n >= 0) {
+        PoseNode& node = nodes[n];
+        if (--node.refs > 0) return;
+        const int up = node.parent;
+        nodeOf.erase(node.object);
+        freeNodes.push_back(n);
+        n = up;
+    }
+}
+
+// Whether a parent of the body's object moved, or it hangs under other parents, since the
+// body was placed. Each node is read once a pass, by the first body under it.
+bool PhysicsWorld::Impl::aboveMoved(const BodyHandle& b) {
+    int n = b.node;
+    for (const Object* o = b.object->parent(); o; o = o->parent()) {
+        if (n < 0 || nodes[n].object != o) return true;
+        PoseNode& node = nodes[n];
+        if (node.checkedPass != pass) {
+            node.checkedPass = pass;
+            const LocalPose now = poseOf(*o);
+            if (!(node.pose == now)) {
+                node.pose = now;
+                node.movedTick = ++poseTick;
+            }
+        }
+        if (node.movedTick > b.placedTick) return true;
+        n = node.parent;
+    }
+    return n >= 0;
+}
+
+// The body stands where its object and the object's parents now put it.
+void PhysicsWorld::Impl::notePlaced(BodyHandle& b) {
+    const Object* parent = b.object->parent();
+    int n = b.node;
+    const Object* o = parent;
+    for (; o && n >= 0 && nodes[n].object == o; o = o->parent()) n = nodes[n].parent;
+    if (o || n >= 0) {
+        const int old = b.node;
+        b.node = nodeFor(parent);
+        releaseNode(old);
+    }
+    n = b.node;
+    for (o = parent; o; o = o->parent()) {
+        PoseNode& node = nodes[n];
+        const LocalPose now = poseOf(*o);
+        if (!(node.pose == now)) {
+            node.pose = now;
+            node.movedTick = ++poseTick;
+        }
+        n = node.parent;
+    }
+    b.pose = poseOf(*b.object);
+    b.placedTick = poseTick;
+}
+
 void PhysicsWorld::Impl::syncBody(BodyHandle& b) {
-    const bool moved = chainChanged(*b.object, b.chain);
+    const bool moved = !(b.pose == poseOf(*b.object)) || aboveMoved(b);
     if (b.rigid) {
         const RigidBody& rb = *b.rigid;
         bool rebuild = rb.kind != b.kind || rb.mass != b.builtMass ||
@@ -1224,11 +1319,16 @@ std::optional<RayHit> PhysicsWorld::Impl::sweepSphere(float radius, Vec3 from, V
     return hit;
 }
 
-std::vector<ColliderShape> PhysicsWorld::Impl::shapes() {
+std::vector<ColliderShape> PhysicsWorld::Impl::shapes(std::span<const Object* const> under) {
     std::vector<ColliderShape> out;
+    auto wanted = [&](const Object& o) {
+        return std::any_of(under.begin(), under.end(),
+                           [&](const Object* u) { return &o == u || o.isDescendantOf(*u); });
+    };
     for (Collider* c : colliders) {
         BodyHandle* h = c->link_.handle;
         if (!h) continue;
+        if (!under.empty() && !wanted(c->object())) continue;
         ColliderShape s;
         s.collider = c;
         s.object = &c->object();

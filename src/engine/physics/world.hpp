@@ -105,6 +105,8 @@ public:
                                      QueryPoses poses = QueryPoses::Current);
     // Every collider in the world, in the order they joined.
     std::vector<ColliderShape> colliders();
+    // Those on one of `under` or below it, in the same order: only their shapes are worked out.
+    std::vector<ColliderShape> colliders(std::span<const Object* const> under);
 
     // Listeners run in increasing `order`, then in the order they were added.
     void addStepListener(StepListener& listener, int order = 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object.hpp"
@@ -40,6 +41,21 @@ struct LocalPose {
     bool operator==(const LocalPose&) const = default;
 };
 using PoseChain = std::vector<LocalPose>;
+inline LocalPose poseOf(const Object& o) {
+    return {o.localPosition, o.localRotation, o.localScale};
+}
+
+// An object that bodies hang below, with its local pose as last read. Every body under the
+// same parents shares one node per parent, so a pass over the bodies compares each parent's
+// pose once, not once per body below it (a course holds a hundred bodies under a few parents).
+struct PoseNode {
+    const Object* object = nullptr;  // compared by address, never followed
+    LocalPose pose;
+    int parent = -1;  // the node of the object's parent; -1 under a root
+    int refs = 0;     // bodies and nodes right below
+    long checkedPass = -1;
+    std::uint64_t movedTick = 0;  // when `pose` last changed
+};
 
 // The world's record of one Bullet body: a rigid body's compound, or one collider on its own
 // (a static solid, a trigger, a character mover).
@@ -52,7 +68,9 @@ struct BodyHandle {
     std::vector<Collider*> parts;  // compound children, in child-shape order
     std::vector<ShapeParams> builtParams;
     std::vector<PoseChain> partChains;  // each part's poses up to the rigid body's object
-    PoseChain chain;                    // the object's poses up to its root
+    LocalPose pose;                     // the object's own pose when it was placed
+    int node = -1;                      // the node of the object's parent
+    std::uint64_t placedTick = 0;       // the nodes above have not changed since
     Vec3 builtScale{1.f};
     Vec3 comOffset{0.f};  // centre of mass in the object's frame, scaled
     BodyKind kind = BodyKind::Static;
@@ -130,7 +148,8 @@ struct PhysicsWorld::Impl {
                                    const BodyHandle* ignore);
     std::optional<RayHit> sweepSphere(float radius, Vec3 from, Vec3 to, const Object* ignore,
                                       std::uint32_t mask);
-    std::vector<ColliderShape> shapes();
+    // Empty `under`: all of them.
+    std::vector<ColliderShape> shapes(std::span<const Object* const> under = {});
 
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
@@ -182,6 +201,12 @@ struct PhysicsWorld::Impl {
     std::function<void(std::uint64_t)> poseTrace;
     std::uint64_t poseHash() const;
 
+    std::vector<PoseNode> nodes;
+    std::vector<int> freeNodes;
+    std::unordered_map<const Object*, int> nodeOf;
+    long pass = 0;               // passes that brought every body's pose up to the scene
+    std::uint64_t poseTick = 0;  // changes seen to nodes' poses
+
     bool dirty = false;
     std::uint64_t nextSerial = 0;
     long steps = 0;
@@ -189,6 +214,10 @@ struct PhysicsWorld::Impl {
 private:
     void reassign();
     void syncBody(BodyHandle& b);
+    int nodeFor(const Object* object);
+    void releaseNode(int node);
+    bool aboveMoved(const BodyHandle& b);
+    void notePlaced(BodyHandle& b);
     BodyHandle& createBody();
     void destroyBody(BodyHandle& b);
     void addToWorld(BodyHandle& b);

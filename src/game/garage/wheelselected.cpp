@@ -41,10 +41,18 @@ bool wheelselected::chosenForPlay() const {
     return !def || def->garageIndex == prefs().getInt(keys::kCarUnlockedPermanent);
 }
 
-vehicle::ChassisTuning wheelselected::savedChassis() const {
+const wheelselected::TuningKeys& wheelselected::tuningKeys() const {
     const int car = prefs().getInt(keys::kCarUnlockedPermanent);
-    return {prefs().getFloat(keys::suspension(car)), prefs().getFloat(keys::wheelWidthP(car)),
-            prefs().getFloat(keys::wheelHeight(car))};
+    if (keys_.car != car) {
+        keys_ = {car, keys::wheelWidth(car), keys::wheelHeight(car), keys::suspension(car),
+                 keys::wheelWidthP(car)};
+    }
+    return keys_;
+}
+
+vehicle::ChassisTuning wheelselected::savedChassis() const {
+    const TuningKeys& k = tuningKeys();
+    return {prefs().getFloat(k.suspension), prefs().getFloat(k.camber), prefs().getFloat(k.height)};
 }
 
 void wheelselected::applyChassis() {
@@ -60,11 +68,10 @@ void wheelselected::applyChassis() {
 
 void wheelselected::wheelc() {
     if (!inMenu() && !inLevel()) return;
-    const int car = prefs().getInt(keys::kCarUnlockedPermanent);
     vehicle::TyreTuning tuning;
     if (chosenForPlay()) {
-        tuning = {prefs().getFloat(keys::wheelWidth(car)),
-                  prefs().getFloat(keys::wheelHeight(car))};
+        const TuningKeys& k = tuningKeys();
+        tuning = {prefs().getFloat(k.width), prefs().getFloat(k.height)};
     }
     look().setTyreScale(vehicle::tunedTyreScale(Vec3(xvalues, Yvalues, Zvalues), tuning));
     if (inLevel()) {

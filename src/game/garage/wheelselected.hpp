@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/garage/car_look.hpp"
 #include "platform/vehicle/car_design.hpp"
 
@@ -37,10 +39,18 @@ private:
     // The chassis tuning saved for the car chosen for play.
     vehicle::ChassisTuning savedChassis() const;
     void applyChassis();
+    // The tuning keys of the car chosen for play, spelt again only when that car changes:
+    // they are read twice a frame.
+    struct TuningKeys {
+        int car = -1;
+        std::string width, height, suspension, camber;
+    };
+    const TuningKeys& tuningKeys() const;
 
     // Looked up on first use: both are asked for every frame.
     mutable Ref<vehicle::Car> car_;
     mutable Ref<vehicle::CarDefinition> definition_;
+    mutable TuningKeys keys_;
 };
 
 }  // namespace lumi

@@ -119,7 +119,11 @@ void Autopilot::gatherHazards(const Car& car) {
         hazards_.push_back(std::move(h));
     }
     if (hazards_.empty()) return;
-    for (const ColliderShape& s : engine_.physics().colliders()) {
+    std::vector<const Object*> bodies;
+    bodies.reserve(hazards_.size());
+    for (const Hazard& h : hazards_)
+        if (h.body) bodies.push_back(h.body.get());
+    for (const ColliderShape& s : engine_.physics().colliders(bodies)) {
         if (s.trigger) continue;
         for (Hazard& h : hazards_) {
             const Object& body = *h.body;
