@@ -79,10 +79,33 @@ std::shared_ptr<Texture> readBack(GLuint fbo, int width, int height, bool opaque
 
 }  // namespace
 
+void allocatePicture(int width, int height, bool multisampled) {
+    // A multisampled picture resolves only into the same internal format.
+    if (epoxy_is_desktop_gl() && !multisampled)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+}
+
 // --- buffers ---
 
-bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
-    if (resolveFbo && w == width && h == height && wantedSamples == requested) return true;
+bool RenderBuffers::ensure(int w, int h, int wantedSamples, bool withDepth) {
+    if (resolveFbo && w == width && h == height && wantedSamples == requested) {
+        if (samples == 0 && withDepth != (depth != 0)) {
+            // Only the depth comes or goes: the picture stays.
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            if (withDepth)
+                attachDepth();
+            else {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+                deleteRenderbuffer(depth);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        return true;
+    }
     release();
     ++builds;
     width = w;
@@ -90,7 +113,7 @@ bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
     requested = wantedSamples;
     glGenTextures(1, &resolved);
     glBindTexture(GL_TEXTURE_2D, resolved);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    allocatePicture(w, h, wantedSamples > 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -123,15 +146,19 @@ bool RenderBuffers::ensure(int w, int h, int wantedSamples) {
     if (samples == 0) {
         fbo = resolveFbo;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (withDepth) attachDepth();
     }
     const bool ok = complete();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) release();
     return ok;
+}
+
+void RenderBuffers::attachDepth() {
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void RenderBuffers::resolve() const {
@@ -512,12 +539,17 @@ void Renderer::render(Engine& engine) {
     const Vec2 screen = engine.screenSize();
     const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
     const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
-    if (!frame_.ensure(w, h, postAntialias_ ? 0 : samplesWanted())) {
+    const std::vector<Camera*> cameras = shownCameras(engine);
+    const bool windowCameras =
+        std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
+    const bool scaled = windowCameras && sceneScale() < 1.f;
+    // Depth only where the window's cameras draw straight into the frame.
+    const bool depth = windowCameras && !scaled && !postAntialias_;
+    if (!frame_.ensure(w, h, postAntialias_ ? 0 : samplesWanted(), depth)) {
         if (frames_ == 1) log_.info("desktop: cannot make a {}x{} frame buffer", w, h);
         return;
     }
 
-    const std::vector<Camera*> cameras = shownCameras(engine);
     if (cameras.empty()) {
         drawInterfaceAlone(engine, w, h);
         return;
@@ -548,9 +580,7 @@ void Renderer::render(Engine& engine) {
         g = {color, color->version, t.buffers->resolved, false};
     }
 
-    const bool windowCameras =
-        std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
-    if (windowCameras && sceneScale() < 1.f) {
+    if (scaled) {
         drawScaledScene(engine, cameras, w, h);
     } else {
         const bool post = postAntialias_ && windowCameras;
@@ -613,6 +643,7 @@ void Renderer::renderFloor(Engine& engine) {
     drawCalls_ = 0;
     triangles_ = 0;
     const int w = frame_.width, h = frame_.height;
+    if (!frame_.ensure(w, h, frame_.requested, true)) return;
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, w, h);
     glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -728,7 +759,8 @@ void Renderer::smoothEdges(const RenderBuffers& from, const RenderBuffers& to) {
 }
 
 void Renderer::scaleUp(const RenderBuffers& from, const RenderBuffers& to) {
-    drawPictureOver(scaleUp_, from, to, emptyVao_, GL_TRIANGLE_STRIP, 4);
+    // A fan of four: the software rasteriser takes it for the one rectangle it is.
+    drawPictureOver(scaleUp_, from, to, emptyVao_, GL_TRIANGLE_FAN, 4);
     ++drawCalls_;
 }
 
@@ -738,7 +770,7 @@ void Renderer::drawScaledScene(Engine& engine, const std::vector<Camera*>& camer
     const int h = std::max(1, static_cast<int>(std::lround(height * sceneScale())));
     // Smoothed where the full-size frame would be (see setMultisampling), before its pixels grow.
     const bool smooth = postAntialias_ || samplesWanted() > 0;
-    if (!scene_.ensure(w, h, 0) || (smooth && !smoothed_.ensure(w, h, 0))) return;
+    if (!scene_.ensure(w, h, 0) || (smooth && !smoothed_.ensure(w, h, 0, false))) return;
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, w, h);
     glClearColor(0.f, 0.f, 0.f, 1.f);

@@ -25,6 +25,11 @@ class UiRenderer;
 
 // Colour and depth buffers to draw into, multisampled where the driver allows, with a
 // single-sample colour texture they resolve to.
+// Storage for the bound 2D texture as a picture drawn into and shown again (frames, render
+// targets): blue first where the API allows it, for a software rasteriser copies, scales and
+// blends 2D work along its fast paths in that order only.
+void allocatePicture(int width, int height, bool multisampled = false);
+
 struct RenderBuffers {
     GLuint fbo = 0;    // drawn into (multisampled when samples > 0)
     GLuint color = 0;  // renderbuffer when multisampled
@@ -42,9 +47,14 @@ struct RenderBuffers {
     RenderBuffers& operator=(const RenderBuffers&) = delete;
     ~RenderBuffers() { release(); }
     // (Re)creates them at this size; false when the driver refuses even without multisampling.
-    bool ensure(int w, int h, int wantedSamples);
+    // Without depth where nothing 3D is drawn into them (a software rasteriser draws 2D into
+    // colour alone much faster); asking again with the other keeps the picture.
+    bool ensure(int w, int h, int wantedSamples, bool withDepth = true);
     void resolve() const;
     void release();
+
+private:
+    void attachDepth();
 };
 
 // Draws the render model with OpenGL: every enabled camera in depth order, lit forward with

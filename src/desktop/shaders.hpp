@@ -334,10 +334,11 @@ void main() {
 // --- the scene drawn at a lower resolution, scaled up to the frame (bilinear) ---
 // A quad as a strip of four: coordinates interpolated cost a software rasteriser less than ones
 // worked out from each pixel's place.
+// Corners in a fan's order: (0,0), (1,0), (1,1), (0,1).
 inline constexpr std::string_view kScaleUpVertex = R"(
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vec2 p = vec2(float(((gl_VertexID + 1) >> 1) & 1), float(gl_VertexID >> 1));
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }

@@ -211,7 +211,7 @@ bool UiRenderer::keepStill(int width, int height) {
     releaseStill();
     glGenTextures(1, &stillTexture_);
     glBindTexture(GL_TEXTURE_2D, stillTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    allocatePicture(width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &stillFbo_);

@@ -531,6 +531,27 @@ TEST_F(DesktopRender, TheFloorDrawsTheFramesTrianglesFlat) {
     EXPECT_EQ(f->pixel(32, 10), colors::kBlack);
 }
 
+// The frame has a depth buffer only while the scene is drawn straight into it: back at full
+// quality after scaled-up frames, the nearer box still hides the farther one drawn after it.
+TEST_F(DesktopRender, NearerHidesFartherWhicheverPresetDrewTheFrameBefore) {
+    Desktop& d = desktop(64, 64);
+    d.load([&](Scene& s) {
+        auto box = meshes::box(Vec3(2.f));
+        solid(s, box, flat(Color{1.f, 0.f, 0.f, 1.f}, true), {0.f, 5.f, 0.f});  // nearer
+        solid(s, box, flat(Color{0.f, 0.f, 1.f, 1.f}, true), {0.f, 1.f, 0.f});
+        lookDown(s, 12.f);
+    });
+    Renderer& r = d.frontend->renderer();
+    for (RenderPreset preset : {RenderPreset::Full, RenderPreset::Software, RenderPreset::Full,
+                                RenderPreset::Software, RenderPreset::Full}) {
+        r.setPreset(preset);
+        r.render(*d.engine);
+        const Color c = d.frame()->pixel(32, 32);
+        EXPECT_GT(c.r, 0.8f) << renderPresetName(preset) << " " << glm::to_string(c);
+        EXPECT_LT(c.b, 0.2f) << renderPresetName(preset) << " " << glm::to_string(c);
+    }
+}
+
 // The phone's path: an OpenGL ES 3.0 context builds the same shaders and draws the same scene.
 TEST(DesktopGles, DrawsTheTestSceneToo) {
     Desktop d;
