@@ -117,6 +117,10 @@ public:
     std::vector<Script*> scriptsOfClass(std::string_view className) const;
     // The live components of the kinds that keep a list (Listed<>), without a tree walk.
     const ComponentLists& componentLists() const { return componentLists_; }
+    // Changes whenever an object is shown or hidden, moves to another parent, gains a
+    // component or is freed: what is worked out from the tree is kept while it holds.
+    std::uint64_t treeVersion() const { return treeVersion_; }
+    void treeChanged() { ++treeVersion_; }
     std::vector<Scene*> loadedScenes() const { return scenes_.loadedScenes(); }
 
     // --- application ---
@@ -211,6 +215,7 @@ private:
     std::vector<AudioSource*> sources_;
     std::vector<std::function<void()>> resets_;
     ComponentLists componentLists_;  // before the scenes: their components leave it as they go
+    std::uint64_t treeVersion_ = 0;  // likewise: their objects change it as they go
     ServiceRegistry services_;
     SingleInstances instances_{*this};
     Scheduler scheduler_;

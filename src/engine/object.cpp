@@ -27,7 +27,10 @@ Object::~Object() {
     // Components go first, while the hierarchy they may look at still stands.
     components_.clear();
     children_.clear();
-    if (scene_) scene_->engine().unregisterObject(*this);
+    if (scene_) {
+        scene_->engine().unregisterObject(*this);
+        scene_->engine().treeChanged();
+    }
 }
 
 Engine& Object::engine() const {
@@ -48,6 +51,7 @@ void Object::refreshShown(bool notify) {
     const bool now = active_ && !destroyPending_ && (parent_ ? parent_->shown_ : scene_live());
     if (now != shown_) {
         shown_ = now;
+        if (scene_) scene_->engine().treeChanged();
         if (notify) {
             // Components may change the hierarchy from their notices: walk by index.
             for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -102,6 +106,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
             newParent ? Vec3(glm::inverse(newParent->worldMatrix()) * world[3]) : Vec3(world[3]);
         localRotation = newParent ? glm::inverse(newParent->rotation()) * worldRot : worldRot;
     }
+    engine().treeChanged();
     refreshShown(true);
 }
 
@@ -217,6 +222,7 @@ void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    engine().treeChanged();
     if (auto* script = dynamic_cast<Script*>(&c)) engine().registerScript(*script);
     c.attached();
     if (shown_) c.shownChanged(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -72,6 +73,51 @@ Rect UiLayout::screenRect(const Object& object, Vec2 screen) {
     if (out.min.x > out.max.x) std::swap(out.min.x, out.max.x);
     if (out.min.y > out.max.y) std::swap(out.min.y, out.max.y);
     return out;
+}
+
+RectCache::Values RectCache::valuesOf(const Hang& h) {
+    Values v;
+    if (const UiRect* r = h.rect) {
+        v.anchorMin = r->anchorMin;
+        v.anchorMax = r->anchorMax;
+        v.pivot = r->pivot;
+        v.position = r->position;
+        v.size = r->size;
+    }
+    v.scale = h.object->localScale;
+    if (const TallPlacement* t = h.tall) {
+        v.tallPosition = t->position;
+        v.tallGrow = t->grow;
+    }
+    if (h.canvas) v.reference = h.canvas->referenceResolution;
+    return v;
+}
+
+bool RectCache::stale(const Engine& engine, Vec2 screen) const {
+    if (!laidOut_ || screen != screen_ || engine.treeVersion() != tree_) return true;
+    // The tree is as it was, so every component kept here is still there.
+    return std::any_of(hangs_.begin(), hangs_.end(),
+                       [](const Hang& h) { return valuesOf(h) != h.seen; });
+}
+
+void RectCache::layOut(const Engine& engine, const std::vector<const Object*>& objects,
+                       Vec2 screen) {
+    hangs_.clear();
+    rects_.clear();
+    std::unordered_set<const Object*> visited;
+    for (const Object* object : objects) {
+        rects_.push_back(UiLayout::screenRect(*object, screen));
+        // Up to the root, or to an object an earlier one already hangs on.
+        for (const Object* o = object; o && visited.insert(o).second; o = o->parent()) {
+            Hang h{o, o->get<UiRect>(), o->get<TallPlacement>(), o->get<Canvas>(), {}};
+            if (!h.rect && !h.canvas) continue;  // a plain container: read for nothing
+            h.seen = valuesOf(h);
+            hangs_.push_back(h);
+        }
+    }
+    laidOut_ = true;
+    tree_ = engine.treeVersion();
+    screen_ = screen;
 }
 
 // --- bindings ---

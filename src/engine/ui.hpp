@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,46 @@ struct UiLayout {
     // The scale an object applies to itself and its contents at this screen: its local scale
     // (x, y), and its TallPlacement's growth in a window taller than wide.
     static Vec2 ownScale(const Object& object, Vec2 screen);
+};
+
+// The screen rects of a set of UI objects, laid out once and kept while nothing they hang on
+// changes. Rects and scales are plain values that scripts write freely, so the cache keeps the
+// values found on each object's way up to its canvas and compares them on every look, without
+// a lookup or a layout; the tree's own changes (an object shown, hidden, re-parented, given a
+// component or freed) come from the engine's tree version.
+class RectCache {
+public:
+    // Whether the rects laid out last may be wrong now: never laid out, another screen size, a
+    // changed tree, or an edited rect, scale, tall placement or canvas they depend on.
+    bool stale(const Engine& engine, Vec2 screen) const;
+    // Lays out `objects` at `screen`: rects()[i] is objects[i]'s screen rect.
+    void layOut(const Engine& engine, const std::vector<const Object*>& objects, Vec2 screen);
+    const std::vector<Rect>& rects() const { return rects_; }
+
+private:
+    // What of one object the layout reads.
+    struct Values {
+        Vec2 anchorMin{0.f}, anchorMax{0.f}, pivot{0.f}, position{0.f}, size{0.f};
+        Vec3 scale{1.f};
+        Vec2 tallPosition{0.f};
+        float tallGrow = 1.f;
+        Vec2 reference{0.f};
+        bool operator==(const Values&) const = default;
+    };
+    struct Hang {
+        const Object* object;
+        const UiRect* rect;
+        const TallPlacement* tall;
+        const Canvas* canvas;
+        Values seen;
+    };
+    static Values valuesOf(const Hang& h);
+
+    bool laidOut_ = false;
+    std::uint64_t tree_ = 0;
+    Vec2 screen_{0.f};
+    std::vector<Hang> hangs_;
+    std::vector<Rect> rects_;
 };
 
 // What the layout check cannot tell from an object's components alone. Scenes (and the

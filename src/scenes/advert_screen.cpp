@@ -154,28 +154,56 @@ Object& banner(Object& parent, BannerSlot slot, const Creative& c) {
 // shown text that informs (the HUD, a price, a message), outside the adverts' own canvas. Big
 // display titles may go under a banner; controls that span most of the window (a drag area
 // over the view) hold nothing a banner could cover. Read from the engine's lists of controls
-// and texts: no scene tree is walked while a banner shows.
-std::vector<Rect> keepOff(Engine& engine, const Object& adverts, Vec2 screen) {
-    std::vector<Rect> out;
-    const float most = 0.5f * screen.x * screen.y;
-    const auto add = [&](const Object& o) {
-        // Only the interface: a text in the world (a number plate) is not in the way.
-        if (!o.shown() || &o == &adverts || o.isDescendantOf(adverts) || !o.get<UiRect>() ||
-            !UiLayout::canvasOf(o))
-            return;
-        const Rect r = UiLayout::screenRect(o, screen);
-        const Vec2 size = r.size();
-        if (size.x > 0.f && size.y > 0.f && size.x * size.y < most) out.push_back(r);
+// and texts: no scene tree is walked while a banner shows. The rects are laid out again only
+// when the layout changes; whether a control can be pressed or a text says something is read
+// afresh every frame, since neither moves anything.
+class KeepOff {
+public:
+    const std::vector<Rect>& rects(Engine& engine, const Object& adverts, Vec2 screen) {
+        if (layout_.stale(engine, screen)) collect(engine, adverts, screen);
+        out_.clear();
+        const float most = 0.5f * screen.x * screen.y;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            const Rect& r = layout_.rects()[i];
+            const Vec2 size = r.size();
+            if (size.x <= 0.f || size.y <= 0.f || size.x * size.y >= most) continue;
+            if (e.control ? e.control->interactable
+                          : !e.text->text.empty() && e.text->fontSize <= kTitleSize)
+                out_.push_back(r);
+        }
+        return out_;
+    }
+
+private:
+    // A shown control or text of the interface: kept while the layout holds, since freeing
+    // either changes the tree.
+    struct Entry {
+        const Control* control = nullptr;
+        const Text* text = nullptr;
     };
-    const ComponentLists& lists = engine.componentLists();
-    lists.forEach<Control>([&](const Control& c) {
-        if (c.interactable) add(c.object());
-    });
-    lists.forEach<Text>([&](const Text& t) {
-        if (!t.text.empty() && t.fontSize <= kTitleSize) add(t.object());
-    });
-    return out;
-}
+
+    void collect(Engine& engine, const Object& adverts, Vec2 screen) {
+        entries_.clear();
+        std::vector<const Object*> objects;
+        const auto add = [&](const Object& o, Entry e) {
+            // Only the interface: a text in the world (a number plate) is not in the way.
+            if (!o.shown() || &o == &adverts || o.isDescendantOf(adverts) || !o.get<UiRect>() ||
+                !UiLayout::canvasOf(o))
+                return;
+            entries_.push_back(e);
+            objects.push_back(&o);
+        };
+        const ComponentLists& lists = engine.componentLists();
+        lists.forEach<Control>([&](const Control& c) { add(c.object(), {&c, nullptr}); });
+        lists.forEach<Text>([&](const Text& t) { add(t.object(), {nullptr, &t}); });
+        layout_.layOut(engine, objects, screen);
+    }
+
+    RectCache layout_;
+    std::vector<Entry> entries_;
+    std::vector<Rect> out_;
+};
 
 bool overlaps(const Rect& a, const Rect& b) {
     // A pixel of slack: neighbours that touch do not overlap.
@@ -255,7 +283,7 @@ private:
                 continue;
             }
             if (!collected) {
-                taken = keepOff(engine(), object(), screen);
+                taken = keepOff_.rects(engine(), object(), screen);
                 collected = true;
             }
             // Where it was, while that stays free and the corner does not free up.
@@ -276,6 +304,7 @@ private:
         }
     }
     std::array<Vec2, kBannerSlots> spots_{};  // canvas units from each banner's corner
+    KeepOff keepOff_;
 
 protected:
     void lateFrame() override {

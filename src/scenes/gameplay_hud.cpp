@@ -298,8 +298,9 @@ void buildStatus(Level& level) {
     cashText.add<currentcashgameplay>();
 
     // The parking circle: shown while the car waits in the bay (Hard and Random mode).
-    Object& spot = ui::group(c, "ParkingCircle",
-                             at(Vec2(0.5f, 0.f), Vec2(0.f, 200.f), Vec2(250.f), Vec2(0.5f, 0.f)));
+    Object& spot =
+        ui::group(c, "ParkingCircle",
+                  at(Vec2(0.5f, 0.f), Vec2(0.f, kCircleTop), Vec2(kCircleSize), Vec2(0.5f, 0.f)));
     spot.add<activationcircle>();
     Object& circle =
         ui::image(spot, "Circle", ui::stretch(), Color(0.25f, 1.f, 0.45f, 1.f), Shape::Ring);
@@ -312,7 +313,8 @@ void buildStatus(Level& level) {
     Object& text = ui::label(circle, "Text", ui::stretch(26.f), "0% Wait..", 42.f);
     text.add<Image>(Color(0.03f, 0.05f, 0.08f, 0.72f), Shape::Circle).raycastTarget = false;
     glassBacked(ui::label(circle, "Caption",
-                          at(Vec2(0.5f, 1.f), Vec2(0.f, 14.f), Vec2(360.f, 56.f), Vec2(0.5f, 0.f)),
+                          at(Vec2(0.5f, 1.f), Vec2(0.f, kCircleCaptionGap),
+                             Vec2(360.f, kCircleCaptionHeight), Vec2(0.5f, 0.f)),
                           "STAY IN THE BAY", 36.f, theme::kText));
     circle.setShown(false);
 

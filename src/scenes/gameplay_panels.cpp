@@ -78,10 +78,16 @@ Object& starGroup(Object& parent, UiRect rect, float size) {
     return g;
 }
 
+// An outcome banner: a ribbon with the stars over its top edge, hung below the parking circle,
+// which stays up beside it.
 Object& banner(Object& parent, std::string name, const std::string& title, Color color,
                bool stars) {
-    Object& b =
-        ui::group(parent, std::move(name), at(Vec2(0.5f, 0.42f), Vec2(0.f), Vec2(1200.f, 300.f)));
+    // The star row is centred 20 over the banner's top, its raised middle star 115 tall.
+    constexpr float kStarsAbove = 100.f;
+    constexpr float kGap = 10.f;
+    Object& b = ui::group(parent, std::move(name),
+                          at(Vec2(0.5f, 0.f), Vec2(0.f, kCircleBottom + kGap + kStarsAbove),
+                             Vec2(1200.f, 300.f), Vec2(0.5f, 0.f)));
     shadow(b, "Shadow", at(Vec2(0.5f), Vec2(0.f), Vec2(1200.f, 200.f)), 40.f);
     Object& ribbon =
         ui::panel(b, "Ribbon", at(Vec2(0.5f), Vec2(0.f), Vec2(1200.f, 200.f)), color, 40.f);

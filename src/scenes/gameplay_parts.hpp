@@ -51,6 +51,15 @@ inline constexpr Color kGlassEdge{1.f, 1.f, 1.f, 0.16f};
 inline constexpr Color kGold{1.f, 0.78f, 0.16f, 1.f};
 inline constexpr Color kCardShade{0.f, 0.f, 0.f, 0.35f};
 
+// The parking circle hangs from the top middle of its canvas, its caption under it; it stays
+// up at a level's end, so the outcome banners, which show then, begin below its caption.
+inline constexpr float kCircleTop = 200.f;
+inline constexpr float kCircleSize = 250.f;
+inline constexpr float kCircleCaptionGap = 14.f;
+inline constexpr float kCircleCaptionHeight = 56.f;
+inline constexpr float kCircleBottom =
+    kCircleTop + kCircleSize + kCircleCaptionGap + kCircleCaptionHeight;
+
 // An icon in a round glass button.
 ui::ButtonParts roundButton(Object& parent, std::string name, UiRect rect,
                             std::shared_ptr<Texture> icon, Color tint = ui::theme::kText,

@@ -234,6 +234,7 @@ Object& buildTopBar(Menu& m) {
     Object& bar =
         ui::group(*m.canvas, "TopBar",
                   at(Vec2(1.f, 0.f), Vec2(-40.f, 45.f), Vec2(490.f, 110.f), Vec2(1.f, 0.f)));
+    ui::whenTall(bar, Vec2(0.f), ui::kTallGrow);
     Object& chip =
         ui::panel(bar, "Wallet", at(Vec2(0.f, 0.5f), Vec2(0.f), Vec2(360.f, 96.f), Vec2(0.f, 0.5f)),
                   Color(0.05f, 0.07f, 0.11f, 0.82f), 48.f);
@@ -249,12 +250,17 @@ Object& buildTopBar(Menu& m) {
 }
 
 void buildHome(Menu& m, Object& home) {
-    ui::label(home, "Logo",
-              at(Vec2(0.f, 0.f), Vec2(110.f, 70.f), Vec2(900.f, 170.f), Vec2(0.f, 0.f)), "LUMIROAD",
-              150.f, theme::kAccent, TextAlign::Left);
-    ui::label(home, "Tagline",
-              at(Vec2(0.f, 0.f), Vec2(118.f, 228.f), Vec2(900.f, 60.f), Vec2(0.f, 0.f)),
-              "PARK IT PERFECT", 46.f, theme::kTextDim, TextAlign::Left);
+    // Below the top bar in a tall window, where it grows across the logo's row.
+    ui::whenTall(
+        ui::label(home, "Logo",
+                  at(Vec2(0.f, 0.f), Vec2(110.f, 70.f), Vec2(900.f, 170.f), Vec2(0.f, 0.f)),
+                  "LUMIROAD", 150.f, theme::kAccent, TextAlign::Left),
+        Vec2(0.f, ui::kBelowTallTopBar));
+    ui::whenTall(
+        ui::label(home, "Tagline",
+                  at(Vec2(0.f, 0.f), Vec2(118.f, 228.f), Vec2(900.f, 60.f), Vec2(0.f, 0.f)),
+                  "PARK IT PERFECT", 46.f, theme::kTextDim, TextAlign::Left),
+        Vec2(0.f, ui::kBelowTallTopBar));
 
     Object& column =
         ui::group(home, "Buttons",
@@ -310,12 +316,16 @@ void buildLevels(Menu& m, Object& levels) {
     Object& header = ui::panel(
         levels, "Header", at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(820.f, 130.f), Vec2(0.5f, 0.f)),
         Color(0.05f, 0.07f, 0.11f, 0.85f), 65.f);
+    ui::whenTall(header, Vec2(0.f, ui::kBelowTallTopBar));
     Object& caption =
         ui::label(header, "Selected", ui::stretch(), "Selected : Easy Mode", 64.f, theme::kAccent);
-    ui::backStep(bound(levels, "Back",
-                       at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-                       "\xe2\x97\x80", theme::kPanelLight, *m.gui, "GuiButtons",
-                       std::string("BackFromLevels"), 60.f));
+    ui::whenTall(
+        ui::backStep(bound(levels, "Back",
+                           at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
+                           "\xe2\x97\x80", theme::kPanelLight, *m.gui, "GuiButtons",
+                           std::string("BackFromLevels"), 60.f))
+            .object,
+        Vec2(0.f), ui::kTallGrow);
 
     Object& panel = levelPages(
         levels, [&m](Button& b, int level) { b.onClick.bind(*m.gui, "lvlSelection", level); });
@@ -485,10 +495,12 @@ void buildShop(Menu& m, Object& page, Object& carSelect, Object& buyPanel) {
                       "\xe2\x97\x80", theme::kPanelLight, shop, "backfromcustomize", {}, 60.f);
     back.object.add<BackButton>();
     back.image.cornerRadius = 40.f;
+    ui::whenTall(back.object, Vec2(0.f), ui::kTallGrow);
     Object& side =
         ui::panel(page, "Shop",
                   at(Vec2(1.f, 0.f), Vec2(-30.f, 175.f), Vec2(kShopWidth, 880.f), Vec2(1.f, 0.f)),
                   theme::kPanel, 36.f);
+    ui::whenTall(side, Vec2(0.f, ui::kBelowTallTopBar));
     m.framing->page = &page;
     m.framing->cover = &side;
     const char* tabNames[] = {"PAINT", "DECALS", "TYRES", "TUNING"};
@@ -648,12 +660,17 @@ void buildViewToggle(Menu& m, Object& select) {
 void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPanel) {
     planeselection& cars = *m.garage;
 
-    ui::label(garage, "Title",
-              at(Vec2(0.f, 0.f), Vec2(220.f, 40.f), Vec2(700.f, 100.f), Vec2(0.f, 0.f)), "GARAGE",
-              84.f, theme::kAccent, TextAlign::Left);
+    // In a tall window under the grown back button, clear of the top bar.
+    const Vec2 underBack(-180.f, ui::kBelowTallTopBar);
+    ui::whenTall(
+        ui::label(garage, "Title",
+                  at(Vec2(0.f, 0.f), Vec2(220.f, 40.f), Vec2(700.f, 100.f), Vec2(0.f, 0.f)),
+                  "GARAGE", 84.f, theme::kAccent, TextAlign::Left),
+        underBack);
     Object& levelCaption = ui::label(
         garage, "Level", at(Vec2(0.f, 0.f), Vec2(224.f, 132.f), Vec2(700.f, 56.f), Vec2(0.f, 0.f)),
         "LEVEL : 0", 44.f, theme::kText, TextAlign::Left);
+    ui::whenTall(levelCaption, underBack);
     garage.add<levelselectedtext>().levelselectedt = levelCaption.get<Text>();
 
     Object& select = ui::group(garage, "CarSelect", ui::stretch());
@@ -662,6 +679,7 @@ void buildGarage(Menu& m, Object& garage, Object& loadingPanel, Object& blackPan
     Object& back =
         ui::group(select, "BackGroup",
                   at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)));
+    ui::whenTall(back, Vec2(0.f), ui::kTallGrow);
     auto backBtn =
         ui::button(back, "Back", ui::stretch(), "\xe2\x97\x80", theme::kPanelLight, 60.f);
     backBtn.image.cornerRadius = 40.f;

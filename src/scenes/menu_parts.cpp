@@ -86,13 +86,23 @@ ui::ButtonParts bound(Object& parent, std::string name, UiRect rect, std::string
     return b;
 }
 
+void titleAndBack(Object& panel, std::string title, float titleTop, float titleWidth, float backTop,
+                  Script& target, std::string_view op) {
+    ui::whenTall(ui::label(panel, "Title",
+                           at(Vec2(0.5f, 0.f), Vec2(0.f, titleTop), Vec2(titleWidth, 130.f),
+                              Vec2(0.5f, 0.f)),
+                           std::move(title), 84.f, theme::kAccent),
+                 Vec2(0.f, ui::kBelowTallTopBar));
+    ui::whenTall(
+        ui::backStep(bound(panel, "Back",
+                           at(Vec2(0.f, 0.f), Vec2(40.f, backTop), Vec2(150.f, 120.f), Vec2(0.f)),
+                           "\xe2\x97\x80", theme::kPanelLight, target, op, {}, 60.f))
+            .object,
+        Vec2(0.f), ui::kTallGrow);
+}
+
 void modeCards(Object& modes, Script& target) {
-    ui::label(modes, "Title",
-              at(Vec2(0.5f, 0.f), Vec2(0.f, 60.f), Vec2(1200.f, 130.f), Vec2(0.5f, 0.f)),
-              "SELECT MODE", 84.f, theme::kAccent);
-    ui::backStep(bound(modes, "Back",
-                       at(Vec2(0.f, 0.f), Vec2(40.f, 50.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-                       "\xe2\x97\x80", theme::kPanelLight, target, "backfrm_modes", {}, 60.f));
+    titleAndBack(modes, "SELECT MODE", 60.f, 1200.f, 50.f, target, "backfrm_modes");
     struct Card {
         const char* name;
         const char* glyph;

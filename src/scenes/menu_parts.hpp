@@ -23,6 +23,10 @@ Object& dialog(Object& parent, std::string name, Vec2 size, std::string_view tit
 ui::ButtonParts bound(Object& parent, std::string name, UiRect rect, std::string text, Color color,
                       Script& script, std::string_view op, Arg arg = {}, float textSize = 52.f);
 
+// A panel's title across its top and its back button at the top left, bound to `target`'s
+// `op`: in a window taller than wide the button grows and the title moves below the top bar.
+void titleAndBack(Object& panel, std::string title, float titleTop, float titleWidth, float backTop,
+                  Script& target, std::string_view op);
 // The title, the back button ("backfrm_modes") and four mode cards ("modes" 1..4) of `target`.
 void modeCards(Object& modes, Script& target);
 

@@ -41,12 +41,7 @@ void buildHome(Object& home, CameraClass& screen, Object& buyPanel) {
 }
 
 void buildGrid(Object& levels, CameraClass& screen, Engine& engine) {
-    ui::label(levels, "Title",
-              at(Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(1000.f, 130.f), Vec2(0.5f, 0.f)),
-              "SELECT LEVEL", 84.f, theme::kAccent);
-    ui::backStep(bound(levels, "Back",
-                       at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
-                       "\xe2\x97\x80", theme::kPanelLight, screen, "lvlselected", {}, 60.f));
+    titleAndBack(levels, "SELECT LEVEL", 40.f, 1000.f, 45.f, screen, "lvlselected");
     // The pick is stored and the main menu makes it, opening on its garage.
     Object& panel = levelPages(levels, [&engine](Button& b, int level) {
         b.onClick.bind([&engine, level] {

@@ -167,6 +167,7 @@ WheelScreen buildWheelScreen(Scene& scene, switchcamera& screen) {
         hud, "Close", at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
         "\xe2\x97\x80", theme::kPanelLight, screen, "closefortunewheelopen", {}, 60.f));
     back.image.cornerRadius = 40.f;
+    ui::whenTall(back.object, Vec2(0.f), ui::kTallGrow);
     Object& chip = ui::panel(
         hud, "Wallet", at(Vec2(1.f, 0.f), Vec2(-40.f, 45.f), Vec2(360.f, 96.f), Vec2(1.f, 0.f)),
         Color(0.05f, 0.07f, 0.11f, 0.82f), 48.f);

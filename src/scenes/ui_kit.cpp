@@ -24,6 +24,11 @@ Object& canvas(Scene& scene, std::string name, int sortOrder) {
     return o;
 }
 
+Object& whenTall(Object& o, Vec2 by, float grow) {
+    o.add<TallPlacement>(o.get<UiRect>()->position + by, grow);
+    return o;
+}
+
 Object& group(Object& parent, std::string name, UiRect rect) {
     Object& o = parent.addChild(std::move(name));
     o.add<UiRect>(rect);

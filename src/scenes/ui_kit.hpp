@@ -33,6 +33,16 @@ inline constexpr float kCorner = 28.f;
 // A root object with a canvas that fills the screen.
 Object& canvas(Scene& scene, std::string name, int sortOrder = 0);
 
+// In a window taller than wide the reference canvas fits by its width, so what a finger presses
+// is drawn small there. A menu's top bar (back, wallet, settings) grows by kTallGrow about its
+// corner, as the driving controls grow under the thumbs there, and what lies beside it moves
+// out of its way.
+inline constexpr float kTallGrow = 2.f;
+// How far down what shares the top bar's rows moves there: the bar reaches 45 + 2 × 120.
+inline constexpr float kBelowTallTopBar = 260.f;
+// Gives `o` a tall placement `by` from its own position, growing by `grow`.
+Object& whenTall(Object& o, Vec2 by, float grow = 1.f);
+
 // A plain rect-holding container (no graphic).
 Object& group(Object& parent, std::string name, UiRect rect);
 // A full-size container stretched over its parent.

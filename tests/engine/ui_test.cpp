@@ -468,6 +468,70 @@ TEST_F(UiLayoutTest, ATallWindowMovesAndGrowsWhatHasATallPlacement) {
     }
 }
 
+// Rects laid out once hold until something they hang on changes, and each such change is
+// seen at the next look: every value on the way to the canvas and every change of the tree.
+TEST_F(UiLayoutTest, CachedRectsHoldUntilAnythingTheyHangOnChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(Object& panel, Object& button, Object& elsewhere, Vec2& screen)> change;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"nothing", [](Object&, Object&, Object&, Vec2&) {}, false},
+        {"a rect elsewhere moved",
+         [](Object&, Object&, Object& o, Vec2&) { o.get<UiRect>()->position.x += 50.f; }, false},
+        {"its own offset",
+         [](Object&, Object& b, Object&, Vec2&) { b.get<UiRect>()->position.y = 40.f; }, true},
+        {"its size", [](Object&, Object& b, Object&, Vec2&) { b.get<UiRect>()->size.x = 10.f; },
+         true},
+        {"an ancestor's anchor",
+         [](Object& p, Object&, Object&, Vec2&) { p.get<UiRect>()->anchorMin = Vec2(0.f); }, true},
+        {"an ancestor's pivot",
+         [](Object& p, Object&, Object&, Vec2&) { p.get<UiRect>()->pivot = Vec2(0.f); }, true},
+        {"an ancestor's scale (a pop-in)",
+         [](Object& p, Object&, Object&, Vec2&) { p.localScale = Vec3(0.5f, 0.5f, 1.f); }, true},
+        {"hidden", [](Object&, Object& b, Object&, Vec2&) { b.setShown(false); }, true},
+        {"an ancestor hidden", [](Object& p, Object&, Object&, Vec2&) { p.setShown(false); }, true},
+        {"moved to another parent", [](Object&, Object& b, Object& o, Vec2&) { b.setParent(&o); },
+         true},
+        {"a tall placement given to an ancestor",
+         [](Object& p, Object&, Object&, Vec2&) { p.add<TallPlacement>(Vec2(0.f), 2.f); }, true},
+        {"the canvas's reference",
+         [this](Object&, Object&, Object&, Vec2&) {
+             canvasRoot.referenceResolution = Vec2(1280.f, 720.f);
+         },
+         true},
+        {"another screen", [](Object&, Object&, Object&, Vec2& s) { s = Vec2(720.f, 1280.f); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvasRoot.referenceResolution = Vec2(1920.f, 1080.f);
+        Object& panel = canvas.addChild("Panel");
+        panel.add<UiRect>(Vec2(0.5f), Vec2(100.f, 0.f), Vec2(800.f, 400.f));
+        Object& plain = panel.addChild("Plain");  // no rect of its own: fills its parent
+        Object& button = plain.addChild("Button");
+        button.add<UiRect>(Vec2(1.f, 0.f), Vec2(-20.f, 20.f), Vec2(200.f, 100.f));
+        Object& elsewhere = canvas.addChild("Elsewhere");
+        elsewhere.add<UiRect>(Vec2(0.f), Vec2(0.f), Vec2(100.f));
+        Vec2 screen(1920.f, 1080.f);
+        RectCache cache;
+        EXPECT_TRUE(cache.stale(engine, screen));  // never laid out
+        cache.layOut(engine, {&button}, screen);
+        ASSERT_FALSE(cache.stale(engine, screen));
+        c.change(panel, button, elsewhere, screen);
+        EXPECT_EQ(cache.stale(engine, screen), c.stale);
+        cache.layOut(engine, {&button}, screen);
+        EXPECT_FALSE(cache.stale(engine, screen));
+        const Rect now = UiLayout::screenRect(button, screen);
+        EXPECT_EQ(cache.rects().at(0).min, now.min);
+        EXPECT_EQ(cache.rects().at(0).max, now.max);
+        engine.destroy(panel);
+        engine.destroy(elsewhere);
+        engine.frame(kDt);
+    }
+}
+
 TEST_F(UiTest, LayoutCheckNamesControlsOffScreenOrOverlapping) {
     using Build = std::function<void(UiTest&, Object & canvas)>;
     struct Case {

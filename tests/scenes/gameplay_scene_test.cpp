@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -265,6 +266,41 @@ TEST_F(GamePlayScene, CompletionBannerAndPanelShowTheStarsEarned) {
             for (std::size_t shown = 0; shown < 4; ++shown)
                 EXPECT_EQ(stars.child(shown)->shown(), static_cast<int>(shown) == earned)
                     << group << " row " << shown;
+        }
+    }
+}
+
+// At a level's end in Hard (and Random) mode the parking circle stays up while the outcome
+// banner shows: at every window shape nothing of the circle lies under either banner.
+TEST_F(GamePlayScene, TheParkingCircleLiesClearOfTheOutcomeBannersAtEveryShape) {
+    play(2, 1);
+    const auto drawn = [&](const char* path) {
+        std::vector<const Object*> out;
+        std::vector<const Object*> todo{&at(path)};
+        while (!todo.empty()) {
+            const Object* o = todo.back();
+            todo.pop_back();
+            if (o->get<UiRect>() && (o->get<Image>() || o->get<Text>())) out.push_back(o);
+            for (const auto& c : o->children()) todo.push_back(c.get());
+        }
+        return out;
+    };
+    const auto circle = drawn("Canvas3/ParkingCircle");
+    ASSERT_GE(circle.size(), 3u);  // the ring, its number, the caption
+    for (const char* banner : {"Panels/completeimg", "Panels/failedimg"}) {
+        const auto parts = drawn(banner);
+        for (Vec2 screen : {Vec2(1920, 1080), Vec2(800, 600), Vec2(3840, 2160), Vec2(2560, 1080),
+                            Vec2(720, 1280), Vec2(600, 800)}) {
+            SCOPED_TRACE(::testing::Message() << banner << " " << screen.x << "x" << screen.y);
+            for (const Object* c : circle) {
+                const Rect a = UiLayout::screenRect(*c, screen);
+                for (const Object* p : parts) {
+                    const Rect b = UiLayout::screenRect(*p, screen);
+                    EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
+                                 b.min.y < a.max.y)
+                        << c->path() << " under " << p->path();
+                }
+            }
         }
     }
 }

@@ -1193,6 +1193,22 @@ float timeBudget(int index) {
     return std::numeric_limits<float>::infinity();
 }
 
+// Every course's name as a full run writes them: its setting and shape, numbered from the
+// second of a kind on, in course order. A name depends on its course's index alone, so the
+// names of all are worked out first: --only N then names course N as the full run does.
+std::vector<std::string> courseNames(std::uint64_t seed) {
+    std::vector<std::string> out;
+    std::set<std::string> taken;
+    for (int index = 0; index < kCourseCount; ++index) {
+        const std::string base = draw(index, seed, 0, 1.f).l.name;
+        std::string name = base;
+        for (int n = 2; taken.count(name); ++n) name = fmt::format("{} {}", base, n);
+        taken.insert(name);
+        out.push_back(name);
+    }
+    return out;
+}
+
 int main(int argc, char** argv) {
     std::filesystem::path out = std::filesystem::path(LUMI_ASSET_DIR) / "courses";
     std::uint64_t seed = 20261223;
@@ -1212,7 +1228,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
-    std::set<std::string> names;
+    const std::vector<std::string> names = courseNames(seed);
     int failed = 0;
     for (int index = 0; index < kCourseCount; ++index) {
         if (only && *only != index) continue;
@@ -1253,10 +1269,7 @@ int main(int argc, char** argv) {
                 }
                 continue;
             }
-            std::string name = f.l.name;
-            for (int n = 2; names.count(name); ++n) name = fmt::format("{} {}", f.l.name, n);
-            names.insert(name);
-            f.l.name = name;
+            f.l.name = names[static_cast<std::size_t>(index)];
             std::string why;
             if (!saveCourseFile(out / courseFileName(index), f.l, index, &why)) {
                 std::fprintf(stderr, "%s\n", why.c_str());

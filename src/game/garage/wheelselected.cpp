@@ -79,6 +79,8 @@ void wheelselected::wheelc() {
     } else {
         const float camber = chosenForPlay() ? savedChassis().camber : 0.f;
         look().leanWheels(vehicle::Car::camberAngle(camber));
+        // What the drawn tyre grew of its built size, about its hub.
+        look().standOnTyres(Yvalues > 0.f ? tuning.height / Yvalues : 0.f);
     }
 }
 

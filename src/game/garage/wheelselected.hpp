@@ -15,8 +15,9 @@ class Car;
 // the tuning of the car chosen for play ("carUnlocked_Permanent"): the tyre holders' scale
 // (the base recorded after creation plus the width and height offsets), and its suspension,
 // camber and tyre size: in the level through the car's physics from the moment it is made (a
-// larger tyre rolls on a larger radius), in the showroom as the wheels' lean. A car other than the
-// one chosen for play shows no tuning, so no car wears another's.
+// larger tyre rolls on a larger radius), in the showroom as the wheels' lean and, for a larger
+// tyre, hubs raised so the car stands on its tyres. A car other than the one chosen for play
+// shows no tuning, so no car wears another's.
 class wheelselected : public Cloneable<wheelselected, CarLookScript> {
 public:
     static constexpr float kRecordAfter = 0.1f;   // s after creation: the base scale is read

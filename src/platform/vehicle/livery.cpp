@@ -8,6 +8,7 @@
 #include "engine/object.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
+#include "platform/vehicle/car.hpp"
 
 namespace lumi::vehicle {
 namespace {
@@ -150,10 +151,14 @@ Livery::Livery(Object& car) : car_(car) {
         decalBodies_[k] = findPart(car, parts::kDecalBodies[k]);
     }
     secondary_ = findPart(car, parts::kSecondaryBody);
-    for (auto wheelName : parts::kWheels) {
-        Object* wheel = findPart(car, wheelName);
+    const auto* def = car.get<CarDefinition>();
+    const auto specs = Car::wheelsOf(def ? def->design : CarDesign{});
+    for (std::size_t k = 0; k < parts::kWheels.size(); ++k) {
+        Object* wheel = findPart(car, parts::kWheels[k]);
         if (!wheel) continue;
         wheels_.push_back(wheel);
+        hubs_.push_back(wheel->localPosition);
+        radii_.push_back(specs[k].radius);
         if (Object* h = wheel->findChild(parts::kTyreHolder)) holders_.push_back(h);
         if (Object* r = wheel->findChild(parts::kRim)) rims_.push_back(r);
     }
@@ -206,6 +211,11 @@ void Livery::setTyreScale(Vec3 scale) {
 
 Vec3 Livery::tyreScale() const {
     return holders_.empty() ? Vec3(1.f) : holders_.front()->localScale;
+}
+
+void Livery::standOnTyres(float growth) {
+    for (std::size_t i = 0; i < wheels_.size(); ++i)
+        wheels_[i]->localPosition = hubs_[i] + kUp * (radii_[i] * growth);
 }
 
 void Livery::leanWheels(float radians) {

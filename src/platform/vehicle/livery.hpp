@@ -102,6 +102,10 @@ public:
     // Every tyre holder's local scale; tyreScale() reads the first one's.
     void setTyreScale(Vec3 scale);
     Vec3 tyreScale() const;
+    // For a car that no physics holds up (the showroom's): each wheel's hub rises from where
+    // it was built by what its tyre grew below it, `growth` of its radius, so the car stands
+    // on its tyres, body where it was, whatever their size, as a driven car's springs do.
+    void standOnTyres(float growth);
     // Leans every wheel about the car's length by `radians`; negative tips the tops in. For a
     // car standing still: a driven car's wheels lean as its physics says.
     void leanWheels(float radians);
@@ -119,6 +123,8 @@ private:
     std::array<Object*, 2> decalBodies_{};
     Object* secondary_ = nullptr;
     std::vector<Object*> wheels_;
+    std::vector<Vec3> hubs_;    // each wheel's as built
+    std::vector<float> radii_;  // each wheel's tyre as designed
     std::vector<Object*> holders_;
     std::vector<Object*> rims_;
     Object* plate_ = nullptr;

@@ -6,6 +6,8 @@
 #include "game/garage/roof_slide.hpp"
 #include "game/garage/showroomframe.hpp"
 #include "game/menu/menu_fixture.hpp"
+#include "game/state/keys.hpp"
+#include "platform/vehicle/car.hpp"
 #include "platform/vehicle/livery.hpp"
 
 namespace lumi {
@@ -281,6 +283,33 @@ TEST_F(Showroom, TallWindowShowsTheWholeCarAndTheTyreUnderTheShop) {
     const Vec2 tyre = onScreen(nearestWheel(0).position());
     EXPECT_NEAR(tyre.x, size.x * 0.5f, size.x * 0.15f);
     EXPECT_NEAR(tyre.y, (panel.max.y + size.y) * 0.5f, size.y * 0.1f);
+}
+
+// No physics holds the showroom car up: at every tyre size it stands on its tyres, body where
+// it was, as the driven car does on its springs.
+TEST_F(Showroom, TheCarStandsOnItsTyresAtEveryTyreSize) {
+    enterMenu();
+    prefs().setInt(keys::kCarUnlockedPermanent, 0);
+    Object& shown = car(0);
+    const Vec3 body = shown.position();
+    const auto specs = vehicle::Car::wheelsOf(shown.get<vehicle::CarDefinition>()->design);
+    const float sizes[] = {0.f, 0.07f, vehicle::Car::kLargestTyre, 0.f};  // and back to stock
+    for (float size : sizes) {
+        SCOPED_TRACE(size);
+        prefs().setFloat(keys::wheelHeight(0), size);
+        seconds(1.0);
+        EXPECT_EQ(shown.position(), body);
+        const vehicle::Livery look(shown);
+        ASSERT_EQ(look.tyreHolders().size(), 4u);
+        for (std::size_t w = 0; w < 4; ++w) {
+            SCOPED_TRACE(w);
+            const Object& wheel = *vehicle::findPart(shown, parts::kWheels[w]);
+            const float radius = specs[w].radius * look.tyreHolders()[w]->localScale.y;
+            EXPECT_NEAR(radius, specs[w].radius * (1.f + size), 1e-5f);
+            // The tyre's lowest point, in the car's own space, is the stock tyre's.
+            EXPECT_NEAR(wheel.localPosition.y - radius, specs[w].hub.y - specs[w].radius, 1e-5f);
+        }
+    }
 }
 
 TEST(ClampAngle, WrapsOneTurnThenClamps) {
