@@ -57,6 +57,12 @@ Vec3 rgb(Color c) {
     return Vec3(c.r, c.g, c.b);
 }
 
+// Whether a texture has pixels to draw with (without, surfaces show their tint alone).
+bool hasPixels(const Texture* t) {
+    return t && t->width > 0 && t->height > 0 &&
+           t->rgba.size() >= static_cast<std::size_t>(t->width) * t->height * 4;
+}
+
 // Reads a framebuffer into a texture, row 0 at the top.
 std::shared_ptr<Texture> readBack(GLuint fbo, int width, int height, bool opaque) {
     auto out = std::make_shared<Texture>();
@@ -167,12 +173,15 @@ bool Renderer::init(RenderPreset preset) {
     device_ = device ? device : "";
     software_ = isSoftwareRasteriser(device_);
     // The two extremes must build; the others are checked when first used.
-    if (!surfaceProgram(kLit | kShadowed | kFogged | kLights | kSpecular) || !surfaceProgram(0) ||
+    if (!surfaceProgram(kEveryFeature) || !surfaceProgram(0) ||
         !depth_.build("shadow",
                       std::string(shaders::kPlacement) + std::string(shaders::kDepthVertex),
                       shaders::kDepthFragment, gles_, log_) ||
-        !sky_.build("sky", shaders::kSkyRayVertex, shaders::kSkyFragment, gles_, log_) ||
-        !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_) ||
+        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_) ||
+        !sunGlow_.build("sun glow", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_,
+                        "#define GLOW\n") ||
+        !fxaa_.build("edge smoothing", shaders::kScreenVertex, shaders::kFxaaFragment, gles_,
+                     log_) ||
         !scaleUp_.build("scaling up", shaders::kScaleUpVertex, shaders::kScaleUpFragment, gles_,
                         log_))
         return false;
@@ -182,6 +191,7 @@ bool Renderer::init(RenderPreset preset) {
     }
     glGenBuffers(1, &viewBlock_);
     glGenBuffers(1, &instanceBuffer_);
+    makeSky();
 
     glFrontFace(GL_CW);  // see makeView: the mirrored view turns the meshes' winding around
     glGenVertexArrays(1, &emptyVao_);
@@ -266,7 +276,7 @@ void Renderer::makeShadowMaps(int size) {
 }
 
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
-    if (!(flags & kLit)) flags &= kFogged;
+    if (!(flags & kLit)) flags &= kFogged | kTextured;
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
@@ -277,14 +287,16 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kLights) prelude += "#define LIGHTS\n";
     if (flags & kSpecular) prelude += "#define SPECULAR\n";
     if (flags & kFlat) prelude += "#define FLAT\n";
+    if (flags & kTextured) prelude += "#define TEXTURED\n";
     if (software_) prelude += "#define ONE_TAP\n";
     if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
     const std::string name =
-        fmt::format("surface ({}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
+        fmt::format("surface ({}{}{}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
                     flags & kShadowed ? ", shadowed" : "", flags & kSpecular ? ", shiny" : "",
                     flags & kLights ? ", more lights" : "", flags & kFlat ? ", flat" : "",
-                    flags & kFogged ? ", fogged" : "", flags & kCheap ? ", cheap" : "");
+                    flags & kFogged ? ", fogged" : "", flags & kTextured ? ", textured" : "",
+                    flags & kCheap ? ", cheap" : "");
     const std::string vertex =
         std::string(shaders::kPlacement) + std::string(shaders::kSurfaceVertex);
     if (!p.program.build(name, vertex, shaders::kSurfaceFragment, gles_, log_, prelude))
@@ -311,6 +323,8 @@ Renderer::~Renderer() {
     for (auto& [key, m] : meshes_) release(m);
     for (auto& b : batches_) release(b->gpu);
     for (auto& b : casterBatches_) release(b->gpu);
+    release(skyDome_);
+    release(sunCap_);
     for (auto& [key, t] : textures_)
         if (t.owned) deleteTexture(t.id);
     targets_.clear();
@@ -327,9 +341,7 @@ Renderer::~Renderer() {
 }
 
 GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->rgba.size() < static_cast<std::size_t>(t->width) * t->height * 4)
-        return white_;
+    if (!hasPixels(t.get())) return white_;
     GpuTexture& e = textures_[t.get()];
     const bool stale = e.source.expired();
     if (e.id && !stale && (!e.owned || e.version == t->version)) return e.id;
@@ -1042,12 +1054,13 @@ void Renderer::collectDraws(const View& view) {
                     0u};
     };
     auto classify = [&](Draw& d, const Material* material) {
+        if (material && hasPixels(material->texture().get())) d.flags = kTextured;
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
-            d.flags = kLit | (d.lights ? kLights : 0u) |
-                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
-                      (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
-                      (d.mesh->flat ? kFlat : 0u);
+            d.flags |= kLit | (d.lights ? kLights : 0u) |
+                       (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
+                       (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
+                       (d.mesh->flat ? kFlat : 0u);
         }
     };
     auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
@@ -1381,9 +1394,7 @@ void Renderer::drawSurfaces(bool transparent) {
         if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
         if (flags != currentFlags) {
             SurfaceProgram* p = surfaceProgram(flags);
-            if (!p)
-                p = surfaceProgram(d.flags & kLit ? kLit | kShadowed | kFogged | kLights | kSpecular
-                                                  : 0);
+            if (!p) p = surfaceProgram(d.flags & kLit ? kEveryFeature : kTextured);
             currentFlags = flags;
             current_ = p;
             if (!p) continue;
@@ -1449,30 +1460,116 @@ float Renderer::floorCover(const View& view) const {
     return best;
 }
 
+// The sky's two meshes, made once. The dome blends by the square root of the height (see
+// shaders::kSkyVertex), which bends hardest at the horizon: its rings crowd there, so that
+// between two of them the blend is straight to within a level or two. The sun's cap has
+// rings under a third of a degree apart across the disc, then wider ones out to where the glow
+// is gone. Few triangles: each edge through a block of pixels has it shaded once more.
+void Renderer::makeSky() {
+    // A pole and rings of `around` directions at these heights along the axis, and with
+    // `closed` a pole at the last height instead of a ring.
+    auto rings = [&](const std::vector<float>& heights, int around, bool closed,
+                     Vec3 (*direction)(float, float)) {
+        Mesh m;
+        m.positions.push_back(direction(heights.front(), 0.f));
+        const std::size_t ringEnd = closed ? heights.size() - 1 : heights.size();
+        for (std::size_t r = 1; r < ringEnd; ++r)
+            for (int i = 0; i < around; ++i)
+                m.positions.push_back(
+                    direction(heights[r], 2.f * std::numbers::pi_v<float> * i / around));
+        const auto ringCount = static_cast<std::uint32_t>(ringEnd - 1);
+        auto at = [&](std::uint32_t ring, int i) {
+            return 1 + ring * around + static_cast<std::uint32_t>(i % around);
+        };
+        for (int i = 0; i < around; ++i) {
+            m.indices.insert(m.indices.end(), {0u, at(0, i + 1), at(0, i)});
+            for (std::uint32_t r = 0; r + 1 < ringCount; ++r)
+                m.indices.insert(m.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1),
+                                                   at(r, i), at(r + 1, i + 1), at(r + 1, i)});
+        }
+        if (closed) {
+            m.positions.push_back(direction(heights.back(), 0.f));
+            const auto pole = static_cast<std::uint32_t>(m.positions.size() - 1);
+            for (int i = 0; i < around; ++i)
+                m.indices.insert(m.indices.end(),
+                                 {at(ringCount - 1, i), at(ringCount - 1, i + 1), pole});
+        }
+        return m;
+    };
+    // Elevations in degrees, top down to the horizon; below it the same six times nearer,
+    // down to where the ground's colour is reached, then the nadir.
+    constexpr std::array<float, 19> kElevations{90.f, 72.f, 57.f, 45.f,  35.f, 28.f, 22.f,
+                                                17.f, 13.f, 10.f, 7.5f,  5.5f, 4.f,  2.7f,
+                                                1.8f, 1.1f, 0.6f, 0.25f, 0.f};
+    std::vector<float> heights;
+    for (float e : kElevations) heights.push_back(std::sin(glm::radians(e)));
+    for (auto e = kElevations.rbegin() + 1; e != kElevations.rend(); ++e)
+        heights.push_back(-std::sin(glm::radians(*e)) / 6.f);
+    heights.push_back(-1.f);
+    upload(skyDome_, rings(heights, 16, true, [](float h, float a) {
+               const float across = std::sqrt(std::max(0.f, 1.f - h * h));
+               return Vec3(across * std::cos(a), h, across * std::sin(a));
+           }));
+    // The cap around +z, by cosines of the angle from the axis.
+    std::vector<float> cosines;
+    for (float degrees = 0.f; degrees < 6.f; degrees += 0.3f)
+        cosines.push_back(std::cos(glm::radians(degrees)));
+    for (float degrees = 6.f; degrees <= kGlowReach; degrees += 2.f)
+        cosines.push_back(std::cos(glm::radians(degrees)));
+    upload(sunCap_, rings(cosines, 32, false, [](float c, float a) {
+               const float across = std::sqrt(std::max(0.f, 1.f - c * c));
+               return Vec3(across * std::cos(a), across * std::sin(a), c);
+           }));
+}
+
+void Renderer::drawSkyMesh(const GpuMesh& mesh) {
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
 void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
                        const Object* sunObject) {
     const RenderSettings& s = engine.renderSettings();
+    // Directions from the eye: the view without the eye's place.
+    const Mat4 rotation = view.viewProjection * glm::translate(Mat4(1.f), view.eye);
     sky_.use();
-    const Mat4 inverse = glm::inverse(view.viewProjection);
-    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(sky_.uniform("uCameraPosition"), 1, &view.eye[0]);
+    glUniformMatrix4fv(sky_.uniform("uViewRotationProjection"), 1, GL_FALSE, &rotation[0][0]);
     glUniform3fv(sky_.uniform("uSkyTop"), 1, &rgb(s.skyTop)[0]);
     glUniform3fv(sky_.uniform("uSkyHorizon"), 1, &rgb(s.skyHorizon)[0]);
     glUniform3fv(sky_.uniform("uSkyGround"), 1, &rgb(s.ground)[0]);
-    const Vec3 sunDirection =
-        sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
-    const Vec3 sunColor = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0.f);
-    glUniform3fv(sky_.uniform("uSunDirection"), 1, &sunDirection[0]);
-    glUniform3fv(sky_.uniform("uSunColor"), 1, &sunColor[0]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawSkyMesh(skyDome_);
+
+    const Vec3 sunDirection =
+        sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
+    const Vec3 sunColor = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0.f);
+    // The glow only where the view can see some of it.
+    const float tanX = 1.f / std::abs(view.projection[0][0]);
+    const float tanY = 1.f / std::abs(view.projection[1][1]);
+    const float viewReach = std::atan(std::sqrt(tanX * tanX + tanY * tanY));
+    const float apart = std::acos(std::clamp(glm::dot(view.forward, sunDirection), -1.f, 1.f));
+    if (sunColor != Vec3(0.f) && apart < viewReach + glm::radians(kGlowReach)) {
+        const Vec3 side = glm::normalize(
+            glm::cross(std::abs(sunDirection.y) < 0.99f ? Vec3(0.f, 1.f, 0.f) : Vec3(1.f, 0.f, 0.f),
+                       sunDirection));
+        const glm::mat3 frame(side, glm::cross(sunDirection, side), sunDirection);
+        sunGlow_.use();
+        glUniformMatrix4fv(sunGlow_.uniform("uViewRotationProjection"), 1, GL_FALSE,
+                           &rotation[0][0]);
+        glUniformMatrix3fv(sunGlow_.uniform("uSunFrame"), 1, GL_FALSE, &frame[0][0]);
+        glUniform3fv(sunGlow_.uniform("uSunDirection"), 1, &sunDirection[0]);
+        glUniform3fv(sunGlow_.uniform("uSunColor"), 1, &sunColor[0]);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        drawSkyMesh(sunCap_);
+        glDisable(GL_BLEND);
+    }
     glBindVertexArray(0);
-    ++drawCalls_;
 }
 
 // A sphere around the near part of the view, so the sun's map moves with the camera.

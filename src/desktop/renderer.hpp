@@ -188,6 +188,7 @@ private:
     bool beyondShadows(Vec3 centre, float radius) const;
     void renderShadows(const View& view);
     void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
+    void drawSkyMesh(const GpuMesh& mesh);
     void depthPrepass(const View& view);
     float floorCover(const View& view) const;
     static bool tilesFloor(const Mesh& mesh, const std::vector<std::uint32_t>& indices,
@@ -228,8 +229,11 @@ private:
         kSpecular = 16,
         kFlat = 32,           // one normal all over
         kCheap = 64,          // the software preset's lighting
-        kBeyondShadows = 128  // a draw's own: where the view's shadows have faded out, none
+        kTextured = 128,      // a texture to fetch (without, the tint is the colour)
+        kBeyondShadows = 256  // a draw's own: where the view's shadows have faded out, none
     };
+    static constexpr unsigned kEveryFeature =
+        kLit | kShadowed | kFogged | kLights | kSpecular | kTextured;
     struct SurfaceProgram {
         GlProgram program;
         bool tried = false, built = false;
@@ -240,11 +244,15 @@ private:
     SurfaceProgram* surfaceProgram(unsigned flags);
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
-    std::array<SurfaceProgram, 128> surfaces_;
+    std::array<SurfaceProgram, 256> surfaces_;
     SurfaceProgram* current_ = nullptr;  // the surface program in use while drawing surfaces
     unsigned viewFlags_ = 0;  // kShadowed, kFogged and kCheap, as the view being drawn has them
     GLuint viewBlock_ = 0;    // the uniform buffer every surface program reads
-    GlProgram depth_, sky_, fxaa_, scaleUp_;
+    GlProgram depth_, sky_, sunGlow_, fxaa_, scaleUp_;
+    // The sky's dome, and the cap of rings around the sun (see makeSky).
+    GpuMesh skyDome_, sunCap_;
+    void makeSky();
+    static constexpr float kGlowReach = 40.f;  // degrees from the sun, past which the glow is nil
     std::unique_ptr<UiRenderer> ui_;
     RenderBuffers frame_;
     RenderBuffers capture_;
