@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -55,6 +56,17 @@ bool boxVisible(const std::array<Vec4, 6>& planes, Vec3 centre, Vec3 extent) {
 
 Vec3 rgb(Color c) {
     return Vec3(c.r, c.g, c.b);
+}
+
+// Whether a texture is opaque and varies by a quarter of the range at most in every channel: a
+// grain (asphalt, grass, concrete), not a pattern with edges (stripes, markings, lettering).
+bool grainOnly(const Texture& t) {
+    std::array<std::uint8_t, 4> lo{255, 255, 255, 255}, hi{0, 0, 0, 0};
+    for (std::size_t i = 0; i < t.rgba.size(); ++i) {
+        lo[i % 4] = std::min(lo[i % 4], t.rgba[i]);
+        hi[i % 4] = std::max(hi[i % 4], t.rgba[i]);
+    }
+    return lo[3] == 255 && hi[0] - lo[0] <= 64 && hi[1] - lo[1] <= 64 && hi[2] - lo[2] <= 64;
 }
 
 // Whether a texture has pixels to draw with (without, surfaces show their tint alone).
@@ -277,6 +289,7 @@ void Renderer::makeShadowMaps(int size) {
 
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (!(flags & kLit)) flags &= kFogged | kTextured;
+    if (!(flags & kShadowed)) flags &= ~kUnfaded;
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
@@ -288,6 +301,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kSpecular) prelude += "#define SPECULAR\n";
     if (flags & kFlat) prelude += "#define FLAT\n";
     if (flags & kTextured) prelude += "#define TEXTURED\n";
+    if (flags & kUnfaded) prelude += "#define UNFADED\n";
     if (software_) prelude += "#define ONE_TAP\n";
     if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
@@ -362,7 +376,11 @@ GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t->smooth) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // A software rasteriser blends two levels at twice the price; for a grain without
+        // edges (asphalt, grass) the nearer level alone shows no seam.
+        glTexParameteri(
+            GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+            software_ && grainOnly(*t) ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (anisotropy_ > 1.f)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
@@ -1005,13 +1023,15 @@ void Renderer::instance(std::vector<Draw>& draws) {
             continue;
         }
         const Material& m = d.material ? *d.material : kDefault;
-        const Key key{d.mesh, m.texture().get(), d.flags, d.lights, d.mirrored};
+        // Copies that differ only in whether their shadows fade go together, fading.
+        const Key key{d.mesh, m.texture().get(), d.flags & ~kUnfaded, d.lights, d.mirrored};
         auto [it, fresh] = leaders.try_emplace(key, groups.size());
         if (fresh) groups.emplace_back();
         groups[it->second].push_back(&d);
     }
     for (const auto& group : groups) {
         Draw lead = *group.front();
+        for (const Draw* d : group) lead.flags &= d->flags | ~kUnfaded;
         if (group.size() > 1) {
             lead.firstInstance = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
             lead.instances = static_cast<std::uint32_t>(group.size());
@@ -1060,6 +1080,7 @@ void Renderer::collectDraws(const View& view) {
             d.flags |= kLit | (d.lights ? kLights : 0u) |
                        (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
                        (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
+                       (withinShadows(d.centre, d.radius) ? kUnfaded : 0u) |
                        (d.mesh->flat ? kFlat : 0u);
         }
     };
@@ -1167,7 +1188,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     glActiveTexture(GL_TEXTURE0);
 
     depthPrepass(view);
-    drawSurfaces(false);
+    drawSurfaces(view, false);
     if (camera.clear == Camera::Clear::Sky) {
         // A software rasteriser visits every block of the sky's triangle, hidden or not: it is
         // left out where the ground surely covers the view (with two rows to spare).
@@ -1181,7 +1202,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
             glScissor(view.x, view.y, view.width, view.height);
         }
     }
-    drawSurfaces(true);
+    drawSurfaces(view, true);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -1299,12 +1320,29 @@ void Renderer::depthPrepass(const View& view) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (const Draw& d : opaque_) {
-        if (!d.large || &d == &opaque_.back()) continue;
-        setFrontFace(d);
-        draw(d);
+    for (auto d = opaque_.begin(); d != opaque_.end(); ++d) {
+        if (!d->large) continue;
+        // Not needed where nothing drawn after it could hide it: below a level floor, only
+        // lower floors.
+        float height = 0.f;
+        const bool floor = floorBelow(*d, view.eye, height);
+        const bool hidden = std::any_of(d + 1, opaque_.end(), [&](const Draw& later) {
+            float below = 0.f;
+            return later.large && !(floor && floorBelow(later, view.eye, below) && below <= height);
+        });
+        if (!hidden) continue;
+        setFrontFace(*d);
+        draw(*d);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool Renderer::floorBelow(const Draw& d, Vec3 eye, float& height) {
+    if (!d.mesh->floor || d.mirrored || d.instances > 0) return false;
+    const Vec3 up = *d.normal * Vec3(0.f, 1.f, 0.f);
+    if (up.y <= 0.f || std::max(std::abs(up.x), std::abs(up.z)) > 1e-6f * up.y) return false;
+    height = (*d.model * Vec4(d.mesh->centre, 1.f)).y;
+    return eye.y > height;
 }
 
 // A mirrored object turns its triangles around. Only changes reach GL: a software
@@ -1371,7 +1409,7 @@ void Renderer::drawMesh(const GpuMesh& mesh) {
     triangles_ += mesh.count / 3;
 }
 
-void Renderer::drawSurfaces(bool transparent) {
+void Renderer::drawSurfaces(const View& view, bool transparent) {
     const auto& list = transparent ? transparent_ : opaque_;
     if (list.empty()) return;
     glEnable(GL_DEPTH_TEST);
@@ -1389,37 +1427,108 @@ void Renderer::drawSurfaces(bool transparent) {
     current_ = nullptr;
     unsigned currentFlags = ~0u;
     GLuint bound = 0;
+    auto use = [&](unsigned flags, unsigned drawFlags) {
+        if (flags == currentFlags) return current_ != nullptr;
+        SurfaceProgram* p = surfaceProgram(flags);
+        if (!p) p = surfaceProgram(drawFlags & kLit ? kEveryFeature : kTextured);
+        currentFlags = flags;
+        current_ = p;
+        if (!p) return false;
+        p->program.use();
+        glUniform1f(p->transparent, transparent ? 1.f : 0.f);
+        lightMask_ = ~0u;
+        return true;
+    };
+    std::array<Band, kMostBands> bands{};
     for (const Draw& d : list) {
         unsigned flags = d.flags | viewFlags_;
         if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
-        if (flags != currentFlags) {
-            SurfaceProgram* p = surfaceProgram(flags);
-            if (!p) p = surfaceProgram(d.flags & kLit ? kEveryFeature : kTextured);
-            currentFlags = flags;
-            current_ = p;
-            if (!p) continue;
-            p->program.use();
-            glUniform1f(p->transparent, transparent ? 1.f : 0.f);
-            lightMask_ = ~0u;
+        if (!(flags & kShadowed)) flags &= ~kUnfaded;
+        const int count = transparent ? 0 : floorBands(view, d, flags, bands);
+        if (count == 0) bands[0] = {0, view.height, flags};
+        for (int b = 0; b < std::max(count, 1); ++b) {
+            if (!use(bands[b].flags, d.flags)) continue;
+            if (count > 0)
+                glScissor(view.x, view.y + bands[b].from, view.width, bands[b].to - bands[b].from);
+            const Material& m = d.material ? *d.material : kDefault;
+            setFrontFace(d);
+            if (!d.mesh->looked && d.instances == 0) {
+                const Color c = m.color();
+                glVertexAttrib4f(kTintAttribute, c.r, c.g, c.b, c.a);
+                glVertexAttrib4f(kSurfaceAttribute, m.emission.r, m.emission.g, m.emission.b,
+                                 m.smoothness);
+            }
+            if (d.flags & kLights) useLightsFor(d);
+            const GLuint tex = texture(m.texture());
+            if (tex != bound) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                bound = tex;
+            }
+            draw(d);
         }
-        if (!current_) continue;
-        const Material& m = d.material ? *d.material : kDefault;
-        setFrontFace(d);
-        if (!d.mesh->looked && d.instances == 0) {
-            const Color c = m.color();
-            glVertexAttrib4f(kTintAttribute, c.r, c.g, c.b, c.a);
-            glVertexAttrib4f(kSurfaceAttribute, m.emission.r, m.emission.g, m.emission.b,
-                             m.smoothness);
-        }
-        if (d.flags & kLights) useLightsFor(d);
-        const GLuint tex = texture(m.texture());
-        if (tex != bound) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            bound = tex;
-        }
-        draw(d);
+        if (count > 0) glScissor(view.x, view.y, view.width, view.height);
     }
     glBindVertexArray(0);
+}
+
+int Renderer::floorBands(const View& view, const Draw& d, unsigned flags,
+                         std::array<Band, kMostBands>& bands) const {
+    float height = 0.f;
+    if (!floorBands_ || !(flags & kShadowed) || (flags & kUnfaded) || !d.large ||
+        !floorBelow(d, view.eye, height))
+        return 0;
+    // Where the shader reads the map for a point of the floor (pushed off it as there), and
+    // how far towards the fade that lies: up to 0, not yet faded at all.
+    const Vec3 sun = -reach_.direction;
+    const float push =
+        shadowTexelWorld_ * 1.5f * (0.35f + std::clamp(1.f - std::max(sun.y, 0.f), 0.f, 1.f));
+    const Mat4 toMap = shadowMatrix_ * glm::translate(Mat4(1.f), Vec3(0.f, push, 0.f));
+    auto mapAt = [&](Vec3 p) {
+        return Vec2(toMap * Vec4(p, 1.f)) * shadowFade_.x - Vec2(shadowFade_.y, shadowFade_.z);
+    };
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    // The floor under a pixel's centre of this row, at the view's left (0) or right (1) edge.
+    auto under = [&](float ndcX, float ndcY, Vec2& map) {
+        const Vec4 n = inverse * Vec4(ndcX, ndcY, -1.f, 1.f);
+        const Vec4 f = inverse * Vec4(ndcX, ndcY, 1.f, 1.f);
+        const Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+        if (!(b.y < a.y) || a.y <= height) return false;  // the ray must come down onto it
+        map = mapAt(a + (b - a) * ((height - a.y) / (b.y - a.y)));
+        return true;
+    };
+    // Whole along a row where both its ends are: the reach is convex along it.
+    auto whole = [&](int row) {
+        const float y =
+            (static_cast<float>(row) + 0.5f) / static_cast<float>(view.height) * 2.f - 1.f;
+        const float x = 1.f - 1.f / static_cast<float>(view.width);
+        Vec2 left(0.f), right(0.f);
+        auto reach = [](Vec2 m) { return std::max(std::abs(m.x), std::abs(m.y)); };
+        return under(-x, y, left) && under(x, y, right) &&
+               std::max(reach(left), reach(right)) <= shadowFade_.w - 0.02f;
+    };
+    int count = 0;
+    for (int row = 0; row < view.height; ++row) {
+        const unsigned f = whole(row) ? flags | kUnfaded : flags;
+        if (count > 0 && bands[count - 1].flags == f) {
+            bands[count - 1].to = row + 1;
+        } else {
+            if (count == kMostBands) return 0;
+            bands[count++] = {row, row + 1, f};
+        }
+    }
+    // Thin bands cost a draw for little: into the fading ones beside them.
+    constexpr int kThinnest = 8;
+    int kept = 0;
+    for (int b = 0; b < count; ++b) {
+        Band band = bands[b];
+        if (band.to - band.from < kThinnest) band.flags = flags;
+        if (kept > 0 && bands[kept - 1].flags == band.flags) {
+            bands[kept - 1].to = band.to;
+        } else {
+            bands[kept++] = band;
+        }
+    }
+    return kept > 1 ? kept : 0;
 }
 
 // How far up from the view's bottom edge (in its clip space, -1 to 1) the floors among the
@@ -1608,6 +1717,13 @@ bool Renderer::beyondShadows(Vec3 centre, float radius) const {
     // shaders::kSurfaceFragment); a little more for the offset off the surface.
     const Vec3 p = reach_.axes * (centre - reach_.centre);
     return std::max(std::abs(p.x), std::abs(p.y)) - radius > reach_.radius + 0.5f;
+}
+
+bool Renderer::withinShadows(Vec3 centre, float radius) const {
+    if (reach_.radius <= 0.f) return false;
+    // The fade begins at 0.8 of the sphere's radius.
+    const Vec3 p = reach_.axes * (centre - reach_.centre);
+    return std::max(std::abs(p.x), std::abs(p.y)) + radius < reach_.radius * 0.8f - 0.5f;
 }
 
 void Renderer::renderShadows(const View& view) {

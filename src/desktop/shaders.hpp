@@ -155,10 +155,14 @@ float sunShadow() {
                         texture(uShadowMap, vec3(c.xy + vec2(-t, t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z)));
 #endif
+#ifdef UNFADED
+    return lit;
+#else
     // Faded out towards the edge of the view's near part (the map reaches a little beyond).
     vec2 edge = abs(c.xy * uShadowFade.x - uShadowFade.yz);
     float fade = clamp(max(edge.x, edge.y) - uShadowFade.w, 0.0, 1.0);
     return mix(lit, 1.0, fade);
+#endif
 }
 #endif
 
