@@ -1046,6 +1046,7 @@ void Renderer::instance(std::vector<Draw>& draws) {
                     instanceData_.end(),
                     {c.r, c.g, c.b, c.a, m.emission.r, m.emission.g, m.emission.b, m.smoothness});
                 lead.distance = std::min(lead.distance, d->distance);
+                lead.bottom = std::min(lead.bottom, d->bottom);
             }
         }
         kept.push_back(lead);
@@ -1061,17 +1062,19 @@ void Renderer::collectDraws(const View& view) {
     auto placed = [&](const Material* material, GpuMesh* gpu, const Mat4& model,
                       const glm::mat3& normal, Vec3 centre, Vec3 extent, bool mirrored,
                       bool large) {
-        return Draw{material,
-                    gpu,
-                    &model,
-                    &normal,
-                    centre,
-                    glm::length(extent),
-                    glm::dot(centre - view.eye, view.forward),
-                    mirrored,
-                    large,
-                    0u,
-                    0u};
+        Draw d{material,
+               gpu,
+               &model,
+               &normal,
+               centre,
+               glm::length(extent),
+               glm::dot(centre - view.eye, view.forward),
+               mirrored,
+               large,
+               0u,
+               0u};
+        d.bottom = centre.y - extent.y;
+        return d;
     };
     auto classify = [&](Draw& d, const Material* material) {
         if (material && hasPixels(material->texture().get())) d.flags = kTextured;
@@ -1322,15 +1325,20 @@ void Renderer::depthPrepass(const View& view) {
     glCullFace(GL_BACK);
     for (auto d = opaque_.begin(); d != opaque_.end(); ++d) {
         if (!d->large) continue;
-        // Not needed where nothing drawn after it could hide it: below a level floor, only
-        // lower floors.
+        // A level floor seen from above hides only what lies below it: not needed unless
+        // something drawn before it does (a lawn drawn before the car park over it). What
+        // stands on it may reach a little below.
         float height = 0.f;
-        const bool floor = floorBelow(*d, view.eye, height);
-        const bool hidden = std::any_of(d + 1, opaque_.end(), [&](const Draw& later) {
-            float below = 0.f;
-            return later.large && !(floor && floorBelow(later, view.eye, below) && below <= height);
-        });
-        if (!hidden) continue;
+        if (floorBelow(*d, view.eye, height)) {
+            const bool under = std::any_of(opaque_.begin(), d, [&](const Draw& earlier) {
+                float level = 0.f;
+                return floorBelow(earlier, view.eye, level) ? level < height
+                                                            : earlier.bottom < height - 0.05f;
+            });
+            if (!under) continue;
+        } else if (d + 1 == opaque_.end()) {
+            continue;
+        }
         setFrontFace(*d);
         draw(*d);
     }

@@ -152,6 +152,7 @@ private:
         std::uint32_t lights;  // which of the view's lights reach it
         std::uint32_t firstInstance = 0, instances = 0;  // 0 instances: drawn once, as placed
         bool still = false;  // a shadow caster that holds still in the world
+        float bottom = 0.f;  // the world bounds' lowest height (of all its instances)
     };
     struct View {
         Mat4 view, projection, viewProjection;
