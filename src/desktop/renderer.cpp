@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -55,6 +56,23 @@ bool boxVisible(const std::array<Vec4, 6>& planes, Vec3 centre, Vec3 extent) {
 
 Vec3 rgb(Color c) {
     return Vec3(c.r, c.g, c.b);
+}
+
+// Whether a texture is opaque and varies by a quarter of the range at most in every channel: a
+// grain (asphalt, grass, concrete), not a pattern with edges (stripes, markings, lettering).
+bool grainOnly(const Texture& t) {
+    std::array<std::uint8_t, 4> lo{255, 255, 255, 255}, hi{0, 0, 0, 0};
+    for (std::size_t i = 0; i < t.rgba.size(); ++i) {
+        lo[i % 4] = std::min(lo[i % 4], t.rgba[i]);
+        hi[i % 4] = std::max(hi[i % 4], t.rgba[i]);
+    }
+    return lo[3] == 255 && hi[0] - lo[0] <= 64 && hi[1] - lo[1] <= 64 && hi[2] - lo[2] <= 64;
+}
+
+// Whether a texture has pixels to draw with (without, surfaces show their tint alone).
+bool hasPixels(const Texture* t) {
+    return t && t->width > 0 && t->height > 0 &&
+           t->rgba.size() >= static_cast<std::size_t>(t->width) * t->height * 4;
 }
 
 // Reads a framebuffer into a texture, row 0 at the top.
@@ -194,12 +212,15 @@ bool Renderer::init(RenderPreset preset) {
     device_ = device ? device : "";
     software_ = isSoftwareRasteriser(device_);
     // The two extremes must build; the others are checked when first used.
-    if (!surfaceProgram(kLit | kShadowed | kFogged | kLights | kSpecular) || !surfaceProgram(0) ||
+    if (!surfaceProgram(kEveryFeature) || !surfaceProgram(0) ||
         !depth_.build("shadow",
                       std::string(shaders::kPlacement) + std::string(shaders::kDepthVertex),
                       shaders::kDepthFragment, gles_, log_) ||
-        !sky_.build("sky", shaders::kSkyRayVertex, shaders::kSkyFragment, gles_, log_) ||
-        !fxaa_.build("edge smoothing", shaders::kSkyVertex, shaders::kFxaaFragment, gles_, log_) ||
+        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_) ||
+        !sunGlow_.build("sun glow", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_,
+                        "#define GLOW\n") ||
+        !fxaa_.build("edge smoothing", shaders::kScreenVertex, shaders::kFxaaFragment, gles_,
+                     log_) ||
         !scaleUp_.build("scaling up", shaders::kScaleUpVertex, shaders::kScaleUpFragment, gles_,
                         log_))
         return false;
@@ -209,6 +230,7 @@ bool Renderer::init(RenderPreset preset) {
     }
     glGenBuffers(1, &viewBlock_);
     glGenBuffers(1, &instanceBuffer_);
+    makeSky();
 
     glFrontFace(GL_CW);  // see makeView: the mirrored view turns the meshes' winding around
     glGenVertexArrays(1, &emptyVao_);
@@ -293,7 +315,8 @@ void Renderer::makeShadowMaps(int size) {
 }
 
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
-    if (!(flags & kLit)) flags &= kFogged;
+    if (!(flags & kLit)) flags &= kFogged | kTextured;
+    if (!(flags & kShadowed)) flags &= ~kUnfaded;
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
@@ -304,14 +327,17 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kLights) prelude += "#define LIGHTS\n";
     if (flags & kSpecular) prelude += "#define SPECULAR\n";
     if (flags & kFlat) prelude += "#define FLAT\n";
+    if (flags & kTextured) prelude += "#define TEXTURED\n";
+    if (flags & kUnfaded) prelude += "#define UNFADED\n";
     if (software_) prelude += "#define ONE_TAP\n";
     if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
     const std::string name =
-        fmt::format("surface ({}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
+        fmt::format("surface ({}{}{}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
                     flags & kShadowed ? ", shadowed" : "", flags & kSpecular ? ", shiny" : "",
                     flags & kLights ? ", more lights" : "", flags & kFlat ? ", flat" : "",
-                    flags & kFogged ? ", fogged" : "", flags & kCheap ? ", cheap" : "");
+                    flags & kFogged ? ", fogged" : "", flags & kTextured ? ", textured" : "",
+                    flags & kCheap ? ", cheap" : "");
     const std::string vertex =
         std::string(shaders::kPlacement) + std::string(shaders::kSurfaceVertex);
     if (!p.program.build(name, vertex, shaders::kSurfaceFragment, gles_, log_, prelude))
@@ -338,6 +364,8 @@ Renderer::~Renderer() {
     for (auto& [key, m] : meshes_) release(m);
     for (auto& b : batches_) release(b->gpu);
     for (auto& b : casterBatches_) release(b->gpu);
+    release(skyDome_);
+    release(sunCap_);
     for (auto& [key, t] : textures_)
         if (t.owned) deleteTexture(t.id);
     targets_.clear();
@@ -354,9 +382,7 @@ Renderer::~Renderer() {
 }
 
 GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->rgba.size() < static_cast<std::size_t>(t->width) * t->height * 4)
-        return white_;
+    if (!hasPixels(t.get())) return white_;
     GpuTexture& e = textures_[t.get()];
     const bool stale = e.source.expired();
     if (e.id && !stale && (!e.owned || e.version == t->version)) return e.id;
@@ -377,7 +403,11 @@ GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t->smooth) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // A software rasteriser blends two levels at twice the price; for a grain without
+        // edges (asphalt, grass) the nearer level alone shows no seam.
+        glTexParameteri(
+            GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+            software_ && grainOnly(*t) ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (anisotropy_ > 1.f)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
@@ -1025,13 +1055,15 @@ void Renderer::instance(std::vector<Draw>& draws) {
             continue;
         }
         const Material& m = d.material ? *d.material : kDefault;
-        const Key key{d.mesh, m.texture().get(), d.flags, d.lights, d.mirrored};
+        // Copies that differ only in whether their shadows fade go together, fading.
+        const Key key{d.mesh, m.texture().get(), d.flags & ~kUnfaded, d.lights, d.mirrored};
         auto [it, fresh] = leaders.try_emplace(key, groups.size());
         if (fresh) groups.emplace_back();
         groups[it->second].push_back(&d);
     }
     for (const auto& group : groups) {
         Draw lead = *group.front();
+        for (const Draw* d : group) lead.flags &= d->flags | ~kUnfaded;
         if (group.size() > 1) {
             lead.firstInstance = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
             lead.instances = static_cast<std::uint32_t>(group.size());
@@ -1046,6 +1078,7 @@ void Renderer::instance(std::vector<Draw>& draws) {
                     instanceData_.end(),
                     {c.r, c.g, c.b, c.a, m.emission.r, m.emission.g, m.emission.b, m.smoothness});
                 lead.distance = std::min(lead.distance, d->distance);
+                lead.bottom = std::min(lead.bottom, d->bottom);
             }
         }
         kept.push_back(lead);
@@ -1061,25 +1094,29 @@ void Renderer::collectDraws(const View& view) {
     auto placed = [&](const Material* material, GpuMesh* gpu, const Mat4& model,
                       const glm::mat3& normal, Vec3 centre, Vec3 extent, bool mirrored,
                       bool large) {
-        return Draw{material,
-                    gpu,
-                    &model,
-                    &normal,
-                    centre,
-                    glm::length(extent),
-                    glm::dot(centre - view.eye, view.forward),
-                    mirrored,
-                    large,
-                    0u,
-                    0u};
+        Draw d{material,
+               gpu,
+               &model,
+               &normal,
+               centre,
+               glm::length(extent),
+               glm::dot(centre - view.eye, view.forward),
+               mirrored,
+               large,
+               0u,
+               0u};
+        d.bottom = centre.y - extent.y;
+        return d;
     };
     auto classify = [&](Draw& d, const Material* material) {
+        if (material && hasPixels(material->texture().get())) d.flags = kTextured;
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
-            d.flags = kLit | (d.lights ? kLights : 0u) |
-                      (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
-                      (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
-                      (d.mesh->flat ? kFlat : 0u);
+            d.flags |= kLit | (d.lights ? kLights : 0u) |
+                       (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
+                       (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
+                       (withinShadows(d.centre, d.radius) ? kUnfaded : 0u) |
+                       (d.mesh->flat ? kFlat : 0u);
         }
     };
     auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
@@ -1186,7 +1223,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     glActiveTexture(GL_TEXTURE0);
 
     depthPrepass(view);
-    drawSurfaces(false);
+    drawSurfaces(view, false);
     if (camera.clear == Camera::Clear::Sky) {
         // A software rasteriser visits every block of the sky's triangle, hidden or not: it is
         // left out where the ground surely covers the view (with two rows to spare).
@@ -1200,7 +1237,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
             glScissor(view.x, view.y, view.width, view.height);
         }
     }
-    drawSurfaces(true);
+    drawSurfaces(view, true);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -1318,12 +1355,34 @@ void Renderer::depthPrepass(const View& view) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (const Draw& d : opaque_) {
-        if (!d.large || &d == &opaque_.back()) continue;
-        setFrontFace(d);
-        draw(d);
+    for (auto d = opaque_.begin(); d != opaque_.end(); ++d) {
+        if (!d->large) continue;
+        // A level floor seen from above hides only what lies below it: not needed unless
+        // something drawn before it does (a lawn drawn before the car park over it). What
+        // stands on it may reach a little below.
+        float height = 0.f;
+        if (floorBelow(*d, view.eye, height)) {
+            const bool under = std::any_of(opaque_.begin(), d, [&](const Draw& earlier) {
+                float level = 0.f;
+                return floorBelow(earlier, view.eye, level) ? level < height
+                                                            : earlier.bottom < height - 0.05f;
+            });
+            if (!under) continue;
+        } else if (d + 1 == opaque_.end()) {
+            continue;
+        }
+        setFrontFace(*d);
+        draw(*d);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool Renderer::floorBelow(const Draw& d, Vec3 eye, float& height) {
+    if (!d.mesh->floor || d.mirrored || d.instances > 0) return false;
+    const Vec3 up = *d.normal * Vec3(0.f, 1.f, 0.f);
+    if (up.y <= 0.f || std::max(std::abs(up.x), std::abs(up.z)) > 1e-6f * up.y) return false;
+    height = (*d.model * Vec4(d.mesh->centre, 1.f)).y;
+    return eye.y > height;
 }
 
 // A mirrored object turns its triangles around. Only changes reach GL: a software
@@ -1390,7 +1449,7 @@ void Renderer::drawMesh(const GpuMesh& mesh) {
     triangles_ += mesh.count / 3;
 }
 
-void Renderer::drawSurfaces(bool transparent) {
+void Renderer::drawSurfaces(const View& view, bool transparent) {
     const auto& list = transparent ? transparent_ : opaque_;
     if (list.empty()) return;
     glEnable(GL_DEPTH_TEST);
@@ -1408,39 +1467,108 @@ void Renderer::drawSurfaces(bool transparent) {
     current_ = nullptr;
     unsigned currentFlags = ~0u;
     GLuint bound = 0;
+    auto use = [&](unsigned flags, unsigned drawFlags) {
+        if (flags == currentFlags) return current_ != nullptr;
+        SurfaceProgram* p = surfaceProgram(flags);
+        if (!p) p = surfaceProgram(drawFlags & kLit ? kEveryFeature : kTextured);
+        currentFlags = flags;
+        current_ = p;
+        if (!p) return false;
+        p->program.use();
+        glUniform1f(p->transparent, transparent ? 1.f : 0.f);
+        lightMask_ = ~0u;
+        return true;
+    };
+    std::array<Band, kMostBands> bands{};
     for (const Draw& d : list) {
         unsigned flags = d.flags | viewFlags_;
         if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
-        if (flags != currentFlags) {
-            SurfaceProgram* p = surfaceProgram(flags);
-            if (!p)
-                p = surfaceProgram(d.flags & kLit ? kLit | kShadowed | kFogged | kLights | kSpecular
-                                                  : 0);
-            currentFlags = flags;
-            current_ = p;
-            if (!p) continue;
-            p->program.use();
-            glUniform1f(p->transparent, transparent ? 1.f : 0.f);
-            lightMask_ = ~0u;
+        if (!(flags & kShadowed)) flags &= ~kUnfaded;
+        const int count = transparent ? 0 : floorBands(view, d, flags, bands);
+        if (count == 0) bands[0] = {0, view.height, flags};
+        for (int b = 0; b < std::max(count, 1); ++b) {
+            if (!use(bands[b].flags, d.flags)) continue;
+            if (count > 0)
+                glScissor(view.x, view.y + bands[b].from, view.width, bands[b].to - bands[b].from);
+            const Material& m = d.material ? *d.material : kDefault;
+            setFrontFace(d);
+            if (!d.mesh->looked && d.instances == 0) {
+                const Color c = m.color();
+                glVertexAttrib4f(kTintAttribute, c.r, c.g, c.b, c.a);
+                glVertexAttrib4f(kSurfaceAttribute, m.emission.r, m.emission.g, m.emission.b,
+                                 m.smoothness);
+            }
+            if (d.flags & kLights) useLightsFor(d);
+            const GLuint tex = texture(m.texture());
+            if (tex != bound) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                bound = tex;
+            }
+            draw(d);
         }
-        if (!current_) continue;
-        const Material& m = d.material ? *d.material : kDefault;
-        setFrontFace(d);
-        if (!d.mesh->looked && d.instances == 0) {
-            const Color c = m.color();
-            glVertexAttrib4f(kTintAttribute, c.r, c.g, c.b, c.a);
-            glVertexAttrib4f(kSurfaceAttribute, m.emission.r, m.emission.g, m.emission.b,
-                             m.smoothness);
-        }
-        if (d.flags & kLights) useLightsFor(d);
-        const GLuint tex = texture(m.texture());
-        if (tex != bound) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            bound = tex;
-        }
-        draw(d);
+        if (count > 0) glScissor(view.x, view.y, view.width, view.height);
     }
     glBindVertexArray(0);
+}
+
+int Renderer::floorBands(const View& view, const Draw& d, unsigned flags,
+                         std::array<Band, kMostBands>& bands) const {
+    float height = 0.f;
+    if (!floorBands_ || !(flags & kShadowed) || (flags & kUnfaded) || !d.large ||
+        !floorBelow(d, view.eye, height))
+        return 0;
+    // Where the shader reads the map for a point of the floor (pushed off it as there), and
+    // how far towards the fade that lies: up to 0, not yet faded at all.
+    const Vec3 sun = -reach_.direction;
+    const float push =
+        shadowTexelWorld_ * 1.5f * (0.35f + std::clamp(1.f - std::max(sun.y, 0.f), 0.f, 1.f));
+    const Mat4 toMap = shadowMatrix_ * glm::translate(Mat4(1.f), Vec3(0.f, push, 0.f));
+    auto mapAt = [&](Vec3 p) {
+        return Vec2(toMap * Vec4(p, 1.f)) * shadowFade_.x - Vec2(shadowFade_.y, shadowFade_.z);
+    };
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    // The floor under a pixel's centre of this row, at the view's left (0) or right (1) edge.
+    auto under = [&](float ndcX, float ndcY, Vec2& map) {
+        const Vec4 n = inverse * Vec4(ndcX, ndcY, -1.f, 1.f);
+        const Vec4 f = inverse * Vec4(ndcX, ndcY, 1.f, 1.f);
+        const Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+        if (!(b.y < a.y) || a.y <= height) return false;  // the ray must come down onto it
+        map = mapAt(a + (b - a) * ((height - a.y) / (b.y - a.y)));
+        return true;
+    };
+    // Whole along a row where both its ends are: the reach is convex along it.
+    auto whole = [&](int row) {
+        const float y =
+            (static_cast<float>(row) + 0.5f) / static_cast<float>(view.height) * 2.f - 1.f;
+        const float x = 1.f - 1.f / static_cast<float>(view.width);
+        Vec2 left(0.f), right(0.f);
+        auto reach = [](Vec2 m) { return std::max(std::abs(m.x), std::abs(m.y)); };
+        return under(-x, y, left) && under(x, y, right) &&
+               std::max(reach(left), reach(right)) <= shadowFade_.w - 0.02f;
+    };
+    int count = 0;
+    for (int row = 0; row < view.height; ++row) {
+        const unsigned f = whole(row) ? flags | kUnfaded : flags;
+        if (count > 0 && bands[count - 1].flags == f) {
+            bands[count - 1].to = row + 1;
+        } else {
+            if (count == kMostBands) return 0;
+            bands[count++] = {row, row + 1, f};
+        }
+    }
+    // Thin bands cost a draw for little: into the fading ones beside them.
+    constexpr int kThinnest = 8;
+    int kept = 0;
+    for (int b = 0; b < count; ++b) {
+        Band band = bands[b];
+        if (band.to - band.from < kThinnest) band.flags = flags;
+        if (kept > 0 && bands[kept - 1].flags == band.flags) {
+            bands[kept - 1].to = band.to;
+        } else {
+            bands[kept++] = band;
+        }
+    }
+    return kept > 1 ? kept : 0;
 }
 
 // How far up from the view's bottom edge (in its clip space, -1 to 1) the floors among the
@@ -1481,30 +1609,116 @@ float Renderer::floorCover(const View& view) const {
     return best;
 }
 
+// The sky's two meshes, made once. The dome blends by the square root of the height (see
+// shaders::kSkyVertex), which bends hardest at the horizon: its rings crowd there, so that
+// between two of them the blend is straight to within a level or two. The sun's cap has
+// rings under a third of a degree apart across the disc, then wider ones out to where the glow
+// is gone. Few triangles: each edge through a block of pixels has it shaded once more.
+void Renderer::makeSky() {
+    // A pole and rings of `around` directions at these heights along the axis, and with
+    // `closed` a pole at the last height instead of a ring.
+    auto rings = [&](const std::vector<float>& heights, int around, bool closed,
+                     Vec3 (*direction)(float, float)) {
+        Mesh m;
+        m.positions.push_back(direction(heights.front(), 0.f));
+        const std::size_t ringEnd = closed ? heights.size() - 1 : heights.size();
+        for (std::size_t r = 1; r < ringEnd; ++r)
+            for (int i = 0; i < around; ++i)
+                m.positions.push_back(
+                    direction(heights[r], 2.f * std::numbers::pi_v<float> * i / around));
+        const auto ringCount = static_cast<std::uint32_t>(ringEnd - 1);
+        auto at = [&](std::uint32_t ring, int i) {
+            return 1 + ring * around + static_cast<std::uint32_t>(i % around);
+        };
+        for (int i = 0; i < around; ++i) {
+            m.indices.insert(m.indices.end(), {0u, at(0, i + 1), at(0, i)});
+            for (std::uint32_t r = 0; r + 1 < ringCount; ++r)
+                m.indices.insert(m.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1),
+                                                   at(r, i), at(r + 1, i + 1), at(r + 1, i)});
+        }
+        if (closed) {
+            m.positions.push_back(direction(heights.back(), 0.f));
+            const auto pole = static_cast<std::uint32_t>(m.positions.size() - 1);
+            for (int i = 0; i < around; ++i)
+                m.indices.insert(m.indices.end(),
+                                 {at(ringCount - 1, i), at(ringCount - 1, i + 1), pole});
+        }
+        return m;
+    };
+    // Elevations in degrees, top down to the horizon; below it the same six times nearer,
+    // down to where the ground's colour is reached, then the nadir.
+    constexpr std::array<float, 19> kElevations{90.f, 72.f, 57.f, 45.f,  35.f, 28.f, 22.f,
+                                                17.f, 13.f, 10.f, 7.5f,  5.5f, 4.f,  2.7f,
+                                                1.8f, 1.1f, 0.6f, 0.25f, 0.f};
+    std::vector<float> heights;
+    for (float e : kElevations) heights.push_back(std::sin(glm::radians(e)));
+    for (auto e = kElevations.rbegin() + 1; e != kElevations.rend(); ++e)
+        heights.push_back(-std::sin(glm::radians(*e)) / 6.f);
+    heights.push_back(-1.f);
+    upload(skyDome_, rings(heights, 16, true, [](float h, float a) {
+               const float across = std::sqrt(std::max(0.f, 1.f - h * h));
+               return Vec3(across * std::cos(a), h, across * std::sin(a));
+           }));
+    // The cap around +z, by cosines of the angle from the axis.
+    std::vector<float> cosines;
+    for (float degrees = 0.f; degrees < 6.f; degrees += 0.3f)
+        cosines.push_back(std::cos(glm::radians(degrees)));
+    for (float degrees = 6.f; degrees <= kGlowReach; degrees += 2.f)
+        cosines.push_back(std::cos(glm::radians(degrees)));
+    upload(sunCap_, rings(cosines, 32, false, [](float c, float a) {
+               const float across = std::sqrt(std::max(0.f, 1.f - c * c));
+               return Vec3(across * std::cos(a), across * std::sin(a), c);
+           }));
+}
+
+void Renderer::drawSkyMesh(const GpuMesh& mesh) {
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
 void Renderer::drawSky(Engine& engine, const View& view, const Light* sun,
                        const Object* sunObject) {
     const RenderSettings& s = engine.renderSettings();
+    // Directions from the eye: the view without the eye's place.
+    const Mat4 rotation = view.viewProjection * glm::translate(Mat4(1.f), view.eye);
     sky_.use();
-    const Mat4 inverse = glm::inverse(view.viewProjection);
-    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(sky_.uniform("uCameraPosition"), 1, &view.eye[0]);
+    glUniformMatrix4fv(sky_.uniform("uViewRotationProjection"), 1, GL_FALSE, &rotation[0][0]);
     glUniform3fv(sky_.uniform("uSkyTop"), 1, &rgb(s.skyTop)[0]);
     glUniform3fv(sky_.uniform("uSkyHorizon"), 1, &rgb(s.skyHorizon)[0]);
     glUniform3fv(sky_.uniform("uSkyGround"), 1, &rgb(s.ground)[0]);
-    const Vec3 sunDirection =
-        sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
-    const Vec3 sunColor = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0.f);
-    glUniform3fv(sky_.uniform("uSunDirection"), 1, &sunDirection[0]);
-    glUniform3fv(sky_.uniform("uSunColor"), 1, &sunColor[0]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawSkyMesh(skyDome_);
+
+    const Vec3 sunDirection =
+        sunObject ? -glm::normalize(sunObject->forward()) : Vec3(0.f, 1.f, 0.f);
+    const Vec3 sunColor = sun ? rgb(sun->color) * std::min(sun->intensity, 1.5f) : Vec3(0.f);
+    // The glow only where the view can see some of it.
+    const float tanX = 1.f / std::abs(view.projection[0][0]);
+    const float tanY = 1.f / std::abs(view.projection[1][1]);
+    const float viewReach = std::atan(std::sqrt(tanX * tanX + tanY * tanY));
+    const float apart = std::acos(std::clamp(glm::dot(view.forward, sunDirection), -1.f, 1.f));
+    if (sunColor != Vec3(0.f) && apart < viewReach + glm::radians(kGlowReach)) {
+        const Vec3 side = glm::normalize(
+            glm::cross(std::abs(sunDirection.y) < 0.99f ? Vec3(0.f, 1.f, 0.f) : Vec3(1.f, 0.f, 0.f),
+                       sunDirection));
+        const glm::mat3 frame(side, glm::cross(sunDirection, side), sunDirection);
+        sunGlow_.use();
+        glUniformMatrix4fv(sunGlow_.uniform("uViewRotationProjection"), 1, GL_FALSE,
+                           &rotation[0][0]);
+        glUniformMatrix3fv(sunGlow_.uniform("uSunFrame"), 1, GL_FALSE, &frame[0][0]);
+        glUniform3fv(sunGlow_.uniform("uSunDirection"), 1, &sunDirection[0]);
+        glUniform3fv(sunGlow_.uniform("uSunColor"), 1, &sunColor[0]);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        drawSkyMesh(sunCap_);
+        glDisable(GL_BLEND);
+    }
     glBindVertexArray(0);
-    ++drawCalls_;
 }
 
 // A sphere around the near part of the view, so the sun's map moves with the camera.
@@ -1543,6 +1757,13 @@ bool Renderer::beyondShadows(Vec3 centre, float radius) const {
     // shaders::kSurfaceFragment); a little more for the offset off the surface.
     const Vec3 p = reach_.axes * (centre - reach_.centre);
     return std::max(std::abs(p.x), std::abs(p.y)) - radius > reach_.radius + 0.5f;
+}
+
+bool Renderer::withinShadows(Vec3 centre, float radius) const {
+    if (reach_.radius <= 0.f) return false;
+    // The fade begins at 0.8 of the sphere's radius.
+    const Vec3 p = reach_.axes * (centre - reach_.centre);
+    return std::max(std::abs(p.x), std::abs(p.y)) + radius < reach_.radius * 0.8f - 0.5f;
 }
 
 void Renderer::renderShadows(const View& view) {

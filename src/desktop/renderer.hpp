@@ -122,6 +122,8 @@ public:
     long textureUploads() const { return textureUploads_; }
     // Off: frames without a camera are drawn whole, not only where they changed (to compare).
     void setPartialRedraw(bool on) { partialRedraw_ = on; }
+    // Off: level floors are drawn whole with the fading shadows, not in bands (to compare).
+    void setFloorBands(bool on) { floorBands_ = on; }
 
 private:
     struct GpuMesh {
@@ -160,6 +162,7 @@ private:
         std::uint32_t lights;  // which of the view's lights reach it
         std::uint32_t firstInstance = 0, instances = 0;  // 0 instances: drawn once, as placed
         bool still = false;  // a shadow caster that holds still in the world
+        float bottom = 0.f;  // the world bounds' lowest height (of all its instances)
     };
     struct View {
         Mat4 view, projection, viewProjection;
@@ -194,10 +197,15 @@ private:
     };
     static ShadowReach shadowReach(const View& view, const Camera& camera, const Object& sunObject,
                                    float shadowDistance);
-    // Whether a sphere lies where the sun's shadows have faded out in this view.
+    // Whether a sphere lies where the sun's shadows have faded out in this view, or wholly
+    // where they have not begun to.
     bool beyondShadows(Vec3 centre, float radius) const;
+    bool withinShadows(Vec3 centre, float radius) const;
+    // The height of a draw that is a level floor with the eye above it.
+    static bool floorBelow(const Draw& draw, Vec3 eye, float& height);
     void renderShadows(const View& view);
     void drawSky(Engine& engine, const View& view, const Light* sun, const Object* sunObject);
+    void drawSkyMesh(const GpuMesh& mesh);
     void depthPrepass(const View& view);
     float floorCover(const View& view) const;
     static bool tilesFloor(const Mesh& mesh, const std::vector<std::uint32_t>& indices,
@@ -207,7 +215,17 @@ private:
     void scaleUp(const RenderBuffers& from, const RenderBuffers& to);
     // A frame of interface alone (splash, loading): redrawn only where it changed.
     void drawInterfaceAlone(Engine& engine, int width, int height);
-    void drawSurfaces(bool transparent);
+    void drawSurfaces(const View& view, bool transparent);
+    // Rows of the view (from its bottom) and the surface flags to draw them with.
+    struct Band {
+        int from, to;
+        unsigned flags;
+    };
+    static constexpr int kMostBands = 5;
+    // A level floor's rows split where its shadows are whole and where they fade: the rows
+    // where they are whole (the near part of the view) skip the fade. 0: not split.
+    int floorBands(const View& view, const Draw& draw, unsigned flags,
+                   std::array<Band, kMostBands>& bands) const;
     void drawMesh(const GpuMesh& mesh);
     // A single draw as placed, or all of its instances.
     void draw(const Draw& draw);
@@ -238,8 +256,12 @@ private:
         kSpecular = 16,
         kFlat = 32,           // one normal all over
         kCheap = 64,          // the software preset's lighting
-        kBeyondShadows = 128  // a draw's own: where the view's shadows have faded out, none
+        kTextured = 128,      // a texture to fetch (without, the tint is the colour)
+        kUnfaded = 256,       // shadowed all over: wholly inside where the shadows fade out
+        kBeyondShadows = 512  // a draw's own: where the view's shadows have faded out, none
     };
+    static constexpr unsigned kEveryFeature =
+        kLit | kShadowed | kFogged | kLights | kSpecular | kTextured;
     struct SurfaceProgram {
         GlProgram program;
         bool tried = false, built = false;
@@ -250,11 +272,15 @@ private:
     SurfaceProgram* surfaceProgram(unsigned flags);
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
-    std::array<SurfaceProgram, 128> surfaces_;
+    std::array<SurfaceProgram, 512> surfaces_;
     SurfaceProgram* current_ = nullptr;  // the surface program in use while drawing surfaces
     unsigned viewFlags_ = 0;  // kShadowed, kFogged and kCheap, as the view being drawn has them
     GLuint viewBlock_ = 0;    // the uniform buffer every surface program reads
-    GlProgram depth_, sky_, fxaa_, scaleUp_;
+    GlProgram depth_, sky_, sunGlow_, fxaa_, scaleUp_;
+    // The sky's dome, and the cap of rings around the sun (see makeSky).
+    GpuMesh skyDome_, sunCap_;
+    void makeSky();
+    static constexpr float kGlowReach = 40.f;  // degrees from the sun, past which the glow is nil
     std::unique_ptr<UiRenderer> ui_;
     RenderBuffers frame_;
     RenderBuffers capture_;
@@ -295,6 +321,7 @@ private:
     long textureUploads_ = 0;
     GLsync submitted_ = nullptr;  // the last frame handed over by submitFrame()
     bool partialRedraw_ = true;
+    bool floorBands_ = true;
     bool interfaceKept_ = false;  // the frame holds what drawInterfaceAlone drew last
     int frameBuilds_ = 0;         // frame_.builds when it was drawn
 

@@ -9,12 +9,12 @@ namespace lumi::desktop::shaders {
 inline constexpr int kMaxLights = 16;
 
 // --- lit and unlit surfaces ---
-// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG and CHEAP in
-// use: a software rasteriser runs both sides of every branch and every turn of an unrolled loop,
-// so a switch in a uniform would not spare it any work.
-// CHEAP (the software preset) lights by the sky and the sun per vertex, and per pixel only the
-// shadow and the fill lights: exact on flat faces, near enough on the rounded ones.
-// What the view shares, every variant reads from one block.
+// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG, TEXTURED and
+// CHEAP in use (without TEXTURED, a surface is its tint alone and fetches nothing): a software
+// rasteriser runs both sides of every branch and every turn of an unrolled loop, so a switch in a
+// uniform would not spare it any work. CHEAP (the software preset) lights by the sky and the sun
+// per vertex, and per pixel only the shadow and the fill lights: exact on flat faces, near enough
+// on the rounded ones. What the view shares, every variant reads from one block.
 inline constexpr std::string_view kViewBlock = R"(
 layout(std140) uniform ViewBlock {
     mat4 uViewProjection;
@@ -52,7 +52,9 @@ flat out vec4 vFlatLight;  // the ambient, and how square the sun falls in w
 #else
 out vec3 vNormal;
 #endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 flat out vec4 vTint;
 flat out vec3 vEmission;
 flat out vec2 vSpecular;  // shininess, and the highlight's scale
@@ -74,7 +76,9 @@ void main() {
 #else
     vNormal = aNormalMatrix * aNormal;
 #endif
+#ifdef TEXTURED
     vUv = vec2(aUv.x, 1.0 - aUv.y);  // textures' rows run from the top
+#endif
     vTint = aTint;
     vEmission = aSurface.rgb;
     float smoothness = clamp(aSurface.w, 0.0, 1.0);
@@ -110,13 +114,15 @@ flat in vec4 vFlatLight;
 #else
 in vec3 vNormal;
 #endif
+#ifdef TEXTURED
 in vec2 vUv;
+uniform sampler2D uMainTex;
+#endif
 flat in vec4 vTint;
 flat in vec3 vEmission;
 flat in vec2 vSpecular;
 out vec4 fragColor;
 
-uniform sampler2D uMainTex;
 uniform float uTransparent;  // 1: the texture's alpha is kept; 0: opaque
 
 #ifdef LIGHTS
@@ -149,10 +155,14 @@ float sunShadow() {
                         texture(uShadowMap, vec3(c.xy + vec2(-t, t), c.z)) +
                         texture(uShadowMap, vec3(c.xy + vec2(t, t), c.z)));
 #endif
+#ifdef UNFADED
+    return lit;
+#else
     // Faded out towards the edge of the view's near part (the map reaches a little beyond).
     vec2 edge = abs(c.xy * uShadowFade.x - uShadowFade.yz);
     float fade = clamp(max(edge.x, edge.y) - uShadowFade.w, 0.0, 1.0);
     return mix(lit, 1.0, fade);
+#endif
 }
 #endif
 
@@ -163,7 +173,11 @@ vec3 shoulder(vec3 c) {
 }
 
 void main() {
+#ifdef TEXTURED
     vec4 albedo = texture(uMainTex, vUv) * vTint;
+#else
+    vec4 albedo = vTint;
+#endif
 #ifdef LIT
 #ifdef SHADOWS
     float shadow = sunShadow();
@@ -242,8 +256,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// --- sky gradient: one triangle over the viewport, at the far plane ---
-inline constexpr std::string_view kSkyVertex = R"(
+// --- one triangle over the viewport (full-screen passes) ---
+inline constexpr std::string_view kScreenVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -252,35 +266,27 @@ void main() {
 }
 )";
 
-// The view ray comes from the corners: scaled by the far point's w it runs straight across
-// the screen, so each pixel only normalises it.
-inline constexpr std::string_view kSkyRayVertex = R"(
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vRay = far.xyz - uCameraPosition * far.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr std::string_view kSkyFragment = R"(
-in vec3 vRay;
-out vec4 fragColor;
+// --- the sky: a dome of directions around the eye, at the far plane ---
+// Its colour is worked out per vertex and only interpolated per pixel: the rings lie where the
+// gradient bends (see Renderer::makeSky). With GLOW, a cap of rings around the sun adds its
+// disc and glow, cut off at the horizon.
+inline constexpr std::string_view kSkyVertex = R"(
+layout(location = 0) in vec3 aDirection;  // unit length
+uniform mat4 uViewRotationProjection;     // the view-projection, with the eye at the origin
+#ifdef GLOW
+uniform mat3 uSunFrame;  // turns the cap's axis (+z) onto the sun
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out float vHeight;
+#else
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
+#endif
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vRay);
-    float h = dir.y;
-    // From the horizon up to the top, or six times as fast down to the ground: one blend.
-    bool above = h >= 0.0;
-    vec3 color = mix(uSkyHorizon, above ? uSkyTop : uSkyGround,
-                     sqrt(above ? h : min(-h * 6.0, 1.0)));
+#ifdef GLOW
+    vec3 dir = uSunFrame * aDirection;
     // The sun's disc and glow, as powers by squaring.
     float s = max(dot(dir, uSunDirection), 0.0);
     float s8 = s * s;
@@ -293,8 +299,31 @@ void main() {
     s1024 *= s1024;          // 256
     s1024 *= s1024;          // 512
     s1024 *= s1024;          // 1024
-    color += uSunColor * ((s1024 * 1.2 + s24 * 0.18) * step(0.0, h));
-    fragColor = vec4(color, 1.0);
+    vColor = uSunColor * (s1024 * 1.2 + s24 * 0.18);
+    vHeight = dir.y;
+#else
+    vec3 dir = aDirection;
+    float h = dir.y;
+    // From the horizon up to the top, or six times as fast down to the ground.
+    bool above = h >= 0.0;
+    vColor = mix(uSkyHorizon, above ? uSkyTop : uSkyGround, sqrt(above ? h : min(-h * 6.0, 1.0)));
+#endif
+    gl_Position = (uViewRotationProjection * vec4(dir, 1.0)).xyww;
+}
+)";
+
+inline constexpr std::string_view kSkyFragment = R"(
+in vec3 vColor;
+#ifdef GLOW
+in float vHeight;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef GLOW
+    fragColor = vec4(vColor * step(0.0, vHeight), 1.0);
+#else
+    fragColor = vec4(vColor, 1.0);
+#endif
 }
 )";
 

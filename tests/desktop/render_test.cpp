@@ -315,6 +315,100 @@ TEST_F(DesktopRender, FogTintsTheDistance) {
     EXPECT_NEAR(fogged->pixel(32, 63).b, clear->pixel(32, 63).b, 0.05f);
 }
 
+// A level floor is drawn in bands of rows, where its shadows are whole and where they fade:
+// the picture is the one drawn without bands, from low and high, with the sun high or low,
+// casters from near to past the shadows' reach.
+TEST_F(DesktopRender, AFloorDrawnInBandsLooksAsDrawnWhole) {
+    struct Case {
+        const char* view;
+        Vec3 eye, euler, sun;
+    };
+    const Case cases[] = {
+        {"low, along the floor", {0.f, 1.5f, -20.f}, {6.f, 0.f, 0.f}, {45.f, 100.f, 0.f}},
+        {"high, looking down", {0.f, 12.f, -30.f}, {25.f, 20.f, 0.f}, {60.f, -120.f, 0.f}},
+        {"low sun, rolled", {5.f, 3.f, -10.f}, {10.f, -15.f, 20.f}, {25.f, 80.f, 0.f}},
+    };
+    Desktop& d = desktop(96, 64);
+    Renderer& r = d.frontend->renderer();
+    for (const Case& c : cases) {
+        d.load([&](Scene& s) {
+            solid(s, meshes::plane({400.f, 400.f}), flat({0.7f, 0.7f, 0.7f, 1.f}), Vec3(0.f));
+            for (int i = 0; i < 40; ++i)  // posts from near to well past the shadows' reach
+                solid(s, meshes::box({0.4f, 2.f, 0.4f}), flat({0.5f, 0.4f, 0.3f, 1.f}),
+                      {(i % 5 - 2) * 2.5f, 1.f, -17.f + (i / 5) * (i / 5) * 1.5f});
+            Object& sun = s.create("Sun");
+            sun.setLocalEuler(c.sun);
+            sun.add<Light>().shadows = true;
+            Object& cam = s.create("Camera");
+            cam.localPosition = c.eye;
+            cam.setLocalEuler(c.euler);
+            cam.add<Camera>();
+        });
+        Camera& cam = *d.engine->find("Camera")->get<Camera>();
+        const auto banded = d.engine->renderToTexture(cam, 96, 64);
+        r.setFloorBands(false);
+        const auto whole = d.engine->renderToTexture(cam, 96, 64);
+        r.setFloorBands(true);
+        d.engine->find("Sun")->get<Light>()->shadows = false;
+        const auto unshadowed = d.engine->renderToTexture(cam, 96, 64);
+        int differ = 0, shadowed = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x) {
+                differ += !near(banded->pixel(x, y), whole->pixel(x, y));
+                shadowed += !near(whole->pixel(x, y), unshadowed->pixel(x, y));
+            }
+        EXPECT_EQ(differ, 0) << c.view;
+
+        EXPECT_GT(shadowed, 50) << c.view << ": shadows to compare";
+    }
+}
+
+// The sun's disc and glow show where the view can see them, and leave the sky as it is where
+// it cannot: ahead, just past either edge of the view, well to the side, behind.
+TEST_F(DesktopRender, TheSunGlowsWhereTheViewSeesIt) {
+    struct Case {
+        const char* where;
+        float yaw;  // of the camera; the sun stands low in the north
+        bool glows;
+    };
+    const Case cases[] = {
+        {"ahead", 0.f, true},
+        {"past the left edge", 45.f, true},
+        {"past the right edge", -45.f, true},
+        {"well to the side", 90.f, false},
+        {"behind", 180.f, false},
+    };
+    Desktop& d = desktop(64, 64);
+    for (const Case& c : cases) {
+        d.load([&](Scene& s) {
+            Object& sun = s.create("Sun");
+            sun.setLocalEuler({10.f, 180.f, 0.f});  // shining south
+            sun.add<Light>();
+            Object& cam = s.create("Camera");
+            cam.setLocalEuler({0.f, c.yaw, 0.f});
+            auto& camera = cam.add<Camera>();
+            camera.clear = Camera::Clear::Sky;
+            camera.fieldOfView = 60.f;
+        });
+        Camera& cam = *d.engine->find("Camera")->get<Camera>();
+        const auto lit = d.engine->renderToTexture(cam, 64, 64);
+        d.engine->find("Sun")->get<Light>()->enabled = false;
+        const auto plain = d.engine->renderToTexture(cam, 64, 64);
+        int differ = 0;
+        float most = 0.f;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                differ += !near(lit->pixel(x, y), plain->pixel(x, y));
+                most = std::max(most, lit->pixel(x, y).r - plain->pixel(x, y).r);
+            }
+        if (c.glows) {
+            EXPECT_GT(most, 0.05f) << c.where;
+        } else {
+            EXPECT_EQ(differ, 0) << c.where;
+        }
+    }
+}
+
 // The sky is left out only where the ground surely covers the view: past the ground's edges,
 // beside a strip, under a ground seen from below, the sky still shows.
 TEST_F(DesktopRender, TheSkyFillsWhateverTheGroundLeavesOpen) {
