@@ -177,26 +177,33 @@ Object& Engine::instantiate(const Object& original, Object* parent) {
     Object& root = scene.create(original.name, parent);
     root.active_ = false;
     root.refreshShown(false);
-    std::vector<std::pair<const Object*, Object*>> pairs;
-    std::unordered_map<ObjectId, Object*> copies;
-    std::function<void(const Object&, Object&)> copyTree = [&](const Object& from, Object& to) {
+    // The lists are kept for the next copy (a clone could copy again: this one takes them).
+    CopyLists lists = std::move(copyLists_);
+    lists.pairs.clear();
+    lists.copies.clear();
+    auto copyTree = [&](auto& self, const Object& from, Object& to) -> void {
         copyInto(from, to);
-        pairs.emplace_back(&from, &to);
-        copies.emplace(from.id(), &to);
+        lists.pairs.emplace_back(&from, &to);
+        lists.copies.emplace_back(from.id(), &to);
         for (const auto& child : from.children()) {
             Object& c = scene.create(child->name, &to);
             c.active_ = child->activeSelf();
-            copyTree(*child, c);
+            self(self, *child, c);
         }
     };
-    copyTree(original, root);
+    copyTree(copyTree, original, root);
+    std::sort(lists.copies.begin(), lists.copies.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     {
         // The clones' Refs into the template point into the copy. A copy's components come
         // in the template's order, so a Ref's place on its object holds there too.
-        detail::CopyScope scope(copies);
-        for (auto& [from, to] : pairs)
+        detail::CopyScope scope(lists.copies);
+        for (auto& [from, to] : lists.pairs) {
+            to->components_.reserve(to->components_.size() + from->components().size());
             for (const auto& comp : from->components()) to->attach(comp->clone());
+        }
     }
+    copyLists_ = std::move(lists);
     root.setShown(original.activeSelf());
     return root;
 }
@@ -220,13 +227,15 @@ void Engine::destroy(Object& object) {
 }
 
 void Engine::destroyNow(Object& object) {
-    std::vector<Script*> dying;
+    std::vector<Script*> dying = std::move(dyingScratch_);  // kept for the next destroy
+    dying.clear();
     object.collectInChildren(dying);
     for (Script* s : dying) s->detaching();
     for (Script* s : dying) {
         scheduler_.stop(s->scriptId());
         scheduler_.cancel(s->scriptId(), nullptr);
     }
+    dyingScratch_ = std::move(dying);
     object.refreshShown(true);  // colliders and sources leave the world
     if (Object* p = object.parent()) {
         auto& siblings = p->children_;

@@ -214,6 +214,13 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     std::vector<AudioSource*> sources_;
     std::vector<std::function<void()>> resets_;
+    // Lists kept between copies and destroys: a coin burst makes and drops dozens a second.
+    struct CopyLists {
+        std::vector<std::pair<const Object*, Object*>> pairs;  // template object, its copy
+        std::vector<std::pair<ObjectId, Object*>> copies;      // sorted by the template's id
+    };
+    CopyLists copyLists_;
+    std::vector<Script*> dyingScratch_;
     ComponentLists componentLists_;  // before the scenes: their components leave it as they go
     std::uint64_t treeVersion_ = 0;  // likewise: their objects change it as they go
     ServiceRegistry services_;

@@ -1,6 +1,7 @@
 #include "engine/object.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/assert.hpp"
 #include "engine/engine.hpp"
@@ -60,12 +61,20 @@ void Object::refreshShown(bool notify) {
             }
         }
     }
-    // Notices may re-parent children: walk a snapshot (nothing is freed mid-frame).
-    std::vector<Object*> snapshot;
-    snapshot.reserve(children_.size());
-    for (auto& c : children_) snapshot.push_back(c.get());
-    for (Object* c : snapshot)
-        if (c->parent_ == this) c->refreshShown(notify);
+    // Notices may re-parent children: walk a snapshot (nothing is freed mid-frame), on the
+    // stack unless the object has many.
+    constexpr std::size_t kOnStack = 48;
+    const std::size_t n = children_.size();
+    std::array<Object*, kOnStack> onStack;
+    std::vector<Object*> onHeap;
+    Object** snapshot = onStack.data();
+    if (n > kOnStack) {
+        onHeap.resize(n);
+        snapshot = onHeap.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) snapshot[i] = children_[i].get();
+    for (std::size_t i = 0; i < n; ++i)
+        if (snapshot[i]->parent_ == this) snapshot[i]->refreshShown(notify);
 }
 
 Object& Object::addChild(std::string childName) {

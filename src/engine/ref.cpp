@@ -28,7 +28,7 @@ void ObjectTable::remove(std::uint32_t slot) {
 
 namespace detail {
 
-CopyScope::CopyScope(const std::unordered_map<ObjectId, Object*>& copies)
+CopyScope::CopyScope(std::span<const std::pair<ObjectId, Object*>> copies)
     : outer_(active_), copies_(copies) {
     active_ = this;
 }

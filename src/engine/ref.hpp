@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/assert.hpp"
@@ -44,21 +47,24 @@ namespace detail {
 // the components are cloned) that points into the template points into the copy instead.
 class CopyScope {
 public:
-    explicit CopyScope(const std::unordered_map<ObjectId, Object*>& copies);
+    // `copies`: each template object's id with its copy, sorted by id.
+    explicit CopyScope(std::span<const std::pair<ObjectId, Object*>> copies);
     ~CopyScope();
     CopyScope(const CopyScope&) = delete;
     CopyScope& operator=(const CopyScope&) = delete;
 
     static const CopyScope* active() { return active_; }
     Object* copyOf(ObjectId id) const {
-        auto it = copies_.find(id);
-        return it == copies_.end() ? nullptr : it->second;
+        auto it =
+            std::lower_bound(copies_.begin(), copies_.end(), id,
+                             [](const auto& entry, ObjectId key) { return entry.first < key; });
+        return it == copies_.end() || it->first != id ? nullptr : it->second;
     }
 
 private:
     static const CopyScope* active_;
     const CopyScope* outer_;
-    const std::unordered_map<ObjectId, Object*>& copies_;
+    std::span<const std::pair<ObjectId, Object*>> copies_;
 };
 
 inline constexpr std::uint32_t kWholeObject = ~std::uint32_t{0};

@@ -118,12 +118,20 @@ bool Scheduler::resume(Routine& routine, ScriptId script) {
         return it == routineStops_.end() ? 0 : it->second;
     };
     const std::uint64_t before = stops();
+    resuming_.push_back(script);
     routine.resume();
+    resuming_.pop_back();
     return !routine.done() && stops() == before;
 }
 
 void Scheduler::stop(ScriptId script) {
-    ++routineStops_[script];
+    // Counted only where a routine of the script is running now and could see it: hiding a
+    // script that has none (a flying coin) records nothing.
+    if (auto it = routineStops_.find(script); it != routineStops_.end()) {
+        ++it->second;
+    } else if (std::find(resuming_.begin(), resuming_.end(), script) != resuming_.end()) {
+        routineStops_.emplace(script, 1);
+    }
     for (auto& r : routines_)
         if (r.script == script) r.routine.reset();
 }

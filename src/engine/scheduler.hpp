@@ -70,6 +70,7 @@ private:
     // Per script, how often its routines were stopped: a routine that stops its own script's
     // routines (or hides its object) while it runs sees the count move and ends too.
     std::unordered_map<ScriptId, std::uint64_t> routineStops_;
+    std::vector<ScriptId> resuming_;  // the scripts whose routines are running, innermost last
     std::uint64_t callOrder_ = 0;
 };
 

@@ -98,10 +98,6 @@ void Script::setEnabled(bool enabled) {
     }
 }
 
-bool Script::active() const {
-    return created_ && enabled_ && object().shown();
-}
-
 void Script::shownChanged(bool nowShown) {
     if (nowShown) {
         if (!created_) {

@@ -134,7 +134,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Created, enabled, and on a shown object: what gets per-frame steps.
-    bool active() const;
+    // Asked of every script twice a frame.
+    bool active() const { return created_ && enabled_ && object().shown(); }
     bool wasCreated() const { return created_; }
 
     // Runs the named operation now. Unknown names and wrong argument types are logged

@@ -2,9 +2,11 @@
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/engine.hpp"
 #include "engine/physics/world_impl.hpp"
@@ -32,6 +34,14 @@ constexpr float kFriction = 0.6f;
 void readChain(const Object& object, PoseChain& out, const Object* stop = nullptr) {
     out.clear();
     for (const Object* o = &object; o && o != stop; o = o->parent()) out.push_back(poseOf(*o));
+}
+
+// Equal values, their bytes checked first: most poses and shapes never change, and comparing
+// bytes takes a few instructions where ten float compares take forty. (Equal bits of a NaN
+// count as unchanged.)
+template <class T>
+bool unchanged(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0 || a == b;
 }
 
 bool chainChanged(const Object& object, const PoseChain& chain, const Object* stop = nullptr) {
@@ -731,7 +741,7 @@ bool PhysicsWorld::Impl::aboveMoved(const BodyHandle& b) {
         if (node.checkedPass != pass) {
             node.checkedPass = pass;
             const LocalPose now = poseOf(*o);
-            if (!(node.pose == now)) {
+            if (!unchanged(node.pose, now)) {
                 node.pose = now;
                 node.movedTick = ++poseTick;
             }
@@ -757,7 +767,7 @@ void PhysicsWorld::Impl::notePlaced(BodyHandle& b) {
     for (o = parent; o; o = o->parent()) {
         PoseNode& node = nodes[n];
         const LocalPose now = poseOf(*o);
-        if (!(node.pose == now)) {
+        if (!unchanged(node.pose, now)) {
             node.pose = now;
             node.movedTick = ++poseTick;
         }
@@ -768,7 +778,7 @@ void PhysicsWorld::Impl::notePlaced(BodyHandle& b) {
 }
 
 void PhysicsWorld::Impl::syncBody(BodyHandle& b) {
-    const bool moved = !(b.pose == poseOf(*b.object)) || aboveMoved(b);
+    const bool moved = !unchanged(b.pose, poseOf(*b.object)) || aboveMoved(b);
     if (b.rigid) {
         const RigidBody& rb = *b.rigid;
         bool rebuild = rb.kind != b.kind || rb.mass != b.builtMass ||
@@ -776,7 +786,7 @@ void PhysicsWorld::Impl::syncBody(BodyHandle& b) {
                        rb.linearFactor != b.builtLinearFactor ||
                        rb.angularFactor != b.builtAngularFactor;
         for (std::size_t i = 0; i < b.parts.size() && !rebuild; ++i)
-            rebuild = b.parts[i]->params() != b.builtParams[i] ||
+            rebuild = !unchanged(b.parts[i]->params(), b.builtParams[i]) ||
                       chainChanged(b.parts[i]->object(), b.partChains[i], b.object);
         if (moved && !rebuild) rebuild = !sameVec(b.object->lossyScale(), b.builtScale);
         if (rebuild) {
@@ -788,7 +798,7 @@ void PhysicsWorld::Impl::syncBody(BodyHandle& b) {
         }
         return;
     }
-    const bool edited = b.single->params() != b.builtParams.front();
+    const bool edited = !unchanged(b.single->params(), b.builtParams.front());
     if (edited || (moved && !sameVec(b.object->lossyScale(), b.builtScale))) {
         buildSingle(b);
     } else if (moved) {
@@ -1087,6 +1097,18 @@ struct RayWalk : btBroadphaseRayCallback {
         return true;
     }
 
+    // Whether the ray passes through the proxy's box, a millimetre larger all round, as a walk
+    // along the ray would ask. A static or kinematic body's box is where the body stands; a
+    // dynamic one's is as the last step began, so those are always tested.
+    bool mayMeet(const btBroadphaseProxy& proxy) const {
+        const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        if (!object->isStaticOrKinematicObject()) return true;
+        const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+        const btVector3 bounds[2] = {proxy.m_aabbMin - slack, proxy.m_aabbMax + slack};
+        btScalar enter = 0.f;
+        return btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0.f, m_lambda_max);
+    }
+
     void test(const btCollisionObject& object, Collider* c, const btCollisionShape* shape,
               const btTransform& at) {
         if (!c || !inMask(c->object(), mask)) return;
@@ -1234,7 +1256,8 @@ std::optional<RayHit> PhysicsWorld::Impl::rayAmong(
     const std::vector<const btBroadphaseProxy*>& near, Vec3 from, Vec3 to, std::uint32_t mask,
     bool triggers, const BodyHandle* ignore) {
     RayWalk walk(toBt(from), toBt(to), mask, triggers, ignore);
-    for (const btBroadphaseProxy* proxy : near) walk.process(proxy);
+    for (const btBroadphaseProxy* proxy : near)
+        if (walk.mayMeet(*proxy)) walk.process(proxy);
     return hitOf(walk, from, to);
 }
 

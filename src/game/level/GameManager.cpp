@@ -1,8 +1,7 @@
 #include "game/level/GameManager.hpp"
 
 #include <cmath>
-
-#include <fmt/format.h>
+#include <string>
 
 #include "engine/engine.hpp"
 #include "game/level/gearChange.hpp"
@@ -75,7 +74,14 @@ std::string GameManager::formatClock(float seconds) {
         secs = 0;
         ++minutes;
     }
-    return fmt::format("{:02}:{:02}", minutes, secs);
+    // Spelt out by hand: the clocks are set every frame.
+    std::string out;
+    for (int part : {minutes, secs}) {
+        if (!out.empty()) out += ':';
+        if (part < 10) out += '0';
+        out += std::to_string(part);
+    }
+    return out;
 }
 
 int GameManager::layoutIndex(int mode, int level, int layoutCount) {

@@ -525,5 +525,111 @@ TEST_F(PhysicsTest, CollidersReportTheirWorldFootprint) {
     EXPECT_TRUE(shapes[1].trigger);
 }
 
+// Static boxes under a course and a row, and a second parent beside them: whichever object
+// of a box's chain moves (or whose chain changes), a query finds the box where its object
+// now stands. Rays go straight down at x.
+TEST_F(PhysicsTest, StaticBodiesFollowWhicheverParentMoves) {
+    struct Rig {
+        Object *course, *row, *a, *b, *other;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> act;
+        std::vector<std::pair<float, const char*>> hits;  // x, the box met there ("": none)
+    };
+    auto down = [](PhysicsWorld& w, float x, QueryPoses poses = QueryPoses::Current) {
+        return w.raycast({x, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f, kAllLayers, QueryTriggers::Ignore,
+                         poses);
+    };
+    const Case cases[] = {
+        {"the course moves",
+         [](Rig& r) { r.course->localPosition.x = 20.f; },
+         {{20.f, "a"}, {23.f, "b"}, {0.f, ""}, {3.f, ""}}},
+        {"the row moves",
+         [](Rig& r) { r.row->localPosition.x = 20.f; },
+         {{20.f, "a"}, {23.f, "b"}, {0.f, ""}}},
+        {"one box moves",
+         [](Rig& r) { r.a->localPosition.x = 20.f; },
+         {{20.f, "a"}, {3.f, "b"}, {0.f, ""}}},
+        {"a box goes under another parent",
+         [](Rig& r) { r.b->setParent(r.other); },
+         {{13.f, "b"}, {3.f, ""}, {0.f, "a"}}},
+        {"the course moves away and back",
+         [&](Rig& r) {
+             r.course->localPosition.x = 20.f;
+             EXPECT_TRUE(down(world(), 20.f));
+             r.course->localPosition.x = 0.f;
+         },
+         {{0.f, "a"}, {3.f, "b"}, {20.f, ""}}},
+        // A box that joins while the course is away, placed by a query that leaves the others
+        // where they were; the course then comes back before they are looked at again.
+        {"a box joins while the course is away",
+         [&](Rig& r) {
+             r.course->localPosition.x = 20.f;
+             Object& n = r.row->addChild("n");
+             n.localPosition.x = 6.f;
+             n.add<BoxCollider>(Vec3(1.f));
+             EXPECT_TRUE(down(world(), 26.f, QueryPoses::LastStep));  // it joins where it is
+             r.course->localPosition.x = 0.f;
+         },
+         {{0.f, "a"}, {3.f, "b"}, {6.f, "n"}, {20.f, ""}, {26.f, ""}}},
+    };
+    for (const Case& c : cases) {
+        Rig r{};
+        load([&](Scene& s) {
+            r.course = &s.create("course");
+            r.row = &r.course->addChild("row");
+            r.a = &r.row->addChild("a");
+            r.a->add<BoxCollider>(Vec3(1.f));
+            r.b = &r.row->addChild("b");
+            r.b->localPosition.x = 3.f;
+            r.b->add<BoxCollider>(Vec3(1.f));
+            r.other = &s.create("other");
+            r.other->localPosition.x = 10.f;
+        });
+        c.act(r);
+        for (const auto& [x, name] : c.hits) {
+            const auto hit = down(world(), x);
+            EXPECT_EQ(hit ? hit->object->name : "", name) << c.what << " at x " << x;
+        }
+        steps(1);  // and the step sees the same
+        for (const auto& [x, name] : c.hits) {
+            const auto hit = down(world(), x, QueryPoses::LastStep);
+            EXPECT_EQ(hit ? hit->object->name : "", name) << c.what << " after a step, x " << x;
+        }
+    }
+}
+
+// The colliders of some objects are those of the whole list that are on them or below them,
+// in the same order.
+TEST_F(PhysicsTest, CollidersOfSomeObjectsAreTheirShareOfAll) {
+    load([&](Scene& s) {
+        Object& cart = s.create("cart");
+        cart.add<BoxCollider>(Vec3(1.f));
+        cart.addChild("wheel").add<SphereCollider>(0.3f);
+        staticBox(s, "wall", {4.f, 0.f, 0.f}, Vec3(1.f));
+        Object& gate = s.create("gate");
+        gate.add<BoxCollider>(Vec3(1.f), Vec3(0.f), true);
+    });
+    auto names = [](const std::vector<ColliderShape>& shapes) {
+        std::vector<std::string> out;
+        for (const ColliderShape& s : shapes) out.push_back(s.object->name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const Object* cart = &find("cart");
+    const Object* gate = &find("gate");
+    const Object* wheel = &find("cart/wheel");
+    EXPECT_EQ(names(world().colliders(std::vector{cart})), (Names{"cart", "wheel"}));
+    EXPECT_EQ(names(world().colliders(std::vector{gate, cart})), (Names{"cart", "wheel", "gate"}));
+    EXPECT_EQ(names(world().colliders(std::vector{wheel})), (Names{"wheel"}));
+    EXPECT_TRUE(world().colliders(std::span<const Object* const>{}).empty());
+    const auto all = world().colliders();
+    const auto some = world().colliders(std::vector{cart});
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[1].centre, all[1].centre);
+    EXPECT_EQ(some[1].halfExtents, all[1].halfExtents);
+}
+
 }  // namespace
 }  // namespace lumi
