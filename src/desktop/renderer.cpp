@@ -276,24 +276,36 @@ void Renderer::setPreset(RenderPreset wanted) {
     // preset halves the map again. The map spans a quarter more than the view's sphere (see
     // renderShadows), with as many more texels.
     const int side = chosen == RenderPreset::Software ? 512 : software_ ? 1024 : 2048;
-    makeShadowMaps(side * 5 / 4);
-}
-
-void Renderer::makeShadowMaps(int size) {
-    shadowSize_ = size;
-    shadowRegion_ = {};
-    stillDirty_ = true;
-    movedRect_ = {0, 0, 0, 0};
+    // Made when a view first casts shadows: until then (the splash, menus without a sun) they
+    // would only take memory.
+    shadowSize_ = side * 5 / 4;
+    shadowMapsFailed_ = false;
     deleteTexture(shadowMap_);
     deleteFramebuffer(shadowFbo_);
     deleteTexture(stillMap_);
     deleteFramebuffer(stillFbo_);
-    // The map sampled (still casters and moving ones), and the still casters alone.
+}
+
+bool Renderer::shadowMapsReady() {
+    if (!shadowFbo_ && !shadowMapsFailed_) {
+        makeShadowMaps(shadowSize_);
+        shadowMapsFailed_ = !shadowFbo_;
+    }
+    return shadowFbo_ != 0;
+}
+
+void Renderer::makeShadowMaps(int size) {
+    shadowRegion_ = {};
+    stillDirty_ = true;
+    movedRect_ = {0, 0, 0, 0};
+    // The map sampled (still casters and moving ones), and the still casters alone. 16 bits
+    // resolve the light's depth to millimetres, finer than the compare's bias, in half the
+    // memory of floats.
     for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
         glGenTextures(1, map);
         glBindTexture(GL_TEXTURE_2D, *map);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1197,8 +1209,8 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
 
     gatherLights(engine, view, sun);
     shadowsOn_ = false;
-    const bool shadows =
-        sun && sun->shadows && sun->intensity > 0.f && shadowFbo_ && settings.shadowDistance > 0.f;
+    const bool shadows = sun && sun->shadows && sun->intensity > 0.f &&
+                         settings.shadowDistance > 0.f && shadowMapsReady();
     reach_ =
         shadows ? shadowReach(view, camera, sun->object(), settings.shadowDistance) : ShadowReach{};
     collectDraws(view);

@@ -177,6 +177,8 @@ private:
     bool init(RenderPreset preset);
     // (Re)makes the sun's two maps at `size` texels a side.
     void makeShadowMaps(int size);
+    // The sun's maps, made on first use; false when the driver cannot draw into them.
+    bool shadowMapsReady();
     // The cameras drawn at the scene's scale, smoothed there, then scaled up into the frame.
     void drawScaledScene(Engine& engine, const std::vector<Camera*>& cameras, int width,
                          int height);
@@ -302,6 +304,7 @@ private:
     std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
     Vec4 shadowFade_{10.f, 5.f, 5.f, 4.f};
     int shadowSize_ = 0;  // texels a side
+    bool shadowMapsFailed_ = false;
     float anisotropy_ = 0.f;
     bool software_ = false;
     std::string device_;  // GL_RENDERER

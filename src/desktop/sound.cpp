@@ -78,10 +78,10 @@ void Sound::release(Chunk& c) {
 
 Mix_Chunk* Sound::chunkFor(const std::shared_ptr<AudioClip>& clip) {
     Chunk& c = chunks_[clip.get()];
-    if (c.chunk && !c.clip.expired() && c.samples == clip->samples.size()) return c.chunk;
+    if (c.chunk && !c.clip.expired() && c.samples == clip->frames()) return c.chunk;
     release(c);
     c.clip = clip;
-    c.samples = clip->samples.size();
+    c.samples = clip->frames();
     // Float mono at the clip's rate into the device's format, once per clip, a piece at a time:
     // converted in one go, a long clip (the music) took eight times its size at once.
     SDL_AudioStream* stream =
@@ -107,10 +107,11 @@ Mix_Chunk* Sound::chunkFor(const std::shared_ptr<AudioClip>& clip) {
     std::vector<float> piece;
     bool ok = true;
     for (std::size_t from = 0; ok && from < c.samples; from += kPiece) {
-        const auto first = clip->samples.begin() + static_cast<std::ptrdiff_t>(from);
-        piece.assign(first,
-                     first + static_cast<std::ptrdiff_t>(std::min(kPiece, c.samples - from)));
-        for (float& s : piece) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
+        piece.resize(std::min(kPiece, c.samples - from));
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            const float s = clip->sample(from + i);
+            piece[i] = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
+        }
         ok = SDL_AudioStreamPut(stream, piece.data(),
                                 static_cast<int>(piece.size() * sizeof(float))) == 0;
         take();
@@ -154,7 +155,7 @@ void Sound::sync(const Mixer& mixer) {
         const int volume = static_cast<int>(
             std::lround(std::clamp(v.volume * mixer.masterVolume, 0.f, 1.f) * MIX_MAX_VOLUME));
         if (it == playing_.end()) {
-            if (!v.clip || v.clip->samples.empty()) continue;
+            if (!v.clip || v.clip->frames() == 0) continue;
             Mix_Chunk* chunk = chunkFor(v.clip);
             if (!chunk) continue;
             const int ch = freeChannel();

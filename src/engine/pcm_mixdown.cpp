@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace lumi {
 
@@ -9,7 +10,7 @@ void PcmMixdown::sync(const Mixer& mixer, bool pitchedOnly) {
     std::vector<Playing> next;
     next.reserve(mixer.voices().size());
     for (const Voice& v : mixer.voices()) {
-        if (!v.clip || v.clip->samples.empty() || (pitchedOnly && !v.pitched)) continue;
+        if (!v.clip || v.clip->frames() == 0 || (pitchedOnly && !v.pitched)) continue;
         auto it = std::find_if(voices_.begin(), voices_.end(),
                                [&](const Playing& p) { return p.id == v.id; });
         Playing p = it != voices_.end() ? std::move(*it) : Playing{v.id, v.clip};
@@ -24,31 +25,53 @@ void PcmMixdown::sync(const Mixer& mixer, bool pitchedOnly) {
     voices_ = std::move(next);
 }
 
+namespace {
+
+float level(float s) {
+    return s;
+}
+float level(std::int16_t s) {
+    return static_cast<float>(s) / 32768.f;
+}
+
+// Adds a voice's samples to `out` from `cursor` on, `step` clip samples per output sample,
+// its gain gliding by `glide` each; false when a sound that does not loop ran out.
+template <typename Sample>
+bool mixVoice(std::span<const Sample> s, bool loop, double step, float gain, float glide,
+              double& cursor, std::span<float> out) {
+    const double length = static_cast<double>(s.size());
+    for (float& o : out) {
+        if (cursor >= length) {
+            if (!loop) return false;
+            cursor = std::fmod(cursor, length);
+        }
+        const auto at = static_cast<std::size_t>(cursor);
+        const float frac = static_cast<float>(cursor - static_cast<double>(at));
+        const std::size_t after = at + 1 < s.size() ? at + 1 : (loop ? 0 : at);
+        const float here = level(s[at]);
+        o += (here + (level(s[after]) - here) * frac) * gain;
+        gain += glide;
+        cursor += step;
+    }
+    return true;
+}
+
+}  // namespace
+
 void PcmMixdown::render(std::span<float> out) {
     const std::size_t n = out.size();
     if (n == 0) return;
     for (Playing& p : voices_) {
         if (p.paused || p.done) continue;
-        const auto& s = p.clip->samples;
-        const double length = static_cast<double>(s.size());
-        const double step = static_cast<double>(p.clip->sampleRate) / rate_ * p.pitch;
+        const AudioClip& clip = *p.clip;
+        const double step = static_cast<double>(clip.sampleRate) / rate_ * p.pitch;
         const float glide = (p.volume - p.current) / static_cast<float>(n);
-        float gain = p.current;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (p.cursor >= length) {
-                if (!p.loop) {
-                    p.done = true;  // kept until the mixer lets it go, so it never restarts
-                    break;
-                }
-                p.cursor = std::fmod(p.cursor, length);
-            }
-            const auto at = static_cast<std::size_t>(p.cursor);
-            const float frac = static_cast<float>(p.cursor - static_cast<double>(at));
-            const std::size_t after = at + 1 < s.size() ? at + 1 : (p.loop ? 0 : at);
-            out[i] += (s[at] + (s[after] - s[at]) * frac) * gain;
-            gain += glide;
-            p.cursor += step;
-        }
+        const bool more =
+            clip.pcm16.empty()
+                ? mixVoice<float>(clip.samples, p.loop, step, p.current, glide, p.cursor, out)
+                : mixVoice<std::int16_t>(clip.pcm16, p.loop, step, p.current, glide, p.cursor, out);
+        // A finished one is kept until the mixer lets it go, so it never restarts.
+        if (!more) p.done = true;
         p.current = p.volume;
     }
 }

@@ -38,7 +38,8 @@ void putTag(std::vector<unsigned char>& out, const char* tag) {
 
 }  // namespace
 
-std::optional<AudioClip> readWav(const std::filesystem::path& file, std::string* why) {
+std::optional<AudioClip> readWav(const std::filesystem::path& file, std::string* why,
+                                 bool compact) {
     const auto read = readFile(file);
     if (!read) {
         say(why, fmt::format("cannot open {}", file.string()));
@@ -78,6 +79,12 @@ std::optional<AudioClip> readWav(const std::filesystem::path& file, std::string*
     clip.name = file.stem().string();
     clip.sampleRate = rate;
     const std::size_t frames = dataSize / (2u * channels);
+    if (compact && channels == 1) {
+        clip.pcm16.resize(frames);
+        for (std::size_t i = 0; i < frames; ++i)
+            clip.pcm16[i] = static_cast<std::int16_t>(u16(data + 2 * i));
+        return clip;
+    }
     clip.samples.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         float sum = 0.f;

@@ -173,6 +173,51 @@ TEST(PcmMixdown, RendersVoicesAtTheirVolumePitchAndLength) {
     }
 }
 
+// A sound kept as 16-bit samples mixes exactly as the same sound in floats: resampled at
+// any pitch, through its end and around a loop, its volume gliding.
+TEST(PcmMixdown, SixteenBitSamplesMixExactlyAsTheirFloats) {
+    auto compact = std::make_shared<AudioClip>();
+    compact->sampleRate = 22050;
+    for (int i = 0; i < 700; ++i)
+        compact->pcm16.push_back(static_cast<std::int16_t>((i * 7919) % 65536 - 32768));
+    auto floats = std::make_shared<AudioClip>(*compact);
+    floats->pcm16.clear();
+    for (std::size_t i = 0; i < compact->frames(); ++i)
+        floats->samples.push_back(compact->sample(i));
+    EXPECT_EQ(floats->frames(), compact->frames());
+    EXPECT_FLOAT_EQ(compact->length(), floats->length());
+    struct Case {
+        const char* what;
+        float pitch;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"as recorded, to its end", 1.f, false},
+        {"pitched up, around its loop", 1.37f, true},
+        {"pitched down", 0.61f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> heard[2];
+        for (int k = 0; k < 2; ++k) {
+            Mixer mixer;
+            const VoiceId id = mixer.start(1, k ? compact : floats, 0.8f, c.loop, false, 0);
+            mixer.find(id)->pitch = c.pitch;
+            PcmMixdown mix(44100);
+            mix.sync(mixer);
+            heard[k].assign(2000, 0.f);
+            mix.render(heard[k]);
+            mixer.setSourceVolume(1, 0.3f);  // a glide in the second block
+            mix.sync(mixer);
+            std::vector<float> more(2000, 0.f);
+            mix.render(more);
+            heard[k].insert(heard[k].end(), more.begin(), more.end());
+        }
+        ASSERT_EQ(heard[0].size(), heard[1].size());
+        for (std::size_t i = 0; i < heard[0].size(); ++i) ASSERT_EQ(heard[1][i], heard[0][i]) << i;
+    }
+}
+
 TEST(PcmMixdown, ANewSyncNeitherRestartsNorLosesAVoice) {
     auto beep = std::make_shared<AudioClip>();
     beep->sampleRate = 100;
@@ -212,12 +257,16 @@ TEST(WavFile, WritesAndReadsBackSixteenBitMono) {
     const std::vector<float> samples = {0.f, 0.5f, -0.5f, 1.f, -1.f, 2.f};
     std::string why;
     ASSERT_TRUE(writeWav(file, samples, 22050, &why)) << why;
-    const auto clip = readWav(file, &why);
-    ASSERT_TRUE(clip) << why;
-    EXPECT_EQ(clip->sampleRate, 22050);
-    ASSERT_EQ(clip->samples.size(), samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        EXPECT_NEAR(clip->samples[i], std::clamp(samples[i], -1.f, 1.f), 1e-4f) << i;
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "kept 16-bit" : "as floats");
+        const auto clip = readWav(file, &why, compact);
+        ASSERT_TRUE(clip) << why;
+        EXPECT_EQ(clip->sampleRate, 22050);
+        EXPECT_EQ(clip->pcm16.empty(), !compact);
+        ASSERT_EQ(clip->frames(), samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(clip->sample(i), std::clamp(samples[i], -1.f, 1.f), 1e-4f) << i;
+    }
     std::filesystem::resize_file(file, 20);  // cut short: refused with a reason
     EXPECT_FALSE(readWav(file, &why));
     EXPECT_NE(why.find("lumi_wav_test.wav"), std::string::npos);

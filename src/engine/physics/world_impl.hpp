@@ -158,8 +158,18 @@ struct PhysicsWorld::Impl {
     void addVehicle(RaycastVehicle& v);
     void removeVehicle(RaycastVehicle& v);
 
+    // Bullet fills its pools of contact manifolds and pair algorithms at start-up, 4096 of each
+    // by default: 4 MB touched before the first body. Even the busiest course keeps a few dozen
+    // at once, and past its pool Bullet allocates them one by one.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

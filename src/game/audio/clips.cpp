@@ -13,7 +13,7 @@ std::shared_ptr<AudioClip> load(AssetCache& assets, const std::filesystem::path&
     const auto file = soundDir / (std::string(name) + ".wav");
     return assets.get<AudioClip>("sound:" + file.string(), [&] {
         std::string why;
-        auto read = readWav(file, &why);
+        auto read = readWav(file, &why, true);
         auto clip = std::make_shared<AudioClip>(read ? std::move(*read) : AudioClip{});
         if (!read) log.info("sound: {}; it plays as silence", why);
         clip->name = std::string(name);
