@@ -471,7 +471,9 @@ void main() {
     }
 #endif
 #endif
+#ifndef UI_COVER  // a veil: with nothing discarded, a software rasteriser blends it on its 2D path
     if (c.a <= 0.002) discard;
+#endif
     fragColor = c;
 }
 )";

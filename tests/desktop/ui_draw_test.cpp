@@ -226,6 +226,28 @@ TEST_F(DesktopUi, OnlyAWholeScreenBackgroundHidesWhatIsUnder) {
     }
 }
 
+// A veil over the whole screen mixes its colour into what lies under it by its opacity, to
+// the screen's edges.
+TEST_F(DesktopUi, AVeilMixesInByItsOpacity) {
+    constexpr Color kBack{0.2f, 0.6f, 0.4f, 1.f};
+    constexpr Color kVeil{1.f, 0.8f, 0.f, 1.f};
+    for (const float a : {0.1f, 0.5f, 0.9f}) {
+        Desktop& d = desktop(320, 180);
+        d.load([&](Scene& s) {
+            image(canvas(s, "Canvas"), "Back", Vec2(0.5f), Vec2(1920.f, 1080.f), kBack);
+            image(canvas(s, "Veil", 5), "Veil", Vec2(0.5f), Vec2(1920.f, 1080.f),
+                  Color{kVeil.r, kVeil.g, kVeil.b, a});
+        });
+        const auto f = d.frame();
+        const Color want = kBack * (1.f - a) + kVeil * a;
+        for (auto [x, y] : {std::pair{160, 90}, {0, 0}, {319, 179}}) {
+            const Color got = f->pixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], want[c], 2.5f / 255.f) << a << " at " << x << "," << y;
+        }
+    }
+}
+
 // A frame of interface alone is drawn again only where it changed; what it shows must still be
 // what drawing it whole shows, whatever changed.
 TEST_F(DesktopUi, RedrawingOnlyWhatChangedShowsTheWholePicture) {
