@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git lld
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev
   libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libfmt-dev libcli11-dev
