@@ -140,8 +140,8 @@ bool RenderBuffers::ensure(int w, int h, int wantedSamples, bool withDepth) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolved, 0);
 
-    // Depths as floats, here and in the sun's map: a software rasteriser then tests and samples
-    // them as they are, not turned to 24-bit integers and back, for the same picture.
+    // Depths as floats: a software rasteriser then tests them as they are, not turned to 24-bit
+    // integers and back, for the same picture.
     samples = wantedSamples;
     if (samples > 0) {
         glGenFramebuffers(1, &fbo);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,19 @@
 namespace lumi {
 
 // A sound: mono samples, full scale at 1. Generated ones are floats; read from a file they
-// stay 16-bit, in half the memory (the music is most of the game's sound).
+// stay 16-bit, where the file lies mapped (see readWav): the music is most of the game's
+// sound, and only what plays of it is read in.
 struct AudioClip {
     std::string name;
     int sampleRate = 22050;
     std::vector<float> samples;
-    std::vector<std::int16_t> pcm16;  // instead of `samples` when not empty
+    std::span<const std::int16_t> pcm16;     // instead of `samples` when not empty
+    std::shared_ptr<const void> pcm16Owner;  // what holds them
+    void keep16(std::vector<std::int16_t> pcm) {
+        auto owned = std::make_shared<const std::vector<std::int16_t>>(std::move(pcm));
+        pcm16 = *owned;
+        pcm16Owner = std::move(owned);
+    }
     std::size_t frames() const { return pcm16.empty() ? samples.size() : pcm16.size(); }
     float sample(std::size_t i) const {
         return pcm16.empty() ? samples[i] : static_cast<float>(pcm16[i]) / 32768.f;

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace lumi {
@@ -43,6 +47,23 @@ std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& 
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     if (!in) return std::nullopt;
     return bytes;
+}
+
+std::shared_ptr<const FileMapping> FileMapping::open(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    void* at = size > 0
+                   ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0)
+                   : MAP_FAILED;
+    ::close(fd);  // the mapping keeps the file
+    if (at == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const FileMapping>(
+        new FileMapping({static_cast<const unsigned char*>(at), static_cast<std::size_t>(size)}));
+}
+
+FileMapping::~FileMapping() {
+    ::munmap(const_cast<unsigned char*>(bytes_.data()), bytes_.size());
 }
 
 }  // namespace lumi

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,12 +41,14 @@ void putTag(std::vector<unsigned char>& out, const char* tag) {
 
 std::optional<AudioClip> readWav(const std::filesystem::path& file, std::string* why,
                                  bool compact) {
-    const auto read = readFile(file);
-    if (!read) {
+    // Kept 16-bit, the samples are read where the file lies mapped.
+    std::shared_ptr<const FileMapping> mapped = compact ? FileMapping::open(file) : nullptr;
+    const auto read = mapped ? std::nullopt : readFile(file);
+    if (!mapped && !read) {
         say(why, fmt::format("cannot open {}", file.string()));
         return std::nullopt;
     }
-    const std::vector<unsigned char>& bytes = *read;
+    const std::span<const unsigned char> bytes = mapped ? mapped->bytes() : std::span(*read);
     const auto bad = [&](std::string_view what) {
         say(why, fmt::format("{}: {}", file.string(), what));
         return std::nullopt;
@@ -80,9 +83,16 @@ std::optional<AudioClip> readWav(const std::filesystem::path& file, std::string*
     clip.sampleRate = rate;
     const std::size_t frames = dataSize / (2u * channels);
     if (compact && channels == 1) {
-        clip.pcm16.resize(frames);
+        if (mapped && std::endian::native == std::endian::little &&
+            reinterpret_cast<std::uintptr_t>(data) % alignof(std::int16_t) == 0) {
+            clip.pcm16 = {reinterpret_cast<const std::int16_t*>(data), frames};
+            clip.pcm16Owner = std::move(mapped);
+            return clip;
+        }
+        std::vector<std::int16_t> pcm(frames);
         for (std::size_t i = 0; i < frames; ++i)
-            clip.pcm16[i] = static_cast<std::int16_t>(u16(data + 2 * i));
+            pcm[i] = static_cast<std::int16_t>(u16(data + 2 * i));
+        clip.keep16(std::move(pcm));
         return clip;
     }
     clip.samples.resize(frames);

@@ -178,10 +178,12 @@ TEST(PcmMixdown, RendersVoicesAtTheirVolumePitchAndLength) {
 TEST(PcmMixdown, SixteenBitSamplesMixExactlyAsTheirFloats) {
     auto compact = std::make_shared<AudioClip>();
     compact->sampleRate = 22050;
+    std::vector<std::int16_t> pcm;
     for (int i = 0; i < 700; ++i)
-        compact->pcm16.push_back(static_cast<std::int16_t>((i * 7919) % 65536 - 32768));
-    auto floats = std::make_shared<AudioClip>(*compact);
-    floats->pcm16.clear();
+        pcm.push_back(static_cast<std::int16_t>((i * 7919) % 65536 - 32768));
+    compact->keep16(std::move(pcm));
+    auto floats = std::make_shared<AudioClip>();
+    floats->sampleRate = compact->sampleRate;
     for (std::size_t i = 0; i < compact->frames(); ++i)
         floats->samples.push_back(compact->sample(i));
     EXPECT_EQ(floats->frames(), compact->frames());
