@@ -1,12 +1,35 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+
+namespace {
+
+// Threads the GL driver let go of at teardown may still be on their way out when the process
+// ends, and the leak checker, which stops every thread at exit, can fall over one that is half
+// gone. Give them the moment they need: until only this thread is left, or a bounded while.
+void letExitingThreadsFinish() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::error_code error;
+        const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+        if (error || std::distance(tasks, std::filesystem::directory_iterator{}) <= 1) return;
+        sched_yield();
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    // The software rasteriser draws on the calling thread: no worker threads are starting or
-    // stopping when the leak checker stops the world at exit, which it cannot always survive.
-    // The games the end-to-end tests start inherit it. An explicit setting is kept.
+    // The software rasteriser draws on the calling thread, so no worker threads come and go
+    // with each GL context; the games the end-to-end tests start inherit it. An explicit
+    // setting is kept.
     setenv("LP_NUM_THREADS", "0", 0);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    letExitingThreadsFinish();
+    return result;
 }
