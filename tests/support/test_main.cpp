@@ -2,7 +2,6 @@
 #include <sched.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -24,10 +23,6 @@ void letExitingThreadsFinish() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The software rasteriser draws on the calling thread, so no worker threads come and go
-    // with each GL context; the games the end-to-end tests start inherit it. An explicit
-    // setting is kept.
-    setenv("LP_NUM_THREADS", "0", 0);
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     letExitingThreadsFinish();
