@@ -978,28 +978,26 @@ bool Renderer::canMerge(const Live& l) const {
 }
 
 void Renderer::rebuildBatches() {
-    stillDirty_ = true;
-    for (auto& b : batches_) release(b->gpu);
-    for (auto& b : casterBatches_) release(b->gpu);
+    // A batch whose renderers are all as they were stays as it is: no merging, no upload, and
+    // while the casters' batches all stay, the sun's still map stays too.
+    std::map<BatchKey, std::unique_ptr<Batch>> oldSurfaces, oldCasters;
+    for (auto& b : batches_) oldSurfaces[b->key] = std::move(b);
+    for (auto& b : casterBatches_) oldCasters[b->key] = std::move(b);
     batches_.clear();
     casterBatches_.clear();
     mergedCount_ = 0;
     // Patches of the world, so that a batch still leaves the view when its patch does.
     constexpr float kPatch = 64.f;  // with the origin in the middle of one
+    auto patch = [](float at) { return static_cast<int>(std::floor(at / kPatch + 0.5f)); };
     struct Group {
         std::shared_ptr<Material> material;
         std::vector<meshes::MeshPart> parts;
         std::vector<Vec4> looks;  // a tint and a surface per vertex
+        std::vector<Batch::Part> members;
         const Tracked* member = nullptr;
     };
     // What the shader must draw alike: the texture, and which of its variants.
-    std::map<std::tuple<ObjectId, const Texture*, bool, bool, bool, int, int, bool>, Group>
-        surfaces;
-    struct Casters {
-        const Tracked* member = nullptr;
-        std::vector<meshes::MeshPart> parts;
-    };
-    std::map<std::tuple<ObjectId, int, int>, Casters> casters;
+    std::map<BatchKey, Group> surfaces, casters;
     for (const Live& l : live_) {
         Tracked& t = *l.state;
         t.merged = canMerge(l);
@@ -1009,8 +1007,7 @@ void Renderer::rebuildBatches() {
         const ObjectId frame = t.anchorMoved ? t.anchor : 0;
         const Mat4& place = t.anchorMoved ? t.relative : t.model;
         const Vec3 at = Vec3(place * Vec4(l.mesh->centre, 1.f));
-        const int x = static_cast<int>(std::floor(at.x / kPatch + 0.5f));
-        const int z = static_cast<int>(std::floor(at.z / kPatch + 0.5f));
+        const int x = patch(at.x), z = patch(at.z);
         const Look& look = t.look;
         Group& g = surfaces[{frame, look.texture, look.unlit, look.transparent,
                              look.smoothness >= kSpecularFrom, x, z,
@@ -1019,32 +1016,68 @@ void Renderer::rebuildBatches() {
         g.member = &t;
         g.parts.push_back({l.renderer->mesh, place});
         const Vec4 surface(Vec3(look.emission), look.smoothness);
+        g.members.push_back(
+            {l.renderer->mesh, l.renderer->mesh->version, place, look.color, surface});
         for (std::size_t i = 0; i < l.renderer->mesh->positions.size(); ++i)
             g.looks.insert(g.looks.end(), {look.color, surface});
         if (t.casts) {
-            Casters& c = casters[{frame, x, z}];
+            const MeshRenderer& r = *l.renderer;
+            Group& c = casters[{frame, nullptr, false, false, false, x, z, false}];
             c.member = &t;
-            c.parts.push_back(
-                {l.renderer->shadowMesh ? l.renderer->shadowMesh : l.renderer->mesh, place});
+            const auto& caster = r.shadowMesh ? r.shadowMesh : r.mesh;
+            c.parts.push_back({caster, place});
+            c.members.push_back({caster, caster->version, place});
         }
     }
-    for (auto& [key, g] : surfaces) {
+    auto kept = [](std::map<BatchKey, std::unique_ptr<Batch>>& old, const BatchKey& key,
+                   const Group& g) -> std::unique_ptr<Batch> {
+        const auto found = old.find(key);
+        if (found == old.end()) return nullptr;
+        const Batch& b = *found->second;
+        const bool same = std::equal(
+            b.parts.begin(), b.parts.end(), g.members.begin(), g.members.end(),
+            [](const Batch::Part& was, const Batch::Part& is) {
+                return was.mesh.lock() == is.mesh.lock() && was.version == is.version &&
+                       was.place == is.place && was.tint == is.tint && was.surface == is.surface;
+            });
+        if (!same) return nullptr;
+        auto out = std::move(found->second);
+        old.erase(found);
+        return out;
+    };
+    auto made = [&](const BatchKey& key, Group& g) {
         auto b = std::make_unique<Batch>();
-        b->material = g.material.get();
-        b->keep = g.material;
-        b->large = std::get<7>(key);
-        b->member = g.member;
+        b->key = key;
+        b->parts = std::move(g.members);
         b->world = std::get<0>(key) == 0;
-        upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
+        if (g.material) {
+            b->material = g.material.get();
+            b->keep = g.material;
+            b->large = std::get<7>(key);
+            upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
+        } else {
+            upload(b->gpu, *meshes::merge(g.parts, "casters"));
+        }
+        return b;
+    };
+    for (auto& [key, g] : surfaces) {
+        auto b = kept(oldSurfaces, key, g);
+        if (!b) b = made(key, g);
+        b->member = g.member;
         batches_.push_back(std::move(b));
     }
     for (auto& [key, c] : casters) {
-        auto b = std::make_unique<Batch>();
+        auto b = kept(oldCasters, key, c);
+        if (!b) {
+            b = made(key, c);
+            stillDirty_ = true;
+        }
         b->member = c.member;
-        b->world = std::get<0>(key) == 0;
-        upload(b->gpu, *meshes::merge(c.parts, "casters"));
         casterBatches_.push_back(std::move(b));
     }
+    if (!oldCasters.empty()) stillDirty_ = true;
+    for (auto* old : {&oldSurfaces, &oldCasters})
+        for (auto& [key, b] : *old) release(b->gpu);
 }
 
 void Renderer::uploadInstances() {
@@ -1778,17 +1811,27 @@ bool Renderer::withinShadows(Vec3 centre, float radius) const {
     return std::max(std::abs(p.x), std::abs(p.y)) + radius < reach_.radius * 0.8f - 0.5f;
 }
 
+ShadowRegion fitShadowRegion(const ShadowRegion& last, Vec3 centre, float radius, Vec3 direction) {
+    const bool alike =
+        last.radius > 0.f && last.direction == direction && last.viewRadius == radius;
+    if (alike && glm::length(centre - last.centre) + radius <= last.radius) return last;
+    ShadowRegion next{centre, std::ceil(radius * 1.25f), radius, direction, centre};
+    const Vec3 went = centre - last.fittedAt;
+    const float distance = glm::length(went);
+    // Not quite to the edge: the sphere stays inside with rounding to spare.
+    if (alike && distance > 1e-3f) next.centre += went * ((next.radius - radius) * 0.9f / distance);
+    return next;
+}
+
 void Renderer::renderShadows(const View& view) {
     const Vec3 centre = reach_.centre, direction = reach_.direction, lightUp = reach_.lightUp;
     const float radius = reach_.radius;
     // The map covers a region a quarter wider than the sphere and stays put while the sphere
     // lies inside it: the still casters are drawn again only when the view leaves it (or they
     // change), and each frame only the moving ones are drawn over a copy of them.
-    const bool fits = shadowRegion_.radius > 0.f && shadowRegion_.direction == direction &&
-                      shadowRegion_.viewRadius == radius &&
-                      glm::length(centre - shadowRegion_.centre) + radius <= shadowRegion_.radius;
-    const bool redraw = !fits || stillDirty_;
-    if (!fits) shadowRegion_ = {centre, std::ceil(radius * 1.25f), radius, direction};
+    const ShadowRegion region = fitShadowRegion(shadowRegion_, centre, radius, direction);
+    const bool redraw = region != shadowRegion_ || stillDirty_;
+    shadowRegion_ = region;
     const float reach = shadowRegion_.radius;
     const Vec3 middle = shadowRegion_.centre;
     const float back = reach + 80.f;  // casters up-sun of the region still throw shadows into it
