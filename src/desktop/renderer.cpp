@@ -873,8 +873,8 @@ void Renderer::track(Engine& engine) {
         GpuMesh* m = mesh(r->mesh);
         if (!m || m->count == 0) continue;
         Tracked& t = tracked_[r];
-        if (t.object != r->object().id()) {  // a new renderer where a freed one was
-            dirty = dirty || t.merged;       // its batch must go
+        if (t.object != r->object().id()) {               // a new renderer where a freed one was
+            dirty = dirty || t.merged || t.casterMerged;  // its batches must go
             t = Tracked{};
             t.object = r->object().id();
         }
@@ -894,22 +894,23 @@ void Renderer::track(Engine& engine) {
         const bool first = t.seen == 0;
         const bool moved = first || model != t.model;
         const bool recoloured = !first && t.look != look;
-        const bool reshaped = first || relative != t.relative || root->id() != t.anchor ||
-                              t.mesh.lock() != r->mesh || t.meshVersion != r->mesh->version ||
-                              t.shadowMesh.lock() != r->shadowMesh ||
-                              (stand && t.shadowVersion != stand->version) ||
-                              t.material != material || t.casts != r->castShadows;
+        const bool replaced =
+            first || relative != t.relative || root->id() != t.anchor || t.mesh.lock() != r->mesh ||
+            t.meshVersion != r->mesh->version || t.shadowMesh.lock() != r->shadowMesh ||
+            (stand && t.shadowVersion != stand->version) || t.casts != r->castShadows;
+        const bool reshaped = replaced || t.material != material;
         const bool changed = reshaped || recoloured;
         // Under a root that has moved, it is merged in the root's space from then on.
         if (!first && anchor != t.anchorModel && !t.anchorMoved) {
             t.anchorMoved = true;
-            dirty = dirty || t.merged;
+            dirty = dirty || t.merged || t.casterMerged;
         }
         t.anchorModel = anchor;
         // A new colour moves it to another batch; only a colour that keeps changing (or
         // anything else that changes) keeps it out of them.
         if (recoloured && t.merged) dirty = true;
         if ((reshaped && !first) || (recoloured && ++t.recolours > 2)) t.moving = true;
+        if (replaced && !first) t.shapeMoving = true;
         if (moved) {
             t.model = model;
             t.normal = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -928,18 +929,21 @@ void Renderer::track(Engine& engine) {
         }
         if (moved) worldBounds(model, m->centre, m->extent, t.centre, t.extent);
         t.still = changed ? 0 : t.still + 1;
+        t.shapeStill = replaced ? 0 : t.shapeStill + 1;
         t.seen = pass_;
         live_.push_back({r, &t, m});
     }
-    for (const Live& l : live_) dirty = dirty || canMerge(l) != l.state->merged;
+    for (const Live& l : live_)
+        dirty =
+            dirty || canMerge(l) != l.state->merged || canMergeCaster(l) != l.state->casterMerged;
     for (auto it = tracked_.begin(); it != tracked_.end();) {
         Tracked& t = it->second;
-        if (t.seen != pass_ && t.merged) {  // hidden, switched off or gone: out of its batch
+        if (t.seen != pass_ && (t.merged || t.casterMerged)) {  // hidden, off or gone
             dirty = true;
-            t.merged = false;
-            t.moving = true;
+            t.merged = t.casterMerged = false;
+            t.moving = t.shapeMoving = true;
         }
-        if (t.seen < pass_ - 600 && !t.merged)
+        if (t.seen < pass_ - 600 && !t.merged && !t.casterMerged)
             it = tracked_.erase(it);
         else
             ++it;
@@ -970,9 +974,16 @@ bool Renderer::canMerge(const Live& l) const {
     const MeshRenderer& r = *l.renderer;
     // A moving root on its own is drawn as it is, with other copies of its mesh.
     const bool movingRoot = t.anchorMoved && !r.object().parent();
-    if (t.moving || movingRoot || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material)
-        return false;
-    if (!t.casts || !r.shadowMesh) return true;
+    return !t.moving && !movingRoot && t.still >= 2 && l.mesh->mergeable && !r.farMesh &&
+           t.material;
+}
+
+bool Renderer::canMergeCaster(const Live& l) const {
+    const Tracked& t = *l.state;
+    const MeshRenderer& r = *l.renderer;
+    const bool movingRoot = t.anchorMoved && !r.object().parent();
+    if (!t.casts || t.shapeMoving || movingRoot || t.shapeStill < 2) return false;
+    if (!r.shadowMesh) return l.mesh->mergeable;
     const auto found = meshes_.find(r.shadowMesh.get());
     return found != meshes_.end() && found->second.mergeable;
 }
@@ -1000,34 +1011,35 @@ void Renderer::rebuildBatches() {
     std::map<BatchKey, Group> surfaces, casters;
     for (const Live& l : live_) {
         Tracked& t = *l.state;
+        const MeshRenderer& r = *l.renderer;
         t.merged = canMerge(l);
-        if (!t.merged) continue;
-        ++mergedCount_;
+        t.casterMerged = canMergeCaster(l);
+        if (!t.merged && !t.casterMerged) continue;
         // Where the root holds still, in the world; where it moves, in the root's space.
         const ObjectId frame = t.anchorMoved ? t.anchor : 0;
         const Mat4& place = t.anchorMoved ? t.relative : t.model;
         const Vec3 at = Vec3(place * Vec4(l.mesh->centre, 1.f));
         const int x = patch(at.x), z = patch(at.z);
-        const Look& look = t.look;
-        Group& g = surfaces[{frame, look.texture, look.unlit, look.transparent,
-                             look.smoothness >= kSpecularFrom, x, z,
-                             glm::length(t.extent) > kLargeRadius}];
-        if (!g.material) g.material = l.renderer->sharedMaterial();
-        g.member = &t;
-        g.parts.push_back({l.renderer->mesh, place});
-        const Vec4 surface(Vec3(look.emission), look.smoothness);
-        g.members.push_back(
-            {l.renderer->mesh, l.renderer->mesh->version, place, look.color, surface});
-        for (std::size_t i = 0; i < l.renderer->mesh->positions.size(); ++i)
-            g.looks.insert(g.looks.end(), {look.color, surface});
-        if (t.casts) {
-            const MeshRenderer& r = *l.renderer;
+        if (t.casterMerged) {
             Group& c = casters[{frame, nullptr, false, false, false, x, z, false}];
             c.member = &t;
             const auto& caster = r.shadowMesh ? r.shadowMesh : r.mesh;
             c.parts.push_back({caster, place});
             c.members.push_back({caster, caster->version, place});
         }
+        if (!t.merged) continue;
+        ++mergedCount_;
+        const Look& look = t.look;
+        Group& g = surfaces[{frame, look.texture, look.unlit, look.transparent,
+                             look.smoothness >= kSpecularFrom, x, z,
+                             glm::length(t.extent) > kLargeRadius}];
+        if (!g.material) g.material = r.sharedMaterial();
+        g.member = &t;
+        g.parts.push_back({r.mesh, place});
+        const Vec4 surface(Vec3(look.emission), look.smoothness);
+        g.members.push_back({r.mesh, r.mesh->version, place, look.color, surface});
+        for (std::size_t i = 0; i < r.mesh->positions.size(); ++i)
+            g.looks.insert(g.looks.end(), {look.color, surface});
     }
     auto kept = [](std::map<BatchKey, std::unique_ptr<Batch>>& old, const BatchKey& key,
                    const Group& g) -> std::unique_ptr<Batch> {
@@ -1178,11 +1190,11 @@ void Renderer::collectDraws(const View& view) {
     };
     for (const Live& l : live_) {
         const Tracked& t = *l.state;
-        if (t.merged) continue;
+        if (t.merged && (t.casterMerged || !t.casts)) continue;
         const MeshRenderer& r = *l.renderer;
         Draw d = placed(t.material, l.mesh, t.model, t.normal, t.centre, t.extent, t.mirrored,
                         glm::length(t.extent) > kLargeRadius);
-        if (t.casts) {
+        if (t.casts && !t.casterMerged) {
             casters_.push_back(d);
             if (r.shadowMesh)
                 if (GpuMesh* stand = mesh(r.shadowMesh)) {
@@ -1193,7 +1205,7 @@ void Renderer::collectDraws(const View& view) {
                     c.radius = glm::length(extent);
                 }
         }
-        if (!boxVisible(planes, t.centre, t.extent)) continue;
+        if (t.merged || !boxVisible(planes, t.centre, t.extent)) continue;
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
             if (GpuMesh* coarse = mesh(r.farMesh)) d.mesh = coarse;
         classify(d, t.material);

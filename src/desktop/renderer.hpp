@@ -382,6 +382,10 @@ private:
         int recolours = 0;  // looks it has had since first seen
         bool moving = false;
         bool merged = false;
+        // Its shadow alone: what a caster is does not change with its looks.
+        int shapeStill = 0;  // passes in a row without a change of place or shape
+        bool shapeMoving = false;
+        bool casterMerged = false;
     };
     struct Live {
         MeshRenderer* renderer;
@@ -389,6 +393,7 @@ private:
         GpuMesh* mesh;
     };
     bool canMerge(const Live& live) const;
+    bool canMergeCaster(const Live& live) const;
     // What a batch's renderers share: the root they move with (0: the world), and for surfaces
     // the texture and the shader's variant; the patch; whether they are large.
     using BatchKey = std::tuple<ObjectId, const Texture*, bool, bool, bool, int, int, bool>;
