@@ -365,6 +365,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     p.lightPosition = g.uniform("uLightPosition");
     p.lightColor = g.uniform("uLightColor");
     p.lightDirection = g.uniform("uLightDirection");
+    p.fillCount = g.uniform("uFillCount");
+    p.fillDirection = g.uniform("uFillDirection");
+    p.fillColor = g.uniform("uFillColor");
     return &p;
 }
 
@@ -974,8 +977,10 @@ bool Renderer::canMerge(const Live& l) const {
     const MeshRenderer& r = *l.renderer;
     // A moving root on its own is drawn as it is, with other copies of its mesh.
     const bool movingRoot = t.anchorMoved && !r.object().parent();
-    return !t.moving && !movingRoot && t.still >= 2 && l.mesh->mergeable && !r.farMesh &&
-           t.material;
+    if (t.moving || movingRoot || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material)
+        return false;
+    // With its shadow merged too, or none.
+    return !t.casts || canMergeCaster(l);
 }
 
 bool Renderer::canMergeCaster(const Live& l) const {
@@ -1169,6 +1174,7 @@ void Renderer::collectDraws(const View& view) {
         if (material && hasPixels(material->texture().get())) d.flags = kTextured;
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
+            if (preset_ == RenderPreset::Software) d.lights &= ~fillMask_;  // per vertex there
             d.flags |= kLit | (d.lights ? kLights : 0u) |
                        (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
                        (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
@@ -1366,6 +1372,30 @@ void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) 
                            Vec4(glm::normalize(l.object().forward()), std::cos(half))});
     }
     lightMask_ = ~0u;
+    fillMask_ = 0;
+    int fills = 0;
+    for (std::size_t i = 0; i < lights_.size() && fills < kMaxVertexFills; ++i)
+        if (lights_[i].color.w == 2.f) {
+            fillMask_ |= 1u << i;
+            ++fills;
+        }
+}
+
+// The directional fills, for a program that lights by them per vertex.
+void Renderer::useFills() {
+    if (current_->fillCount < 0) return;
+    std::array<Vec4, kMaxVertexFills> direction{}, color{};
+    int count = 0;
+    for (std::size_t i = 0; i < lights_.size(); ++i)
+        if (fillMask_ & (1u << i)) {
+            direction[count] = Vec4(-Vec3(lights_[i].direction), 0.f);
+            color[count] = lights_[i].color;
+            ++count;
+        }
+    glUniform1i(current_->fillCount, count);
+    if (count == 0) return;
+    glUniform4fv(current_->fillDirection, count, &direction[0][0]);
+    glUniform4fv(current_->fillColor, count, &color[0][0]);
 }
 
 std::uint32_t Renderer::lightsReaching(Vec3 centre, float radius) const {
@@ -1534,6 +1564,7 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         p->program.use();
         glUniform1f(p->transparent, transparent ? 1.f : 0.f);
         lightMask_ = ~0u;
+        useFills();
         return true;
     };
     std::array<Band, kMostBands> bands{};

@@ -284,6 +284,7 @@ private:
         bool tried = false, built = false;
         GLint transparent = -1;
         GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
+        GLint fillCount = -1, fillDirection = -1, fillColor = -1;
     };
     // Null (logged once) when that combination does not build.
     SurfaceProgram* surfaceProgram(unsigned flags);
@@ -447,6 +448,10 @@ private:
     std::vector<ViewLight> lights_;
     Vec3 lightsEye_{0.f};            // the eye of the view they were gathered for
     std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
+    // The directional fills among them, which the software preset lights by per vertex.
+    std::uint32_t fillMask_ = 0;
+    static constexpr int kMaxVertexFills = 4;  // MAX_FILLS in shaders::kSurfaceVertex
+    void useFills();
 };
 
 }  // namespace lumi::desktop
