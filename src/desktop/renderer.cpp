@@ -1240,6 +1240,8 @@ void Renderer::collectDraws(const View& view) {
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
         if (a.large != b.large) return b.large;
         if (!a.large && a.flags != b.flags) return a.flags < b.flags;
+        // Standing on both (a car park on a lawn), the smaller one lies on top.
+        if (a.large && a.distance == b.distance) return a.radius < b.radius;
         return a.distance < b.distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
@@ -1431,8 +1433,10 @@ void Renderer::useLightsFor(const Draw& d) {
 
 // Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
 // under a car park) is never shaded. The last one drawn would hide only its own folds.
+// Not in the software preset: there its cheap shading of the few pixels shaded twice costs less
+// than laying the depths of every large surface once more.
 void Renderer::depthPrepass(const View& view) {
-    if (opaque_.empty() || !opaque_.back().large) return;
+    if (opaque_.empty() || !opaque_.back().large || preset_ == RenderPreset::Software) return;
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
