@@ -365,6 +365,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     p.lightPosition = g.uniform("uLightPosition");
     p.lightColor = g.uniform("uLightColor");
     p.lightDirection = g.uniform("uLightDirection");
+    p.fillCount = g.uniform("uFillCount");
+    p.fillDirection = g.uniform("uFillDirection");
+    p.fillColor = g.uniform("uFillColor");
     return &p;
 }
 
@@ -873,8 +876,8 @@ void Renderer::track(Engine& engine) {
         GpuMesh* m = mesh(r->mesh);
         if (!m || m->count == 0) continue;
         Tracked& t = tracked_[r];
-        if (t.object != r->object().id()) {  // a new renderer where a freed one was
-            dirty = dirty || t.merged;       // its batch must go
+        if (t.object != r->object().id()) {               // a new renderer where a freed one was
+            dirty = dirty || t.merged || t.casterMerged;  // its batches must go
             t = Tracked{};
             t.object = r->object().id();
         }
@@ -894,22 +897,23 @@ void Renderer::track(Engine& engine) {
         const bool first = t.seen == 0;
         const bool moved = first || model != t.model;
         const bool recoloured = !first && t.look != look;
-        const bool reshaped = first || relative != t.relative || root->id() != t.anchor ||
-                              t.mesh.lock() != r->mesh || t.meshVersion != r->mesh->version ||
-                              t.shadowMesh.lock() != r->shadowMesh ||
-                              (stand && t.shadowVersion != stand->version) ||
-                              t.material != material || t.casts != r->castShadows;
+        const bool replaced =
+            first || relative != t.relative || root->id() != t.anchor || t.mesh.lock() != r->mesh ||
+            t.meshVersion != r->mesh->version || t.shadowMesh.lock() != r->shadowMesh ||
+            (stand && t.shadowVersion != stand->version) || t.casts != r->castShadows;
+        const bool reshaped = replaced || t.material != material;
         const bool changed = reshaped || recoloured;
         // Under a root that has moved, it is merged in the root's space from then on.
         if (!first && anchor != t.anchorModel && !t.anchorMoved) {
             t.anchorMoved = true;
-            dirty = dirty || t.merged;
+            dirty = dirty || t.merged || t.casterMerged;
         }
         t.anchorModel = anchor;
         // A new colour moves it to another batch; only a colour that keeps changing (or
         // anything else that changes) keeps it out of them.
         if (recoloured && t.merged) dirty = true;
         if ((reshaped && !first) || (recoloured && ++t.recolours > 2)) t.moving = true;
+        if (replaced && !first) t.shapeMoving = true;
         if (moved) {
             t.model = model;
             t.normal = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -928,18 +932,21 @@ void Renderer::track(Engine& engine) {
         }
         if (moved) worldBounds(model, m->centre, m->extent, t.centre, t.extent);
         t.still = changed ? 0 : t.still + 1;
+        t.shapeStill = replaced ? 0 : t.shapeStill + 1;
         t.seen = pass_;
         live_.push_back({r, &t, m});
     }
-    for (const Live& l : live_) dirty = dirty || canMerge(l) != l.state->merged;
+    for (const Live& l : live_)
+        dirty =
+            dirty || canMerge(l) != l.state->merged || canMergeCaster(l) != l.state->casterMerged;
     for (auto it = tracked_.begin(); it != tracked_.end();) {
         Tracked& t = it->second;
-        if (t.seen != pass_ && t.merged) {  // hidden, switched off or gone: out of its batch
+        if (t.seen != pass_ && (t.merged || t.casterMerged)) {  // hidden, off or gone
             dirty = true;
-            t.merged = false;
-            t.moving = true;
+            t.merged = t.casterMerged = false;
+            t.moving = t.shapeMoving = true;
         }
-        if (t.seen < pass_ - 600 && !t.merged)
+        if (t.seen < pass_ - 600 && !t.merged && !t.casterMerged)
             it = tracked_.erase(it);
         else
             ++it;
@@ -972,79 +979,122 @@ bool Renderer::canMerge(const Live& l) const {
     const bool movingRoot = t.anchorMoved && !r.object().parent();
     if (t.moving || movingRoot || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material)
         return false;
-    if (!t.casts || !r.shadowMesh) return true;
+    // With its shadow merged too, or none.
+    return !t.casts || canMergeCaster(l);
+}
+
+bool Renderer::canMergeCaster(const Live& l) const {
+    const Tracked& t = *l.state;
+    const MeshRenderer& r = *l.renderer;
+    const bool movingRoot = t.anchorMoved && !r.object().parent();
+    if (!t.casts || t.shapeMoving || movingRoot || t.shapeStill < 2) return false;
+    if (!r.shadowMesh) return l.mesh->mergeable;
     const auto found = meshes_.find(r.shadowMesh.get());
     return found != meshes_.end() && found->second.mergeable;
 }
 
 void Renderer::rebuildBatches() {
-    stillDirty_ = true;
-    for (auto& b : batches_) release(b->gpu);
-    for (auto& b : casterBatches_) release(b->gpu);
+    // A batch whose renderers are all as they were stays as it is: no merging, no upload, and
+    // while the casters' batches all stay, the sun's still map stays too.
+    std::map<BatchKey, std::unique_ptr<Batch>> oldSurfaces, oldCasters;
+    for (auto& b : batches_) oldSurfaces[b->key] = std::move(b);
+    for (auto& b : casterBatches_) oldCasters[b->key] = std::move(b);
     batches_.clear();
     casterBatches_.clear();
     mergedCount_ = 0;
     // Patches of the world, so that a batch still leaves the view when its patch does.
     constexpr float kPatch = 64.f;  // with the origin in the middle of one
+    auto patch = [](float at) { return static_cast<int>(std::floor(at / kPatch + 0.5f)); };
     struct Group {
         std::shared_ptr<Material> material;
         std::vector<meshes::MeshPart> parts;
         std::vector<Vec4> looks;  // a tint and a surface per vertex
+        std::vector<Batch::Part> members;
         const Tracked* member = nullptr;
     };
     // What the shader must draw alike: the texture, and which of its variants.
-    std::map<std::tuple<ObjectId, const Texture*, bool, bool, bool, int, int, bool>, Group>
-        surfaces;
-    struct Casters {
-        const Tracked* member = nullptr;
-        std::vector<meshes::MeshPart> parts;
-    };
-    std::map<std::tuple<ObjectId, int, int>, Casters> casters;
+    std::map<BatchKey, Group> surfaces, casters;
     for (const Live& l : live_) {
         Tracked& t = *l.state;
+        const MeshRenderer& r = *l.renderer;
         t.merged = canMerge(l);
-        if (!t.merged) continue;
-        ++mergedCount_;
+        t.casterMerged = canMergeCaster(l);
+        if (!t.merged && !t.casterMerged) continue;
         // Where the root holds still, in the world; where it moves, in the root's space.
         const ObjectId frame = t.anchorMoved ? t.anchor : 0;
         const Mat4& place = t.anchorMoved ? t.relative : t.model;
         const Vec3 at = Vec3(place * Vec4(l.mesh->centre, 1.f));
-        const int x = static_cast<int>(std::floor(at.x / kPatch + 0.5f));
-        const int z = static_cast<int>(std::floor(at.z / kPatch + 0.5f));
+        const int x = patch(at.x), z = patch(at.z);
+        if (t.casterMerged) {
+            Group& c = casters[{frame, nullptr, false, false, false, x, z, false}];
+            c.member = &t;
+            const auto& caster = r.shadowMesh ? r.shadowMesh : r.mesh;
+            c.parts.push_back({caster, place});
+            c.members.push_back({caster, caster->version, place});
+        }
+        if (!t.merged) continue;
+        ++mergedCount_;
         const Look& look = t.look;
         Group& g = surfaces[{frame, look.texture, look.unlit, look.transparent,
                              look.smoothness >= kSpecularFrom, x, z,
                              glm::length(t.extent) > kLargeRadius}];
-        if (!g.material) g.material = l.renderer->sharedMaterial();
+        if (!g.material) g.material = r.sharedMaterial();
         g.member = &t;
-        g.parts.push_back({l.renderer->mesh, place});
+        g.parts.push_back({r.mesh, place});
         const Vec4 surface(Vec3(look.emission), look.smoothness);
-        for (std::size_t i = 0; i < l.renderer->mesh->positions.size(); ++i)
+        g.members.push_back({r.mesh, r.mesh->version, place, look.color, surface});
+        for (std::size_t i = 0; i < r.mesh->positions.size(); ++i)
             g.looks.insert(g.looks.end(), {look.color, surface});
-        if (t.casts) {
-            Casters& c = casters[{frame, x, z}];
-            c.member = &t;
-            c.parts.push_back(
-                {l.renderer->shadowMesh ? l.renderer->shadowMesh : l.renderer->mesh, place});
-        }
     }
-    for (auto& [key, g] : surfaces) {
+    auto kept = [](std::map<BatchKey, std::unique_ptr<Batch>>& old, const BatchKey& key,
+                   const Group& g) -> std::unique_ptr<Batch> {
+        const auto found = old.find(key);
+        if (found == old.end()) return nullptr;
+        const Batch& b = *found->second;
+        const bool same = std::equal(
+            b.parts.begin(), b.parts.end(), g.members.begin(), g.members.end(),
+            [](const Batch::Part& was, const Batch::Part& is) {
+                return was.mesh.lock() == is.mesh.lock() && was.version == is.version &&
+                       was.place == is.place && was.tint == is.tint && was.surface == is.surface;
+            });
+        if (!same) return nullptr;
+        auto out = std::move(found->second);
+        old.erase(found);
+        return out;
+    };
+    auto made = [&](const BatchKey& key, Group& g) {
         auto b = std::make_unique<Batch>();
-        b->material = g.material.get();
-        b->keep = g.material;
-        b->large = std::get<7>(key);
-        b->member = g.member;
+        b->key = key;
+        b->parts = std::move(g.members);
         b->world = std::get<0>(key) == 0;
-        upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
+        if (g.material) {
+            b->material = g.material.get();
+            b->keep = g.material;
+            b->large = std::get<7>(key);
+            upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
+        } else {
+            upload(b->gpu, *meshes::merge(g.parts, "casters"));
+        }
+        return b;
+    };
+    for (auto& [key, g] : surfaces) {
+        auto b = kept(oldSurfaces, key, g);
+        if (!b) b = made(key, g);
+        b->member = g.member;
         batches_.push_back(std::move(b));
     }
     for (auto& [key, c] : casters) {
-        auto b = std::make_unique<Batch>();
+        auto b = kept(oldCasters, key, c);
+        if (!b) {
+            b = made(key, c);
+            stillDirty_ = true;
+        }
         b->member = c.member;
-        b->world = std::get<0>(key) == 0;
-        upload(b->gpu, *meshes::merge(c.parts, "casters"));
         casterBatches_.push_back(std::move(b));
     }
+    if (!oldCasters.empty()) stillDirty_ = true;
+    for (auto* old : {&oldSurfaces, &oldCasters})
+        for (auto& [key, b] : *old) release(b->gpu);
 }
 
 void Renderer::uploadInstances() {
@@ -1124,6 +1174,7 @@ void Renderer::collectDraws(const View& view) {
         if (material && hasPixels(material->texture().get())) d.flags = kTextured;
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
+            if (preset_ == RenderPreset::Software) d.lights &= ~fillMask_;  // per vertex there
             d.flags |= kLit | (d.lights ? kLights : 0u) |
                        (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
                        (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
@@ -1145,11 +1196,11 @@ void Renderer::collectDraws(const View& view) {
     };
     for (const Live& l : live_) {
         const Tracked& t = *l.state;
-        if (t.merged) continue;
+        if (t.merged && (t.casterMerged || !t.casts)) continue;
         const MeshRenderer& r = *l.renderer;
         Draw d = placed(t.material, l.mesh, t.model, t.normal, t.centre, t.extent, t.mirrored,
                         glm::length(t.extent) > kLargeRadius);
-        if (t.casts) {
+        if (t.casts && !t.casterMerged) {
             casters_.push_back(d);
             if (r.shadowMesh)
                 if (GpuMesh* stand = mesh(r.shadowMesh)) {
@@ -1160,7 +1211,7 @@ void Renderer::collectDraws(const View& view) {
                     c.radius = glm::length(extent);
                 }
         }
-        if (!boxVisible(planes, t.centre, t.extent)) continue;
+        if (t.merged || !boxVisible(planes, t.centre, t.extent)) continue;
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
             if (GpuMesh* coarse = mesh(r.farMesh)) d.mesh = coarse;
         classify(d, t.material);
@@ -1189,6 +1240,8 @@ void Renderer::collectDraws(const View& view) {
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
         if (a.large != b.large) return b.large;
         if (!a.large && a.flags != b.flags) return a.flags < b.flags;
+        // Standing on both (a car park on a lawn), the smaller one lies on top.
+        if (a.large && a.distance == b.distance) return a.radius < b.radius;
         return a.distance < b.distance;
     });
     std::sort(transparent_.begin(), transparent_.end(),
@@ -1321,6 +1374,30 @@ void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) 
                            Vec4(glm::normalize(l.object().forward()), std::cos(half))});
     }
     lightMask_ = ~0u;
+    fillMask_ = 0;
+    int fills = 0;
+    for (std::size_t i = 0; i < lights_.size() && fills < kMaxVertexFills; ++i)
+        if (lights_[i].color.w == 2.f) {
+            fillMask_ |= 1u << i;
+            ++fills;
+        }
+}
+
+// The directional fills, for a program that lights by them per vertex.
+void Renderer::useFills() {
+    if (current_->fillCount < 0) return;
+    std::array<Vec4, kMaxVertexFills> direction{}, color{};
+    int count = 0;
+    for (std::size_t i = 0; i < lights_.size(); ++i)
+        if (fillMask_ & (1u << i)) {
+            direction[count] = Vec4(-Vec3(lights_[i].direction), 0.f);
+            color[count] = lights_[i].color;
+            ++count;
+        }
+    glUniform1i(current_->fillCount, count);
+    if (count == 0) return;
+    glUniform4fv(current_->fillDirection, count, &direction[0][0]);
+    glUniform4fv(current_->fillColor, count, &color[0][0]);
 }
 
 std::uint32_t Renderer::lightsReaching(Vec3 centre, float radius) const {
@@ -1356,8 +1433,10 @@ void Renderer::useLightsFor(const Draw& d) {
 
 // Depths of the large opaque surfaces first, so that what lies under or behind them (a lawn
 // under a car park) is never shaded. The last one drawn would hide only its own folds.
+// Not in the software preset: there its cheap shading of the few pixels shaded twice costs less
+// than laying the depths of every large surface once more.
 void Renderer::depthPrepass(const View& view) {
-    if (opaque_.empty() || !opaque_.back().large) return;
+    if (opaque_.empty() || !opaque_.back().large || preset_ == RenderPreset::Software) return;
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -1489,6 +1568,7 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         p->program.use();
         glUniform1f(p->transparent, transparent ? 1.f : 0.f);
         lightMask_ = ~0u;
+        useFills();
         return true;
     };
     std::array<Band, kMostBands> bands{};
@@ -1778,17 +1858,27 @@ bool Renderer::withinShadows(Vec3 centre, float radius) const {
     return std::max(std::abs(p.x), std::abs(p.y)) + radius < reach_.radius * 0.8f - 0.5f;
 }
 
+ShadowRegion fitShadowRegion(const ShadowRegion& last, Vec3 centre, float radius, Vec3 direction) {
+    const bool alike =
+        last.radius > 0.f && last.direction == direction && last.viewRadius == radius;
+    if (alike && glm::length(centre - last.centre) + radius <= last.radius) return last;
+    ShadowRegion next{centre, std::ceil(radius * 1.25f), radius, direction, centre};
+    const Vec3 went = centre - last.fittedAt;
+    const float distance = glm::length(went);
+    // Not quite to the edge: the sphere stays inside with rounding to spare.
+    if (alike && distance > 1e-3f) next.centre += went * ((next.radius - radius) * 0.9f / distance);
+    return next;
+}
+
 void Renderer::renderShadows(const View& view) {
     const Vec3 centre = reach_.centre, direction = reach_.direction, lightUp = reach_.lightUp;
     const float radius = reach_.radius;
     // The map covers a region a quarter wider than the sphere and stays put while the sphere
     // lies inside it: the still casters are drawn again only when the view leaves it (or they
     // change), and each frame only the moving ones are drawn over a copy of them.
-    const bool fits = shadowRegion_.radius > 0.f && shadowRegion_.direction == direction &&
-                      shadowRegion_.viewRadius == radius &&
-                      glm::length(centre - shadowRegion_.centre) + radius <= shadowRegion_.radius;
-    const bool redraw = !fits || stillDirty_;
-    if (!fits) shadowRegion_ = {centre, std::ceil(radius * 1.25f), radius, direction};
+    const ShadowRegion region = fitShadowRegion(shadowRegion_, centre, radius, direction);
+    const bool redraw = region != shadowRegion_ || stillDirty_;
+    shadowRegion_ = region;
     const float reach = shadowRegion_.radius;
     const Vec3 middle = shadowRegion_.centre;
     const float back = reach + 80.f;  // casters up-sun of the region still throw shadows into it

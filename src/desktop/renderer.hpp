@@ -23,6 +23,21 @@ namespace lumi::desktop {
 
 class UiRenderer;
 
+// Where the sun's map lies: a sphere around the view's (see Renderer::renderShadows); radius 0:
+// nowhere yet.
+struct ShadowRegion {
+    Vec3 centre{0.f};
+    float radius = 0.f;
+    float viewRadius = 0.f;  // the view sphere's it was made for
+    Vec3 direction{0.f};     // the sun's
+    Vec3 fittedAt{0.f};      // where the view sphere was when it was made
+    bool operator==(const ShadowRegion&) const = default;
+};
+// `last` while the view sphere lies inside it, else a region a quarter wider than the sphere,
+// led along the way the sphere went since `last` was made: a view that keeps going keeps the
+// new one about twice as long before the still casters must be drawn again.
+ShadowRegion fitShadowRegion(const ShadowRegion& last, Vec3 centre, float radius, Vec3 direction);
+
 // Colour and depth buffers to draw into, multisampled where the driver allows, with a
 // single-sample colour texture they resolve to.
 // Storage for the bound 2D texture as a picture drawn into and shown again (frames, render
@@ -269,6 +284,7 @@ private:
         bool tried = false, built = false;
         GLint transparent = -1;
         GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
+        GLint fillCount = -1, fillDirection = -1, fillColor = -1;
     };
     // Null (logged once) when that combination does not build.
     SurfaceProgram* surfaceProgram(unsigned flags);
@@ -292,13 +308,6 @@ private:
     GLuint white_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     GLuint stillFbo_ = 0, stillMap_ = 0;
-    // Where the sun's map lies (see renderShadows); radius 0: nowhere yet.
-    struct ShadowRegion {
-        Vec3 centre{0.f};
-        float radius = 0.f;
-        float viewRadius = 0.f;
-        Vec3 direction{0.f};
-    };
     ShadowRegion shadowRegion_;
     bool stillDirty_ = true;
     std::array<int, 4> movedRect_{0, 0, 0, 0};  // texels the moving casters drew last
@@ -374,6 +383,10 @@ private:
         int recolours = 0;  // looks it has had since first seen
         bool moving = false;
         bool merged = false;
+        // Its shadow alone: what a caster is does not change with its looks.
+        int shapeStill = 0;  // passes in a row without a change of place or shape
+        bool shapeMoving = false;
+        bool casterMerged = false;
     };
     struct Live {
         MeshRenderer* renderer;
@@ -381,9 +394,22 @@ private:
         GpuMesh* mesh;
     };
     bool canMerge(const Live& live) const;
+    bool canMergeCaster(const Live& live) const;
+    // What a batch's renderers share: the root they move with (0: the world), and for surfaces
+    // the texture and the shader's variant; the patch; whether they are large.
+    using BatchKey = std::tuple<ObjectId, const Texture*, bool, bool, bool, int, int, bool>;
     // One draw for many still renderers of one material in one patch of the world, their
     // meshes placed in world space (mirrored ones turned back), or for their shadow casters.
     struct Batch {
+        BatchKey key{};
+        // What it was merged from, to keep it while that stays the same.
+        struct Part {
+            std::weak_ptr<const Mesh> mesh;
+            std::uint64_t version = 0;
+            Mat4 place{1.f};
+            Vec4 tint{0.f}, surface{0.f};
+        };
+        std::vector<Part> parts;
         const Material* material = nullptr;  // null: the casters' batch
         std::shared_ptr<const Material> keep;
         GpuMesh gpu;  // in its root's space
@@ -422,6 +448,10 @@ private:
     std::vector<ViewLight> lights_;
     Vec3 lightsEye_{0.f};            // the eye of the view they were gathered for
     std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
+    // The directional fills among them, which the software preset lights by per vertex.
+    std::uint32_t fillMask_ = 0;
+    static constexpr int kMaxVertexFills = 4;  // MAX_FILLS in shaders::kSurfaceVertex
+    void useFills();
 };
 
 }  // namespace lumi::desktop

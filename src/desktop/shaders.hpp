@@ -12,9 +12,10 @@ inline constexpr int kMaxLights = 16;
 // Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG, TEXTURED and
 // CHEAP in use (without TEXTURED, a surface is its tint alone and fetches nothing): a software
 // rasteriser runs both sides of every branch and every turn of an unrolled loop, so a switch in a
-// uniform would not spare it any work. CHEAP (the software preset) lights by the sky and the sun
-// per vertex, and per pixel only the shadow and the fill lights: exact on flat faces, near enough
-// on the rounded ones. What the view shares, every variant reads from one block.
+// uniform would not spare it any work. CHEAP (the software preset) lights by the sky, the sun and
+// the directional fills per vertex, and per pixel only the shadow and the point and spot lights:
+// exact on flat faces, near enough on the rounded ones. What the view shares, every variant reads
+// from one block.
 inline constexpr std::string_view kViewBlock = R"(
 layout(std140) uniform ViewBlock {
     mat4 uViewProjection;
@@ -62,8 +63,13 @@ flat out vec2 vSpecular;  // shininess, and the highlight's scale
 out vec3 vShadow;  // where the point lies in the sun's map, pushed off the surface a little
 #endif
 #if defined(LIT) && defined(CHEAP)
-out vec4 vSkySun;    // rgb: the sky's and the ground's light; a: the sun's share, before shadow
+out vec4 vSkySun;    // rgb: the sky's, the ground's and the fills' light; a: the sun's share
 out float vHighlight;  // the sun's highlight, before shadow
+// Directional fills light with the sky, once per vertex; the others stay per pixel (LIGHTS).
+#define MAX_FILLS 4
+uniform int uFillCount;
+uniform vec4 uFillDirection[MAX_FILLS];  // xyz: towards the light
+uniform vec4 uFillColor[MAX_FILLS];      // rgb x intensity
 #endif
 invariant gl_Position;  // the depth pre-pass must land on exactly the same depths
 void main() {
@@ -94,6 +100,8 @@ void main() {
     vec3 nv = normalize(vNormal);
     float ndl = max(dot(nv, uSunDirection.xyz), 0.0);
     vSkySun = vec4(uAmbientMiddle.rgb + uAmbientRise.rgb * nv.y, ndl);
+    for (int i = 0; i < uFillCount; ++i)
+        vSkySun.rgb += uFillColor[i].rgb * max(dot(nv, uFillDirection[i].xyz), 0.0);
 #ifdef SPECULAR
     vec3 h = normalize(uSunDirection.xyz + normalize(vToEye));
     vHighlight = pow(max(dot(nv, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl);

@@ -252,6 +252,46 @@ TEST_F(DesktopRender, AMovingShadowLeavesNoTraceBesideStillOnes) {
     EXPECT_GT(r.mergedRenderers(), 0u);
 }
 
+// The sun's map stays put while the view's sphere lies inside it; a new one leads the way the
+// sphere went, and always holds it.
+TEST(ShadowRegionFit, KeepsLeadsOrStartsAfresh) {
+    const Vec3 down{0.f, -1.f, 0.f}, slant = glm::normalize(Vec3{0.f, -1.f, 1.f});
+    const ShadowRegion fitted{{0.f, 0.f, 0.f}, 25.f, 20.f, down, {0.f, 0.f, 0.f}};
+    struct Case {
+        const char* name;
+        ShadowRegion last;
+        Vec3 centre;
+        float radius;
+        Vec3 sun;
+        bool kept;
+        Vec3 lead;  // which way the new region lies from the sphere (0: around it)
+    };
+    const Case cases[] = {
+        {"none yet", {}, {3.f, 0.f, 0.f}, 20.f, down, false, Vec3(0.f)},
+        {"still inside", fitted, {4.f, 0.f, 0.f}, 20.f, down, true, Vec3(0.f)},
+        {"out along x", fitted, {6.f, 0.f, 0.f}, 20.f, down, false, {1.f, 0.f, 0.f}},
+        {"out backwards", fitted, {0.f, 0.f, -7.f}, 20.f, down, false, {0.f, 0.f, -1.f}},
+        {"the sun turned", fitted, {1.f, 0.f, 0.f}, 20.f, slant, false, Vec3(0.f)},
+        {"the view widened", fitted, {1.f, 0.f, 0.f}, 22.f, down, false, Vec3(0.f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShadowRegion r = fitShadowRegion(c.last, c.centre, c.radius, c.sun);
+        EXPECT_EQ(r == c.last, c.kept);
+        EXPECT_LE(glm::length(c.centre - r.centre) + c.radius, r.radius) << "holds the sphere";
+        if (c.kept) continue;
+        EXPECT_EQ(r.radius, std::ceil(c.radius * 1.25f));
+        EXPECT_EQ(r.fittedAt, c.centre);
+        EXPECT_EQ(r.direction, c.sun);
+        const Vec3 ahead = r.centre - c.centre;
+        if (c.lead == Vec3(0.f)) {
+            EXPECT_LT(glm::length(ahead), 1e-4f);
+        } else {
+            EXPECT_GT(glm::dot(ahead, c.lead), (r.radius - c.radius) * 0.8f);
+        }
+    }
+}
+
 // The sun's map draws a caster's stand-in, and the camera a far mesh once the object is far.
 TEST_F(DesktopRender, StandInMeshesReplaceTheMeshWhereTheyShould) {
     Desktop& d = desktop(64, 64);
