@@ -299,12 +299,15 @@ void Renderer::makeShadowMaps(int size) {
     movedRect_ = {0, 0, 0, 0};
     // The map sampled (still casters and moving ones), and the still casters alone. 16 bits
     // resolve the light's depth to millimetres, finer than the compare's bias, in half the
-    // memory of floats.
+    // memory of floats; but a software rasteriser turns each of them into a float per texel
+    // compared, which at full quality (four times the texels of the software preset's map, and
+    // twice the pixels) costs more than the memory saved is worth.
+    const bool floats = preset_ == RenderPreset::Full;
     for (auto [map, fbo] : {std::pair{&shadowMap_, &shadowFbo_}, {&stillMap_, &stillFbo_}}) {
         glGenTextures(1, map);
         glBindTexture(GL_TEXTURE_2D, *map);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, floats ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT16, size,
+                     size, 0, GL_DEPTH_COMPONENT, floats ? GL_FLOAT : GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
