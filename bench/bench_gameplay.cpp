@@ -13,34 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "allocation_count.hpp"
 #include "level_drive.hpp"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
-
-// Every allocation of the process is counted; the benchmark reports those of its frames. The
-// library's array and nothrow forms come through these. Out of line, so that the compiler
-// does not pair the malloc it would see with a delete it does not.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,9 +55,9 @@ void BM_GamePlayFrameDriving(benchmark::State& state) {
     std::vector<std::uint64_t> perFrame;
     perFrame.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
-        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = bench::allocationsSoFar();
         measuredFrame(*level.engine);
-        perFrame.push_back(allocations.load(std::memory_order_relaxed) - before);
+        perFrame.push_back(bench::allocationsSoFar() - before);
         if (!level.driving()) {
             // Parked: start the level again, outside the timing.
             state.PauseTiming();

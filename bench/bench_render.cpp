@@ -21,13 +21,16 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "allocation_count.hpp"
 #include "desktop/desktop_host.hpp"
 #include "desktop/renderer.hpp"
 #include "engine/engine.hpp"
@@ -65,21 +68,100 @@ double quantile(std::vector<double>& ms, double q) {
 
 enum class Quality { Full, Software };
 
+// A line per frame: its wall time, split into the engine's step, its drawing (the commands,
+// and where the main thread waits on the rasteriser in between), handing it to the driver and
+// the wait for the rasteriser to finish; its heap allocations; what the renderer did besides
+// drawing.
+class Trace : lumi::RenderBackend {
+public:
+    using Clock = std::chrono::steady_clock;
+    Trace(const std::string& benchmark, lumi::Engine& engine, lumi::desktop::Renderer& renderer)
+        : engine_(engine), renderer_(renderer) {
+        const char* file = std::getenv("LUMI_BENCH_TRACE");
+        if (!file) return;
+        out_.open(file, std::ios::app);
+        out_ << "# " << benchmark
+             << "\nframe ms engine_ms render_ms present_ms finish_ms allocs first_seen rebuilds "
+                "batches_merged still_redraws region_moves mesh_uploads texture_uploads "
+                "program_builds\n";
+        engine_.setRenderer(this);
+    }
+    ~Trace() override {
+        if (out_.is_open()) engine_.setRenderer(&renderer_);
+    }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Before the frame.
+    void start() {
+        if (!out_.is_open()) return;
+        work_ = renderer_.work();
+        textures_ = renderer_.textureUploads();
+        allocations_ = lumi::bench::allocationsSoFar();
+        began_ = ended_ = Clock::now();
+    }
+    // After it: `marks` as Desktop::frame leaves them.
+    void end(Clock::time_point start, const std::array<Clock::time_point, 2>& marks, double ms) {
+        if (!out_.is_open()) return;
+        const std::uint64_t allocations = lumi::bench::allocationsSoFar() - allocations_;
+        auto between = [](Clock::time_point from, Clock::time_point to) {
+            return std::chrono::duration<double, std::milli>(to - from).count();
+        };
+        const auto& w = renderer_.work();
+        out_ << frame_++ << ' ' << ms << ' ' << between(start, marks[0]) - between(began_, ended_)
+             << ' ' << between(began_, ended_) << ' ' << between(marks[0], marks[1]) << ' '
+             << ms - between(start, marks[1]) << ' ' << allocations << ' '
+             << w.firstSeen - work_.firstSeen << ' ' << w.rebuilds - work_.rebuilds << ' '
+             << w.batchesMerged - work_.batchesMerged << ' ' << w.stillRedraws - work_.stillRedraws
+             << ' ' << w.regionMoves - work_.regionMoves << ' ' << w.meshUploads - work_.meshUploads
+             << ' ' << renderer_.textureUploads() - textures_ << ' '
+             << w.programBuilds - work_.programBuilds << '\n';
+    }
+
+private:
+    void render(lumi::Engine& engine) override {
+        began_ = Clock::now();
+        renderer_.render(engine);
+        ended_ = Clock::now();
+    }
+    std::shared_ptr<lumi::Texture> renderToTexture(lumi::Engine& engine, lumi::Camera& camera,
+                                                   int width, int height) override {
+        return renderer_.renderToTexture(engine, camera, width, height);
+    }
+    std::shared_ptr<lumi::Texture> captureFrame(lumi::Engine& engine) override {
+        return renderer_.captureFrame(engine);
+    }
+
+    lumi::Engine& engine_;
+    lumi::desktop::Renderer& renderer_;
+    std::ofstream out_;
+    lumi::desktop::Renderer::Work work_;
+    long textures_ = 0;
+    std::uint64_t allocations_ = 0;
+    Clock::time_point began_, ended_;
+    int frame_ = 0;
+};
+
 // Times whole frames (events, engine, drawing, and the wait for the rasteriser); `between`
 // runs outside the timing after each one, and at full quality the floor.
 template <typename Between>
-void measure(benchmark::State& state, Desktop& d, Quality quality, Between between) {
+void measure(benchmark::State& state, const std::string& name, Desktop& d, Quality quality,
+             Between between) {
     lumi::desktop::Renderer& renderer = d.frontend->renderer();
     for (int i = 0; i < 30; ++i) d.frame();  // first uploads and glyphs out of the way
     std::vector<double> ms, floorMs;
     int drawCalls = 0, floorDrawCalls = 0;
     long triangles = 0, floorTriangles = 0;
+    Trace trace(name, *d.engine, renderer);
+    std::array<std::chrono::steady_clock::time_point, 2> marks;
     for (auto _ : state) {
+        trace.start();
         const auto start = std::chrono::steady_clock::now();
         CALLGRIND_START_INSTRUMENTATION;
-        d.frame();
+        d.frame(&marks);
         CALLGRIND_STOP_INSTRUMENTATION;
         ms.push_back(sinceMs(start));
+        trace.end(start, marks, ms.back());
         state.PauseTiming();
         drawCalls = renderer.drawCalls();
         triangles = renderer.triangles();
@@ -124,21 +206,21 @@ std::unique_ptr<Desktop> open(benchmark::State& state, Quality quality) {
     return d;
 }
 
-void DemoSceneFrame(benchmark::State& state, Quality quality) {
+void DemoSceneFrame(benchmark::State& state, const std::string& name, Quality quality) {
     auto d = open(state, quality);
     if (!d) return;
     d->engine->registerScene("Demo", lumi::buildDemoScene);
     d->engine->loadScene("Demo");
-    measure(state, *d, quality, [] {});
+    measure(state, name, *d, quality, [] {});
 }
 
 // The game itself: a level with its interface, the autopilot driving.
-void LevelFrame(benchmark::State& state, Quality quality, int level) {
+void LevelFrame(benchmark::State& state, const std::string& name, Quality quality, int level) {
     auto d = open(state, quality);
     if (!d) return;
     lumi::bench::prepareLevels(*d->engine);
     lumi::bench::startDriving(*d->engine, level);
-    measure(state, *d, quality, [&] {
+    measure(state, name, *d, quality, [&] {
         if (!lumi::bench::stillDriving(*d->engine)) lumi::bench::startDriving(*d->engine, level);
     });
 }
@@ -159,16 +241,21 @@ void registerAll() {
     for (const Run& r : runs) {
         const std::string suffix = r.suffix;
         const Quality q = r.quality;
-        for (auto* b : {
-                 benchmark::RegisterBenchmark(("DemoSceneFrame" + suffix).c_str(),
-                                              [q](benchmark::State& s) { DemoSceneFrame(s, q); }),
-                 benchmark::RegisterBenchmark(("LevelSceneFrame" + suffix).c_str(),
-                                              [q](benchmark::State& s) { LevelFrame(s, q, 1); }),
-                 benchmark::RegisterBenchmark(
-                     ("BusiestLevelFrame" + suffix).c_str(),
-                     [q](benchmark::State& s) { LevelFrame(s, q, kBusiestCourse); }),
-             })
-            b->Iterations(measuredFrames())->Unit(benchmark::kMillisecond);
+        const std::vector<std::pair<std::string, int>> scenes{
+            {"DemoSceneFrame", 0}, {"LevelSceneFrame", 1}, {"BusiestLevelFrame", kBusiestCourse}};
+        for (const auto& scene : scenes) {
+            const std::string name = scene.first + suffix;
+            const int level = scene.second;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [name, q, level](benchmark::State& s) {
+                                             if (level == 0)
+                                                 DemoSceneFrame(s, name, q);
+                                             else
+                                                 LevelFrame(s, name, q, level);
+                                         })
+                ->Iterations(measuredFrames())
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -29,11 +31,14 @@ struct Desktop {
         frontend = desktop::DesktopHost::create(*engine, options, log);
     }
     ~Desktop() { engine->shutdown(); }
-    void frame() {
+    // With `marks`, when the engine's step ended and when the frame was handed to the driver.
+    void frame(std::array<std::chrono::steady_clock::time_point, 2>* marks = nullptr) {
         frontend->pumpEvents();
         engine->frame(1.f / 60.f);
+        if (marks) (*marks)[0] = std::chrono::steady_clock::now();
         frontend->present();
-        glFinish();
+        if (marks) (*marks)[1] = std::chrono::steady_clock::now();
+        if (!getenv("NOFINISH")) glFinish();
     }
 };
 

@@ -86,7 +86,7 @@ void GlProgram::bindBlock(const char* block, GLuint binding) const {
 }
 
 GLint GlProgram::uniform(const char* name) {
-    auto it = uniforms_.find(name);
+    auto it = uniforms_.find(std::string_view(name));
     if (it != uniforms_.end()) return it->second;
     const GLint location = glGetUniformLocation(id_, name);
     uniforms_.emplace(name, location);

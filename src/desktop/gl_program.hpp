@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,8 +35,15 @@ public:
     GLint uniform(const char* name);
 
 private:
+    // Looked up by the name as given: a long name is not copied into a string each frame.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     GLuint id_ = 0;
-    std::unordered_map<std::string, GLint> uniforms_;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms_;
 };
 
 }  // namespace lumi::desktop

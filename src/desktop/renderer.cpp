@@ -334,6 +334,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
+    ++work_.programBuilds;
     std::string prelude;
     if (flags & kLit) prelude += "#define LIT\n";
     if (flags & kShadowed) prelude += "#define SHADOWS\n";
@@ -371,6 +372,17 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     p.fillDirection = g.uniform("uFillDirection");
     p.fillColor = g.uniform("uFillColor");
     return &p;
+}
+
+void Renderer::buildSiblings(unsigned flags) {
+    if (!(flags & kLit)) return;
+    const unsigned fixed = flags & ~(kLights | kShadowed | kUnfaded);
+    for (unsigned lights : {0u, static_cast<unsigned>(kLights)}) {
+        if (lights && lights_.empty()) continue;  // none in the scene to come into reach
+        for (unsigned shadows :
+             {0u, static_cast<unsigned>(kShadowed), static_cast<unsigned>(kShadowed | kUnfaded)})
+            if (!shadows || (viewFlags_ & kShadowed)) surfaceProgram(fixed | lights | shadows);
+    }
 }
 
 Renderer::~Renderer() {
@@ -446,6 +458,7 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
 }
 
 void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks) {
+    ++work_.meshUploads;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -586,7 +599,7 @@ void Renderer::render(Engine& engine) {
     const Vec2 screen = engine.screenSize();
     const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
     const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
-    const std::vector<Camera*> cameras = shownCameras(engine);
+    const std::vector<Camera*>& cameras = shownCameras(engine);
     const bool windowCameras =
         std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
     const bool scaled = windowCameras && sceneScale() < 1.f;
@@ -676,13 +689,27 @@ void Renderer::submitFrame() {
     glFlush();
 }
 
-std::vector<Camera*> Renderer::shownCameras(Engine& engine) {
-    std::vector<Camera*> cameras;
-    for (Camera* c : engine.findAll<Camera>(false))
-        if (c->enabled && c->object().shown()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return cameras;
+template <typename T>
+const std::vector<T*>& Renderer::ShownList<T>::of(const Engine& e) {
+    if (engine != &e || version != e.treeVersion()) {
+        list = e.findAll<T>(false);
+        engine = &e;
+        version = e.treeVersion();
+    }
+    return list;
+}
+
+const std::vector<Camera*>& Renderer::shownCameras(Engine& engine) {
+    cameras_.clear();
+    for (Camera* c : cameraList_.of(engine)) {
+        if (!c->enabled || !c->object().shown()) continue;
+        // After those of the same depth: in tree order among equals (a sort would allocate).
+        const auto at =
+            std::upper_bound(cameras_.begin(), cameras_.end(), c,
+                             [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        cameras_.insert(at, c);
+    }
+    return cameras_;
 }
 
 void Renderer::renderFloor(Engine& engine) {
@@ -873,7 +900,7 @@ void Renderer::track(Engine& engine) {
     ++pass_;
     live_.clear();
     bool dirty = false;
-    for (MeshRenderer* r : engine.findAll<MeshRenderer>(false)) {
+    for (MeshRenderer* r : rendererList_.of(engine)) {
         if (!r->enabled || !r->object().shown()) continue;
         GpuMesh* m = mesh(r->mesh);
         if (!m || m->count == 0) continue;
@@ -897,6 +924,7 @@ void Renderer::track(Engine& engine) {
             look = {material->color(),         material->emission, material->smoothness,
                     material->texture().get(), material->unlit,    material->transparent};
         const bool first = t.seen == 0;
+        if (first) ++work_.firstSeen;
         const bool moved = first || model != t.model;
         const bool recoloured = !first && t.look != look;
         const bool replaced =
@@ -1004,6 +1032,7 @@ void Renderer::rebuildBatches() {
     batches_.clear();
     casterBatches_.clear();
     mergedCount_ = 0;
+    ++work_.rebuilds;
     // Patches of the world, so that a batch still leaves the view when its patch does.
     constexpr float kPatch = 64.f;  // with the origin in the middle of one
     auto patch = [](float at) { return static_cast<int>(std::floor(at / kPatch + 0.5f)); };
@@ -1065,6 +1094,7 @@ void Renderer::rebuildBatches() {
         return out;
     };
     auto made = [&](const BatchKey& key, Group& g) {
+        ++work_.batchesMerged;
         auto b = std::make_unique<Batch>();
         b->key = key;
         b->parts = std::move(g.members);
@@ -1108,30 +1138,42 @@ void Renderer::uploadInstances() {
 
 void Renderer::instance(std::vector<Draw>& draws) {
     static const Material kDefault;
-    using Key = std::tuple<const GpuMesh*, const Texture*, unsigned, std::uint32_t, bool>;
-    std::map<Key, std::size_t> leaders;  // the first draw of each kind, which draws them all
-    std::vector<std::vector<const Draw*>> groups;
-    std::vector<Draw> kept;
-    kept.reserve(draws.size());
-    for (const Draw& d : draws) {
+    // The draws of each kind side by side, in their order; the scratch is kept from frame to
+    // frame, so nothing is allocated once it has grown.
+    auto& keys = instanceKeys_;
+    keys.clear();
+    std::vector<Draw>& kept = instanceKept_;
+    kept.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
         if (d.mesh->looked) {
             kept.push_back(d);
             continue;
         }
         const Material& m = d.material ? *d.material : kDefault;
         // Copies that differ only in whether their shadows fade go together, fading.
-        const Key key{d.mesh, m.texture().get(), d.flags & ~kUnfaded, d.lights, d.mirrored};
-        auto [it, fresh] = leaders.try_emplace(key, groups.size());
-        if (fresh) groups.emplace_back();
-        groups[it->second].push_back(&d);
+        keys.push_back({{d.mesh, m.texture().get(), d.flags & ~kUnfaded, d.lights, d.mirrored},
+                        static_cast<std::uint32_t>(i)});
     }
-    for (const auto& group : groups) {
-        Draw lead = *group.front();
-        for (const Draw* d : group) lead.flags &= d->flags | ~kUnfaded;
-        if (group.size() > 1) {
+    std::sort(keys.begin(), keys.end());
+    // Each kind's first draw, in the order of those: the order the kinds were met in.
+    auto& runs = instanceRuns_;
+    runs.clear();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (k == 0 || keys[k].first != keys[k - 1].first)
+            runs.push_back({keys[k].second, static_cast<std::uint32_t>(k)});
+    std::sort(runs.begin(), runs.end());
+    for (const auto& [first, from] : runs) {
+        std::size_t to = from + 1;
+        while (to < keys.size() && keys[to].first == keys[from].first) ++to;
+        Draw lead = draws[first];
+        for (std::size_t k = from; k < to; ++k)
+            lead.flags &= draws[keys[k].second].flags | ~kUnfaded;
+        if (to - from > 1) {
             lead.firstInstance = static_cast<std::uint32_t>(instanceData_.size() / kInstanceFloats);
-            lead.instances = static_cast<std::uint32_t>(group.size());
-            for (const Draw* d : group) {
+            lead.instances = static_cast<std::uint32_t>(to - from);
+            for (std::size_t k = from; k < to; ++k) {
+                const Draw* d = &draws[keys[k].second];
                 const Material& m = d->material ? *d->material : kDefault;
                 const float* model = &(*d->model)[0][0];
                 const float* normal = &(*d->normal)[0][0];
@@ -1256,7 +1298,7 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
     const RenderSettings& settings = engine.renderSettings();
 
     const Light* sun = nullptr;
-    for (Light* l : engine.findAll<Light>(false))
+    for (Light* l : lightList_.of(engine))
         if (l->enabled && l->type == Light::Type::Directional && l->object().shown()) {
             sun = l;
             break;
@@ -1346,24 +1388,24 @@ void Renderer::uploadView(const View& view, const RenderSettings& settings, cons
 
 // The sun is the first directional light; further ones light as fills, without shadows.
 void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) {
-    struct Candidate {
-        const Light* light;
-        float reach;  // how far outside its range the camera is; fills first, then nearer first
-    };
-    std::vector<Candidate> found;
-    for (Light* l : engine.findAll<Light>(false)) {
+    std::vector<LightCandidate>& found = lightCandidates_;
+    found.clear();
+    for (Light* l : lightList_.of(engine)) {
         if (l == sun || !l->enabled || l->intensity <= 0.f || !l->object().shown()) continue;
+        const auto order = static_cast<std::uint32_t>(found.size());
         if (l->type == Light::Type::Directional) {
-            found.push_back({l, -1e30f});
+            found.push_back({l, -1e30f, order});
         } else if (l->range > 0.f) {
-            found.push_back({l, glm::length(l->object().position() - view.eye) - l->range});
+            found.push_back({l, glm::length(l->object().position() - view.eye) - l->range, order});
         }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.reach < b.reach; });
+    // In tree order among equals, without the buffer a stable sort would allocate.
+    std::sort(found.begin(), found.end(), [](const LightCandidate& a, const LightCandidate& b) {
+        return std::tie(a.reach, a.order) < std::tie(b.reach, b.order);
+    });
     lights_.clear();
     lightsEye_ = view.eye;
-    for (const Candidate& c : found) {
+    for (const LightCandidate& c : found) {
         if (lights_.size() == static_cast<std::size_t>(shaders::kMaxLights)) break;
         const Light& l = *c.light;
         const float kind = l.type == Light::Type::Directional ? 2.f
@@ -1562,7 +1604,9 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
     GLuint bound = 0;
     auto use = [&](unsigned flags, unsigned drawFlags) {
         if (flags == currentFlags) return current_ != nullptr;
+        const long builds = work_.programBuilds;
         SurfaceProgram* p = surfaceProgram(flags);
+        if (work_.programBuilds != builds) buildSiblings(flags);
         if (!p) p = surfaceProgram(drawFlags & kLit ? kEveryFeature : kTextured);
         currentFlags = flags;
         current_ = p;
@@ -1880,6 +1924,8 @@ void Renderer::renderShadows(const View& view) {
     // change), and each frame only the moving ones are drawn over a copy of them.
     const ShadowRegion region = fitShadowRegion(shadowRegion_, centre, radius, direction);
     const bool redraw = region != shadowRegion_ || stillDirty_;
+    if (redraw) ++work_.stillRedraws;
+    if (region != shadowRegion_) ++work_.regionMoves;
     shadowRegion_ = region;
     const float reach = shadowRegion_.radius;
     const Vec3 middle = shadowRegion_.centre;
@@ -1947,7 +1993,8 @@ void Renderer::renderShadows(const View& view) {
     // The moving casters whose shadows can fall where the view sees: the segment from a
     // caster down-sun to the ground must reach inside every plane of the view.
     const auto planes = frustumPlanes(view.viewProjection);
-    std::vector<Draw> moving;
+    std::vector<Draw>& moving = moving_;
+    moving.clear();
     for (const Draw& d : casters_) {
         if (d.still || !inRegion(d)) continue;
         const float fall =

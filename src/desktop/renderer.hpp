@@ -135,6 +135,18 @@ public:
     GLuint whiteTexture() const { return white_; }
     // Rises with every texture upload: a texture's GL name may stay while its pixels change.
     long textureUploads() const { return textureUploads_; }
+    // What the renderer did besides drawing, counted from its start: benchmarks trace which of
+    // it a slow frame did.
+    struct Work {
+        long firstSeen = 0;      // renderers seen for the first time
+        long rebuilds = 0;       // times the merged batches were sorted again
+        long batchesMerged = 0;  // batches merged and uploaded anew there
+        long stillRedraws = 0;   // the sun's still map drawn again
+        long regionMoves = 0;    // of those, because the view left the map's region
+        long meshUploads = 0;    // vertex buffers filled (merged batches' included)
+        long programBuilds = 0;  // shader programs compiled and linked
+    };
+    const Work& work() const { return work_; }
     // Off: frames without a camera are drawn whole, not only where they changed (to compare).
     void setPartialRedraw(bool on) { partialRedraw_ = on; }
     // Off: level floors are drawn whole with the fading shadows, not in bands (to compare).
@@ -188,7 +200,21 @@ private:
     };
 
     Renderer(Log& log, bool gles);
-    static std::vector<Camera*> shownCameras(Engine& engine);  // in depth order
+    // The engine's components of one kind that are not hidden, walked for again only when the
+    // tree has changed since (see Engine::treeVersion): no walk, no allocation in a frame.
+    template <typename T>
+    struct ShownList {
+        const Engine* engine = nullptr;
+        std::uint64_t version = 0;
+        std::vector<T*> list;
+        const std::vector<T*>& of(const Engine& e);
+    };
+    ShownList<Camera> cameraList_;
+    ShownList<MeshRenderer> rendererList_;
+    ShownList<Light> lightList_;
+    std::vector<Camera*> cameras_;
+    // The enabled cameras, in depth order (valid until the next call).
+    const std::vector<Camera*>& shownCameras(Engine& engine);
     bool init(RenderPreset preset);
     // (Re)makes the sun's two maps at `size` texels a side.
     void makeShadowMaps(int size);
@@ -249,6 +275,13 @@ private:
     void place(const Draw& draw);
     // Turns draws of one mesh alike in all but place and colour into one instanced draw.
     void instance(std::vector<Draw>& draws);
+    // What instance() sorts with, kept from frame to frame: each draw's kind and place, and
+    // each kind's first draw and first place in that order.
+    using InstanceKey = std::tuple<const GpuMesh*, const Texture*, unsigned, std::uint32_t, bool>;
+    std::vector<std::pair<InstanceKey, std::uint32_t>> instanceKeys_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> instanceRuns_;
+    std::vector<Draw> instanceKept_;
+    std::vector<Draw> moving_;  // the moving casters drawn into the sun's map
     void uploadInstances();
     void setFrontFace(const Draw& draw);
     void gatherLights(Engine& engine, const View& view, const Light* sun);
@@ -288,6 +321,10 @@ private:
     };
     // Null (logged once) when that combination does not build.
     SurfaceProgram* surfaceProgram(unsigned flags);
+    // Builds the variants a surface drawn with `flags` may turn to as the view moves (lights
+    // coming into reach, its shadows whole, fading or gone), so that none is compiled in the
+    // middle of a drive, the frame that first needs it.
+    void buildSiblings(unsigned flags);
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
     std::array<SurfaceProgram, 512> surfaces_;
@@ -331,6 +368,7 @@ private:
     long triangles_ = 0;
     long frames_ = 0;
     long textureUploads_ = 0;
+    Work work_;
     GLsync submitted_ = nullptr;  // the last frame handed over by submitFrame()
     bool partialRedraw_ = true;
     bool floorBands_ = true;
@@ -446,6 +484,12 @@ private:
         Vec4 position, color, direction;
     };
     std::vector<ViewLight> lights_;
+    struct LightCandidate {
+        const Light* light;
+        float reach;  // how far outside its range the camera is; fills first, then nearer first
+        std::uint32_t order;
+    };
+    std::vector<LightCandidate> lightCandidates_;
     Vec3 lightsEye_{0.f};            // the eye of the view they were gathered for
     std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
     // The directional fills among them, which the software preset lights by per vertex.

@@ -543,6 +543,46 @@ TEST_F(DesktopRender, PointAndSpotLightsAddUp) {
     EXPECT_NEAR(filled, 0.6f, 0.05f);
 }
 
+// The variants of the surface shader that a draw turns to as the view moves (a light coming
+// into reach, its shadows whole, fading or gone) are built with the first, not in a frame of
+// the drive: a fresh renderer, so that no earlier test built them.
+TEST(DesktopPrograms, VariantsADrawTurnsToAreBuiltAhead) {
+    Desktop d;
+    LUMI_START_DESKTOP(d, 64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({400.f, 400.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+        solid(s, meshes::box(Vec3(1.f)), flat(colors::kWhite), {0.f, 0.5f, 0.f});
+        Object& sun = s.create("Sun");
+        sun.setLocalEuler({50.f, 30.f, 0.f});
+        sun.add<Light>().shadows = true;
+        Object& lamp = s.create("Lamp");
+        lamp.localPosition = {0.f, 80.f, 0.f};  // out of reach of everything
+        auto& l = lamp.add<Light>();
+        l.type = Light::Type::Point;
+        l.range = 3.f;
+        Object& cam = s.create("Camera");
+        cam.localPosition = {3.f, 2.f, -3.f};
+        cam.lookAt(Vec3(0.f));
+        cam.add<Camera>();
+    });
+    const Renderer::Work& work = d.frontend->renderer().work();
+    const long built = work.programBuilds;
+    auto frame = [&] {
+        d.engine->frame(1.f / 60.f);
+        d.frontend->present();
+    };
+    d.engine->find("Lamp")->localPosition = {0.f, 1.5f, 0.f};
+    frame();
+    Object& cam = *d.engine->find("Camera");
+    for (const float away : {12.f, 22.f, 120.f}) {
+        cam.localPosition = {away, 3.f, -away};
+        cam.lookAt(Vec3(0.f));
+        frame();
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_EQ(work.programBuilds, built);
+}
+
 // Still objects are drawn merged; whatever then changes about one of them shows at once.
 TEST_F(DesktopRender, MergedStillObjectsFollowEveryChange) {
     struct Case {
