@@ -3,8 +3,9 @@
 // autopilot (physics, drive train, contact notices, every level script). With the argument 1,
 // the course busiest with props (moving ones first), the autopilot timing its way past them.
 // Goal on both: 20 µs, and no heap allocation in a steady frame ("steady_allocs/frame", the
-// median frame's); "allocs/frame" is the mean over every frame, coin bursts and confetti (which
-// copy templates) and the autopilot's planning included.
+// median frame's); "allocs/frame" is the mean over every frame, star pickups, coin bursts and
+// confetti (their copies are made with the level), props that copy a template (a thrown ball)
+// and the autopilot's planning included.
 //
 // To count instructions (wall time wanders on a shared machine), collect the measured frames
 // only:

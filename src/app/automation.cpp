@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include <unistd.h>
+
 #include "engine/engine.hpp"
 #include "engine/prefs_json.hpp"
 #include "game/audio/Bgsoundscript.hpp"
@@ -720,6 +722,17 @@ const std::vector<ScriptCommand>& scriptCommands() {
          nullptr,
          [](R& r, L l) {
              r.engine().log().info("script: {}", l.rest);
+             return true;
+         }},
+        // A fixed moment for a test that kills the game: between two frames, with nothing
+        // more run or saved, however slowly the test gets round to the kill.
+        {"halt",
+         {},
+         0,
+         false,
+         nullptr,
+         [](R&, L) {
+             for (;;) pause();
              return true;
          }},
         {"autopilot", {W::OnOff}, 0, false, nullptr, autopilot},

@@ -171,6 +171,12 @@ void copyInto(const Object& from, Object& to) {
 }  // namespace
 
 Object& Engine::instantiate(const Object& original, Object* parent) {
+    Object& copy = instantiateHidden(original, parent);
+    copy.setShown(original.activeSelf());
+    return copy;
+}
+
+Object& Engine::instantiateHidden(const Object& original, Object* parent) {
     // Without a parent: the scene being built, if a builder asks, else the active one.
     Scene& scene = parent ? *parent->scene() : scenes_.sceneForNewObjects();
     // Build the copy hidden, so that no script wakes before every component is there.
@@ -204,7 +210,6 @@ Object& Engine::instantiate(const Object& original, Object* parent) {
         }
     }
     copyLists_ = std::move(lists);
-    root.setShown(original.activeSelf());
     return root;
 }
 

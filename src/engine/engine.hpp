@@ -99,6 +99,9 @@ public:
     Object* findById(ObjectId id) const;
     Script* findScript(ScriptId id) const;
     Object& instantiate(const Object& original, Object* parent = nullptr);
+    // A copy left hidden (its own shown flag off), so that none of its scripts wakes before
+    // the caller has placed it and shows it.
+    Object& instantiateHidden(const Object& original, Object* parent = nullptr);
     Object& instantiate(const Object& original, Vec3 position, Quat rotation,
                         Object* parent = nullptr);
     // Destroyed at the end of the frame, with its children.

@@ -133,6 +133,7 @@ void Object::setSiblingIndex(std::size_t index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (index != from) engine().treeChanged();  // the interface draws in sibling order
 }
 
 Object* Object::findChild(std::string_view childName) const {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/copy_pool.hpp"
 #include "game/level/ControlOptions.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/Instatiatecash.hpp"
@@ -335,6 +336,10 @@ void buildStatus(Level& level) {
             b.setShown(false);
             out.push_back(&b);
         }
+        // Their coins are made with the level: a burst then plays without allocating.
+        auto& pool = group.add<CopyPool>();
+        pool.original = level.coinTemplate;
+        pool.fill(out.size() * cashnew::kMostInFlight);
         return std::pair{&group, out};
     };
     auto [starGroup, star] = bursts("StarCoins", Vec2(420.f, -700.f));

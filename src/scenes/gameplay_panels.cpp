@@ -3,6 +3,7 @@
 // templates of the flying coin and the confetti.
 #include <fmt/format.h>
 
+#include "engine/copy_pool.hpp"
 #include "game/audio/soundmanager.hpp"
 #include "game/flow/disableaftertime.hpp"
 #include "game/level/CompletionStats.hpp"
@@ -201,6 +202,9 @@ void buildPanels(Level& level) {
     level.confettiRight =
         &ui::group(confetti, "Second", at(Vec2(1.f, 1.f), Vec2(-120.f, -60.f), Vec2(10.f)));
     level.confettiRight->setLocalEuler({0.f, 0.f, 32.f});
+    auto& bursts = confetti.add<CopyPool>();
+    bursts.original = level.confettiTemplate;
+    bursts.fill(Failecomplete_check::kConfettiInFlight);
     confetti.setShown(false);
 
     gm.failedimg = &banner(c, "failedimg", "LEVEL FAILED", theme::kStop, false);
@@ -457,7 +461,7 @@ void buildTemplates(Level& level, Object& templates) {
 
     // A confetti burst: paper pieces that fly out along the burst's up direction.
     Object& burst = ui::group(templates, "Confetti", at(Vec2(0.5f), Vec2(0.f), Vec2(10.f)));
-    burst.add<ConfettiBurst>();
+    auto& flight = burst.add<ConfettiBurst>();
     const Color paper[] = {{1.f, 0.3f, 0.35f, 1.f},  {1.f, 0.8f, 0.2f, 1.f},
                            {0.3f, 0.8f, 1.f, 1.f},   {0.4f, 1.f, 0.5f, 1.f},
                            {0.85f, 0.45f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}};
@@ -469,6 +473,7 @@ void buildTemplates(Level& level, Object& templates) {
                       i % 4 ? Shape::Rect : Shape::Circle);
         piece.get<Image>()->raycastTarget = false;
     }
+    flight.makeRoom();
     level.confettiTemplate = &burst;
 }
 

@@ -125,7 +125,30 @@ check-layout
 // commits: reopened, the cash and the life always agree with their flags.
 TEST_F(AdsE2e, AGrantKilledAtAnyMomentPaysWholeOrNotAtAll) {
     constexpr int kMarks = 4;
-    std::string text = R"(set-pref int totalCash 1000
+    enum class Paid { No, Yes, Either };
+    struct Kill {
+        int mark;     // killed once this mark is said...
+        int changes;  // ...and then this many writes to the save's files have begun
+        Paid paid;
+    };
+    // A kill at a mark finds the game halted there, however slowly the kill comes; a kill at a
+    // write lands wherever the game has got to by then.
+    const std::vector<Kill> kills = {
+        {-1, 0, Paid::No},  // frames before the advert ends
+        {0, 0, Paid::No},   // just before it ends
+        {1, 0, Paid::Yes},  // the frame that finished it paid and saved
+        {2, 0, Paid::Yes},    {3, 0, Paid::Yes},    {4, 0, Paid::Yes},
+        {0, 1, Paid::Either}, {0, 2, Paid::Either}, {0, 3, Paid::Either},
+        {0, 4, Paid::Either}, {0, 5, Paid::Either}, {0, 6, Paid::Either},
+    };
+    int paid = 0, unpaid = 0;
+    for (const Kill& k : kills) {
+        SCOPED_TRACE("mark " + std::to_string(k.mark) + ", change " + std::to_string(k.changes));
+        auto mark = [&](int n) {
+            return "log mark " + std::to_string(n) + ";\n" +
+                   (n == k.mark && k.changes == 0 ? "halt\n" : "");
+        };
+        std::string text = R"(set-pref int totalCash 1000
 set-pref int freecash 10
 set-pref int fortunwheeelcoins 10
 set-pref int livesCount 2
@@ -133,37 +156,22 @@ wait-seconds 1.5
 call AdsManager RewardedvideoAD
 wait-frames 2
 expect-ad rewarded primary
-log mark -1;
-wait-frames 30
-log mark 0;
-ads-finish complete
 )";
-    for (int n = 1; n <= kMarks; ++n)
-        text += "log mark " + std::to_string(n) + ";\nwait-frames 1\n";
-    const auto script = writeScript("grant.txt", text);
-    struct Kill {
-        int mark;     // killed once this mark is said...
-        int changes;  // ...and then this many writes to the save's files have begun
-    };
-    // Mark -1 comes frames before the grant: a kill there lands before it however quickly the
-    // game runs, so some kill always falls on the unpaid side.
-    std::vector<Kill> kills;
-    for (int m = -1; m <= kMarks; ++m) kills.push_back({m, 0});
-    for (int c = 1; c <= 6; ++c) kills.push_back({0, c});
-    int paid = 0, unpaid = 0;
-    for (const Kill& k : kills) {
-        SCOPED_TRACE("mark " + std::to_string(k.mark) + ", change " + std::to_string(k.changes));
+        text += mark(-1) + "wait-frames 30\n" + mark(0) + "ads-finish complete\n";
+        for (int n = 1; n <= kMarks; ++n) text += mark(n) + "wait-frames 1\n";
+        const auto script = writeScript("grant.txt", text);
+
         const auto data = dir_ / "data";
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
         FolderWatch watch(data, IN_CREATE | IN_MODIFY | IN_MOVED_TO);
         Game game(data, script);
         std::string said;
-        const std::string mark = "script: mark " + std::to_string(k.mark) + ";";
+        const std::string markLine = "script: mark " + std::to_string(k.mark) + ";";
         // Writes count from the moment the mark is said.
         int atMark = -1;
         watch.follow(game, "prefs", said, [&](const std::string& s, int changes) {
-            if (atMark < 0 && s.find(mark) != std::string::npos) atMark = changes;
+            if (atMark < 0 && s.find(markLine) != std::string::npos) atMark = changes;
             return atMark >= 0 && changes - atMark >= k.changes;
         });
         ASSERT_GE(atMark, 0) << said;
@@ -177,6 +185,9 @@ ads-finish complete
         EXPECT_EQ(prefs->getInt("freecash"), granted ? 20 : 10);
         EXPECT_EQ(prefs->getInt("fortunwheeelcoins"), granted ? 20 : 10);
         EXPECT_EQ(prefs->getInt("livesCount"), granted ? 3 : 2);
+        if (k.paid != Paid::Either) {
+            EXPECT_EQ(granted, k.paid == Paid::Yes);
+        }
         (granted ? paid : unpaid) += 1;
     }
     // The kills fell on both sides of the grant.

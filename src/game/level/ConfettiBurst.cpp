@@ -12,18 +12,26 @@ const OpTable& ConfettiBurst::table() {
 }
 
 void ConfettiBurst::finish() {
-    engine().destroy(object());
+    flying_ = false;
+    object().setShown(false);
 }
 
-void ConfettiBurst::created() {
-    // The burst's turn in the plane of the screen (anticlockwise as seen) aims it.
-    const float aim = glm::radians(object().localEuler().z);
-    pieces_.clear();
-    for (std::size_t i = 0; i < object().childCount(); ++i) {
-        const float a = aim + glm::radians(random().range(-spread, spread));
+void ConfettiBurst::makeRoom() {
+    pieces_.resize(object().childCount());
+}
+
+void ConfettiBurst::shown() {
+    if (flying_) return;  // shown again with the interface around it: the same burst
+    flying_ = true;
+    age_ = 0.f;
+    makeRoom();
+    // The pieces' places are in the burst's own frame, which its turn on screen aims: each
+    // leaves up that frame (-y), turned anticlockwise by its own spread.
+    for (Piece& p : pieces_) {
+        const float a = glm::radians(random().range(-spread, spread));
         const float v = speed * random().range(0.55f, 1.f);
-        // Up on screen is -y; turning it anticlockwise by a.
-        pieces_.push_back({Vec2(-std::sin(a), -std::cos(a)) * v, random().range(-540.f, 540.f)});
+        p.velocity = Vec2(-std::sin(a), -std::cos(a)) * v;
+        p.spin = random().range(-540.f, 540.f);
     }
     callLater(&ConfettiBurst::finish, life);
 }

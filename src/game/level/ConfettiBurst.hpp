@@ -7,8 +7,9 @@
 
 namespace lumi {
 
-// One burst of confetti in the user interface: its children (the paper pieces) fly out
-// along the burst's own up direction, tumble, fall and fade; the burst then removes itself.
+// One burst of confetti in the user interface: each time it is shown, its children (the
+// paper pieces) fly out along the burst's own up direction, tumble, fall and fade; the
+// burst then hides itself, free to be shown again.
 class ConfettiBurst : public Cloneable<ConfettiBurst, Script> {
 public:
     float speed = 1500.f;    // canvas units per second at launch
@@ -19,9 +20,12 @@ public:
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }
     void finish();
+    // Room for every piece's flight, made on the template so that its copies launch without
+    // allocating.
+    void makeRoom();
 
 protected:
-    void created() override;
+    void shown() override;
     void frame() override;
 
 private:
@@ -31,6 +35,7 @@ private:
     };
     std::vector<Piece> pieces_;
     float age_ = 0.f;
+    bool flying_ = false;
 };
 
 }  // namespace lumi

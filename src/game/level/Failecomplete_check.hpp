@@ -28,6 +28,9 @@ public:
 
     static constexpr float kStopDrag = 5.f;
     static constexpr int kStarCash = 200;
+    // Bursts of confetti on screen at most: one from each point, and a burst outlives the
+    // 1.5 s to the next one.
+    static constexpr std::size_t kConfettiInFlight = 4;
     // Drag of each speed of the speed selector (1..3); lower drag, faster car.
     static float dragForSpeed(int speed);
 

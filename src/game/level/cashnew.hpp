@@ -12,6 +12,9 @@ public:
     Ref<Object> cashonn;  // the flying coin template
 
     static constexpr float kLife = 2.f;
+    // Its coins in flight at most: its beats send 20 a second, each lives 1.5 s, and a beat's
+    // edge may add one more.
+    static constexpr std::size_t kMostInFlight = 32;
 
     static const OpTable& table();
     const OpTable& operations() const override { return table(); }

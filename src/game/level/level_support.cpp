@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/copy_pool.hpp"
 #include "game/state/keys.hpp"
 #include "game/state/saved.hpp"
 #include "platform/vehicle/chase_camera.hpp"
@@ -57,14 +58,19 @@ void setBodyColor(Object* body, Color color) {
 
 Object& placeCopyAt(Engine& engine, const Object& original, const Object& point) {
     if (const auto* pointRect = point.get<UiRect>()) {
-        Object& copy = engine.instantiate(original, point.parent());
-        if (auto* rect = copy.get<UiRect>()) {
+        Object* layer = point.parent();
+        CopyPool* pool = layer ? layer->get<CopyPool>() : nullptr;
+        Object* copy = pool && pool->original.get() == &original ? pool->take() : nullptr;
+        if (!copy) copy = &engine.instantiateHidden(original, layer);
+        // Placed before it shows: its scripts wake where it flies from.
+        if (auto* rect = copy->get<UiRect>()) {
             rect->anchorMin = pointRect->anchorMin;
             rect->anchorMax = pointRect->anchorMax;
             rect->position = pointRect->position;
         }
-        copy.localRotation = point.localRotation;
-        return copy;
+        copy->localRotation = point.localRotation;
+        copy->setShown(original.activeSelf());
+        return *copy;
     }
     return engine.instantiate(original, point.position(), point.rotation());
 }

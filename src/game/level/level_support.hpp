@@ -47,7 +47,8 @@ Object* findShownWithTag(const Engine& engine, std::string_view tag);
 void setBodyColor(Object* body, Color color);
 
 // A copy of `original` placed at `point`: a user-interface point lends its rect (the copy
-// joins the point's parent), a scene point its world position and rotation.
+// joins the point's parent, taken from the parent's CopyPool of `original` when it has one),
+// a scene point its world position and rotation.
 Object& placeCopyAt(Engine& engine, const Object& original, const Object& point);
 
 // The hold state of one of the vehicle controller's on-screen driving buttons (brake,

@@ -9,12 +9,19 @@ const OpTable& movecash::table() {
     return t;
 }
 
+// Hidden, not destroyed: the layer it flies over keeps its coins for the next burst.
 void movecash::destroyit() {
-    engine().destroy(object());
+    flying_ = false;
+    object().setShown(false);
 }
 
 void movecash::created() {
     rect_ = object().get<UiRect>();
+}
+
+void movecash::shown() {
+    if (flying_) return;  // shown again with the interface around it: the same flight
+    flying_ = true;
     callLater(&movecash::destroyit, kLife);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy_pool.hpp"
 #include "game/level/Failecomplete_check.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/Instatiatecash.hpp"
@@ -65,6 +66,10 @@ void buildResults(Scene& s) {
     a.cashbuh1 = star[1];
     a.cashbuh2 = star[2];
     auto belt = bursts("BeltBurst");
+    // As in the level: the coins of three bursts, made ahead.
+    auto& pool = layer.add<CopyPool>();
+    pool.original = &coin;
+    pool.fill(3 * cashnew::kMostInFlight);
     auto& b = canvas.add<Instatiatecashseatbelt>();
     b.cashbuh = belt[0];
     b.cashbuh1 = belt[1];
@@ -101,7 +106,7 @@ protected:
     }
     int coins() {
         int n = 0;
-        for (const auto& o : at("Coins").children()) n += o->name == "Coin";
+        for (const auto& o : at("Coins").children()) n += o->name == "Coin" && o->shown();
         return n;
     }
 };
@@ -233,7 +238,7 @@ TEST_F(ResultsAndCash, CoinBurstsFlyCoinsForTwoSeconds) {
     // Every coin drifts towards the left edge and upwards (the newest have not moved yet).
     int moved = 0;
     for (const auto& o : at("Coins").children()) {
-        if (o->name != "Coin") continue;
+        if (o->name != "Coin" || !o->shown()) continue;
         const Vec2 p = o->get<UiRect>()->position;
         EXPECT_LE(p.x, 900.f + 80.f);
         EXPECT_LE(p.y, -500.f);
@@ -265,6 +270,8 @@ TEST_F(ResultsAndCash, TwoStarsWithinASecondGiveTwoRoundsOfBursts) {
     EXPECT_TRUE(at("Coins/StarBurst0").shown());
     seconds(0.6);
     EXPECT_FALSE(at("Coins/StarBurst0").shown());
+    // Even the restarted beats never had more coins out than were made ahead.
+    EXPECT_EQ(at("Coins").get<CopyPool>()->size(), 3 * cashnew::kMostInFlight);
 }
 
 TEST_F(ResultsAndCash, SeatbeltSignalShowsItsOwnBursts) {
