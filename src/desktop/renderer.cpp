@@ -857,6 +857,9 @@ void Renderer::drawScaledScene(Engine& engine, const std::vector<Camera*>& camer
     } else {
         scaleUp(scene_, frame_);
     }
+    // Rasterised alone, the scaled-up picture takes the fast copy in every tile; a tile that
+    // also holds interface draws would copy it the slow way.
+    glFlush();
 }
 
 // --- a camera ---

@@ -52,10 +52,10 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    constexpr std::string_view kDefines[kKinds] = {"", "#define UI_IMAGES\n", "#define UI_GLYPHS\n",
-                                                   "#define UI_COVER\n"};
-    for (int k = 0; k < kKinds; ++k) {
-        GlProgram& p = programs_[static_cast<std::size_t>(k)];
+    constexpr std::string_view kDefines[kPrograms] = {"", "#define UI_IMAGES\n",
+                                                      "#define UI_GLYPHS\n", "#define UI_COVER\n"};
+    for (std::size_t k = 0; k < kPrograms; ++k) {
+        GlProgram& p = programs_[k];
         if (!p.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log, kDefines[k]))
             return false;
         p.use();
@@ -120,11 +120,11 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
     if (canvases.empty()) return false;
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    texture_ = renderer.whiteTexture();
     for (Canvas* c : canvases) {
         const Frame f{&engine, &renderer, screen, c->scaleFor(screen)};
         drawObject(c->object(), glm::mat3(1.f), 1.f, f);
     }
+    batch();
     return true;
 }
 
@@ -384,7 +384,8 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
         for (std::size_t first = from; first < quads;) {
             std::size_t end = first + 1;
             while (end < quads && quads_[end] == quads_[first]) ++end;
-            programs_[flat_ ? kCover : quads_[first].kind].use();
+            const Kind kind = quads_[first].kind;
+            programs_[flat_ || kind == kFlat ? kCover : kind].use();
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
@@ -443,19 +444,15 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
             ring = std::clamp(image.ringThickness, 0.f, 1.f) * shortest;
             break;
     }
-    useTexture(image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture());
     const float method = static_cast<float>(static_cast<int>(image.fillMethod));
     const float amount =
         image.fillMethod == FillMethod::None ? 1.f : std::clamp(image.fillAmount, 0.f, 1.f);
     const Vec2 centre = rect.center();
     const Vec2 grown = half + Vec2(1.f);  // one pixel more, for the anti-aliased rim
-    Vertex q[4];
-    const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 local = corners[i] * grown;
+    auto corner = [&](Vec2 local) -> Vertex {
         const Vec2 p = apply(xf, centre + local);
         const Vec2 uv = (local + half) / (2.f * half);
-        q[i] = {p.x,
+        return {p.x,
                 p.y,
                 uv.x,
                 uv.y,
@@ -472,10 +469,58 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
                 image.fillClockwise ? 1.f : 0.f,
                 0.f,
                 image.texture ? 1.f : 0.f};
+    };
+    Vertex q[4];
+    const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    for (int i = 0; i < 4; ++i) q[i] = corner(corners[i] * grown);
+    if (image.texture || image.fillMethod != FillMethod::None) {
+        push(q, kImages,
+             image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture());
+    } else if (covers(q, f.screen)) {
+        push(q, kCover);
+    } else if (mode > 2.5f || !pushSplit(q[0], half, corner)) {
+        push(q, kShapes);
     }
-    push(q, image.texture || image.fillMethod != FillMethod::None ? kImages
-            : covers(q, f.screen)                                 ? kCover
-                                                                  : kShapes);
+}
+
+template <typename Corner>
+bool UiRenderer::pushSplit(const Vertex& whole, Vec2 half, Corner corner) {
+    // A smaller inside saves less than its extra quads cost.
+    constexpr float kLeast = 48.f;
+    const Vec2 grown = half + Vec2(1.f);
+    auto quad = [&](Vec2 lo, Vec2 hi, Kind kind) {
+        if (lo.x >= hi.x || lo.y >= hi.y) return;
+        const Vertex q[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
+        push(q, kind);
+    };
+    // The pieces share their corners exactly, so every pixel is drawn once; inside the flat
+    // ones the shader's coverage is 1 (its distance is at most -1 there).
+    if (whole.mode > 1.5f) {  // a circle: the square a pixel within its rim
+        const float s = (std::min(half.x, half.y) - 1.f) * 0.70710678f;
+        if (2.f * s < kLeast) return false;
+        quad(-grown, {grown.x, -s}, kShapes);
+        quad({-grown.x, s}, grown, kShapes);
+        quad({-grown.x, -s}, {-s, s}, kShapes);
+        quad({s, -s}, {grown.x, s}, kShapes);
+        quad(Vec2(-s), Vec2(s), kFlat);
+        return true;
+    }
+    // A box: a pixel in from the straight edges (a), the corner radius in from the rounded
+    // corners (b); the inside is the cross between them.
+    const Vec2 a = half - Vec2(1.f), b = half - Vec2(std::max(whole.radius, 1.f));
+    if (b.x < 0.f || b.y < 0.f || 2.f * a.x < kLeast || 2.f * a.y < kLeast) return false;
+    quad(-grown, -b, kShapes);
+    quad({b.x, -grown.y}, {grown.x, -b.y}, kShapes);
+    quad({-grown.x, b.y}, {-b.x, grown.y}, kShapes);
+    quad(b, grown, kShapes);
+    quad({-b.x, -grown.y}, {b.x, -a.y}, kShapes);
+    quad({-b.x, a.y}, {b.x, grown.y}, kShapes);
+    quad({-grown.x, -b.y}, {-a.x, b.y}, kShapes);
+    quad({a.x, -b.y}, {grown.x, b.y}, kShapes);
+    quad({-a.x, -b.y}, {a.x, b.y}, kFlat);
+    quad({-b.x, -a.y}, {b.x, -b.y}, kFlat);
+    quad({-b.x, b.y}, {b.x, a.y}, kFlat);
+    return true;
 }
 
 void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
@@ -527,6 +572,11 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
     const Vec2 shadowOffset = glm::max(Vec2(0.035f, 0.055f) * px, Vec2(1.f));
     const Color shadowColor{0.f, 0.f, 0.f, 0.42f * text.color.a};
     for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass) {
+        // The fields reach kPadding base pixels past a glyph; what the shader draws ends sooner
+        // (the shadow's soft edge ~3.2 out, a sharp edge within a pixel, and a texel for the
+        // filtering): the quads stop there, so fewer pixels run it for nothing.
+        const float reach = pass == 0 ? 4.8f : 1.5f + 1.f / k;
+        const float trim = std::max(0.f, static_cast<float>(FontAtlas::kPadding) - reach);
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const Line& line = lines[l];
             float x = rect.min.x;
@@ -537,9 +587,10 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
                 if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
                 const FontAtlas::Glyph& g = font_->glyph(chars[i], bold);
                 if (g.size.x > 0.f) {
-                    Vec2 at = Vec2(x, baseline) + g.offset * k;
+                    Vec2 at = Vec2(x, baseline) + (g.offset + trim) * k;
                     if (pass == 0) at += shadowOffset;
-                    glyphQuad(xf, at, g.size * k, g.uvMin, g.uvMax,
+                    const Vec2 uvTrim = (g.uvMax - g.uvMin) / g.size * trim;
+                    glyphQuad(xf, at, (g.size - 2.f * trim) * k, g.uvMin + uvTrim, g.uvMax - uvTrim,
                               pass == 0 ? shadowColor : text.color, pass == 0 ? 0.2f : 0.f);
                 }
                 x += g.advance * k;
@@ -578,13 +629,54 @@ void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uv
     push(q, kGlyphs);
 }
 
-void UiRenderer::push(const Vertex (&quad)[4], Kind kind) {
+void UiRenderer::push(const Vertex (&quad)[4], Kind kind, GLuint texture) {
     vertices_.insert(vertices_.end(), quad, quad + 4);
-    quads_.push_back({texture_, kind});
+    quads_.push_back({texture, kind});
 }
 
-void UiRenderer::useTexture(GLuint texture) {
-    texture_ = texture;
+void UiRenderer::batch() {
+    runs_.clear();
+    runOf_.clear();
+    bool moved = false;
+    for (std::size_t q = 0; q < quads_.size(); ++q) {
+        const Vertex* v = &vertices_[q * 4];
+        Box box{v[0].x, v[0].y, v[0].x, v[0].y};
+        for (int i = 1; i < 4; ++i) box = box.with({v[i].x, v[i].y, v[i].x, v[i].y});
+        // Drawn earlier, past runs it does not overlap, it paints the same pixels.
+        std::size_t into = runs_.size();
+        for (std::size_t r = runs_.size(); r-- > 0;) {
+            if (runs_[r].state == quads_[q]) {
+                into = r;
+                break;
+            }
+            if (runs_[r].box.overlaps(box)) break;
+        }
+        if (into == runs_.size()) {
+            runs_.push_back({quads_[q], box, 0});
+        } else {
+            moved = moved || into + 1 < runs_.size();
+            runs_[into].box = runs_[into].box.with(box);
+        }
+        ++runs_[into].count;
+        runOf_.push_back(into);
+    }
+    if (!moved) return;
+    // Each run's quads in their order, the runs in theirs.
+    std::size_t at = 0;
+    for (Run& r : runs_) {
+        const std::size_t n = r.count;
+        r.count = at;  // from here on, where its next quad goes
+        at += n;
+    }
+    sortedVertices_.resize(vertices_.size());
+    sortedQuads_.resize(quads_.size());
+    for (std::size_t q = 0; q < quads_.size(); ++q) {
+        const std::size_t to = runs_[runOf_[q]].count++;
+        std::copy_n(&vertices_[q * 4], 4, &sortedVertices_[to * 4]);
+        sortedQuads_[to] = quads_[q];
+    }
+    vertices_.swap(sortedVertices_);
+    quads_.swap(sortedQuads_);
 }
 
 }  // namespace lumi::desktop

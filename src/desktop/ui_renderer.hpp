@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,9 +49,11 @@ private:
         float mode, radius, ring, fill;
         float method, clockwise, softness, unused;
     };
-    // Which build of the fragment shader a quad needs (see shaders::kUiFragment).
-    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kCover, kKinds };
-    // What a quad is drawn with besides its corners.
+    // Which build of the fragment shader a quad needs (see shaders::kUiFragment). kFlat: the
+    // inside of a shape, where no edge shows, drawn with the cover's build.
+    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kCover, kFlat };
+    static constexpr std::size_t kPrograms = kFlat;
+    // What a quad is drawn with besides its corners; the texture only for kImages.
     struct QuadState {
         GLuint texture;
         Kind kind;
@@ -76,8 +79,15 @@ private:
                   const Frame& f);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
-    void push(const Vertex (&quad)[4], Kind kind);
-    void useTexture(GLuint texture);
+    // A plain shape whose inside is large enough: the inside as flat quads, the rim around it
+    // with the shape's own; false when not worth it. `corner` makes the vertex of a local
+    // point.
+    template <typename Corner>
+    bool pushSplit(const Vertex& whole, Vec2 half, Corner corner);
+    void push(const Vertex (&quad)[4], Kind kind, GLuint texture = 0);
+    // Moves each quad back into the last earlier run drawn alike, past runs it does not
+    // overlap, so that fewer draws paint the same picture.
+    void batch();
     // Lays out every canvas into vertices_ and quads_; false when there is none.
     bool collect(Engine& engine, Renderer& renderer, int width, int height);
     // Where this frame's quads differ from the last drawn ones; false when so much changed that
@@ -99,7 +109,7 @@ private:
                 std::size_t to = SIZE_MAX);
     void remember(bool drawnAlone);
 
-    std::array<GlProgram, kKinds> programs_;
+    std::array<GlProgram, kPrograms> programs_;
     bool flat_ = false;  // every quad drawn with the cover's program, in its colour alone
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint atlas_ = 0;
@@ -107,7 +117,25 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<QuadState> quads_;
-    GLuint texture_ = 0;
+    // batch's scratch
+    struct Box {
+        float x0, y0, x1, y1;
+        bool overlaps(const Box& o) const {
+            return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+        }
+        Box with(const Box& o) const {
+            return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+        }
+    };
+    struct Run {
+        QuadState state;
+        Box box;  // around all its quads
+        std::size_t count;
+    };
+    std::vector<Run> runs_;
+    std::vector<std::size_t> runOf_;
+    std::vector<Vertex> sortedVertices_;
+    std::vector<QuadState> sortedQuads_;
     int drawCalls_ = 0;
     // What drawAlone drew last; empty after a draw over cameras.
     std::vector<Vertex> drawnVertices_;

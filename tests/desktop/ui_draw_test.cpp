@@ -1,6 +1,9 @@
 #include "desktop_fixture.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 
 namespace lumi::desktop::testing {
 namespace {
@@ -151,6 +154,61 @@ TEST_F(DesktopUi, ShapesAreDrawnBySignedDistance) {
     EXPECT_TRUE(partial);
 }
 
+// Large shapes are drawn as a flat inside and a rim: together they must cover every pixel as
+// the shape's distance says, once (a half-clear colour shows a seam drawn twice), turned or not.
+TEST_F(DesktopUi, ShapesCoverEachPixelOnceByTheirDistance) {
+    struct Case {
+        const char* what;
+        Shape shape;
+        Vec2 size;
+        float radius, degrees;
+    };
+    const Case cases[] = {
+        {"box", Shape::Rect, {700.f, 460.f}, 0.f, 0.f},
+        {"rounded", Shape::RoundedRect, {700.f, 460.f}, 90.f, 0.f},
+        {"pill", Shape::RoundedRect, {700.f, 300.f}, 1000.f, 0.f},
+        {"circle", Shape::Circle, {600.f, 600.f}, 0.f, 0.f},
+        {"turned", Shape::RoundedRect, {700.f, 460.f}, 60.f, 30.f},
+    };
+    const float alpha = 128.f / 255.f;
+    for (const Case& k : cases) {
+        Desktop& d = desktop(400, 300);
+        d.load([&](Scene& s) {
+            Object& o = image(canvas(s, "Canvas"), "Shape", Vec2(0.5f), k.size,
+                              {1.f, 0.f, 0.f, alpha}, k.shape);
+            o.get<Image>()->cornerRadius = k.radius;
+            o.setLocalEuler({0.f, 0.f, k.degrees});
+        });
+        const Vec2 screen = d.engine->screenSize();
+        const Rect r = UiLayout::screenRect(*d.engine->find("Canvas/Shape"), screen);
+        const float scale = d.engine->find("Canvas")->get<Canvas>()->scaleFor(screen);
+        const Vec2 half = r.size() * 0.5f;
+        const float radius = std::min(k.radius * scale, std::min(half.x, half.y));
+        // Anticlockwise as seen, with y down: undone by turning the other way.
+        const float c = std::cos(glm::radians(k.degrees)), sn = std::sin(glm::radians(k.degrees));
+        const auto f = d.frame();
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < f->height; ++y)
+            for (int x = 0; x < f->width; ++x) {
+                const Vec2 s = Vec2(x + 0.5f, y + 0.5f) - r.center();
+                const Vec2 p(c * s.x - sn * s.y, sn * s.x + c * s.y);
+                float dist = glm::length(p) - std::min(half.x, half.y);
+                if (k.shape != Shape::Circle) {
+                    const Vec2 q = glm::abs(p) - half + radius;
+                    dist =
+                        glm::length(glm::max(q, 0.f)) + std::min(std::max(q.x, q.y), 0.f) - radius;
+                }
+                const float want = alpha * std::clamp(0.5f - dist, 0.f, 1.f);
+                if (std::abs(f->pixel(x, y).r - want) <= 3.f / 255.f) continue;
+                if (wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " +
+                            std::to_string(f->pixel(x, y).r) + " for " + std::to_string(want);
+            }
+        EXPECT_EQ(wrong, 0) << k.what << ", first at " << first;
+    }
+}
+
 // Drawing order matches pointer dispatch: what is hit first is drawn on top.
 TEST_F(DesktopUi, WhatIsOnTopIsWhatIsHit) {
     struct Case {
@@ -178,6 +236,21 @@ TEST_F(DesktopUi, WhatIsOnTopIsWhatIsHit) {
         image(c, "Over", Vec2(0.5f), Vec2(900.f), kBlue);
     });
     EXPECT_EQ(d.frame()->pixel(100, 100), kBlue);
+    // Drawn in fewer batches, a box still hides the text under it though an earlier box is
+    // drawn alike.
+    d.load([&](Scene& s) {
+        Object& c = canvas(s, "Canvas");
+        image(c, "Aside", Vec2(0.1f), Vec2(100.f), kRed);
+        Object& label = c.addChild("Label");
+        label.add<UiRect>(Vec2(0.5f), Vec2(0.f), Vec2(600.f, 600.f));
+        label.add<Text>("WW", 400.f).shadow = false;
+        image(c, "Over", Vec2(0.5f), Vec2(400.f), kBlue);  // too small to split
+    });
+    const auto f = d.frame();
+    int shown = 0;
+    for (int y = 85; y < 115; ++y)
+        for (int x = 85; x < 115; ++x) shown += f->pixel(x, y) != kBlue;
+    EXPECT_EQ(shown, 0);
 }
 
 // A z rotation turns the drawing about the pivot, children with it.
