@@ -329,8 +329,9 @@ void Renderer::makeShadowMaps(int size) {
 }
 
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
-    if (!(flags & kLit)) flags &= kFogged | kTextured;
+    if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured;
     if (!(flags & kShadowed)) flags &= ~kUnfaded;
+    if (!(flags & kFogged)) flags &= ~kVertexFog;
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
@@ -339,6 +340,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kLit) prelude += "#define LIT\n";
     if (flags & kShadowed) prelude += "#define SHADOWS\n";
     if (flags & kFogged) prelude += "#define FOG\n";
+    if (flags & kVertexFog) prelude += "#define VERTEX_FOG\n";
     if (flags & kLights) prelude += "#define LIGHTS\n";
     if (flags & kSpecular) prelude += "#define SPECULAR\n";
     if (flags & kFlat) prelude += "#define FLAT\n";
@@ -528,6 +530,14 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
     g.flat = m.normals.size() == n && std::all_of(m.normals.begin(), m.normals.end(), [&](Vec3 v) {
                  return glm::all(glm::lessThanEqual(glm::abs(v - m.normals.front()), Vec3(1e-6f)));
              });
+    float longest = 0.f;
+    auto corner = [&](std::size_t i) { return m.positions[g.indexed ? indices[i] : i]; };
+    auto squared = [](Vec3 v) { return glm::dot(v, v); };
+    for (std::size_t i = 0; i + 2 < static_cast<std::size_t>(g.count); i += 3) {
+        const Vec3 a = corner(i), b = corner(i + 1), c = corner(i + 2);
+        longest = std::max({longest, squared(b - a), squared(c - b), squared(a - c)});
+    }
+    g.longestEdge = std::sqrt(longest);
 }
 
 // Whether the triangles lie flat and tile their box's rectangle, every one facing up (the
@@ -1219,6 +1229,10 @@ void Renderer::collectDraws(const View& view) {
     };
     auto classify = [&](Draw& d, const Material* material) {
         if (material && hasPixels(material->texture().get())) d.flags = kTextured;
+        // The fog's curve bends little over a short edge: once per vertex is as good there.
+        const glm::mat3 m(*d.model);
+        const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+        if (d.mesh->longestEdge * scale <= fogEdge_) d.flags |= kVertexFog;
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
             if (preset_ == RenderPreset::Software) d.lights &= ~fillMask_;  // per vertex there
@@ -1308,6 +1322,9 @@ void Renderer::drawCamera(Engine& engine, Camera& camera, const RenderBuffers& t
         }
 
     gatherLights(engine, view, sun);
+    // Interpolated along an edge, the fog's exp(-(d x density)^2) is off by at most a quarter
+    // of (density x edge)^2: 1/1024 at this length, far below a colour step.
+    fogEdge_ = settings.fog && settings.fogDensity > 0.f ? 1.f / (16.f * settings.fogDensity) : 0.f;
     shadowsOn_ = false;
     const bool shadows = sun && sun->shadows && sun->intensity > 0.f &&
                          settings.shadowDistance > 0.f && shadowMapsReady();

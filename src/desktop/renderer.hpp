@@ -163,6 +163,7 @@ private:
         bool looked = false;            // a tint and a surface per vertex
         bool floor = false;             // flat, facing up, filling its box (see tilesFloor)
         bool flat = false;              // every vertex's normal the same
+        float longestEdge = 0.f;        // of its triangles, in its own units
         Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
@@ -304,11 +305,12 @@ private:
         kFogged = 4,
         kLights = 8,
         kSpecular = 16,
-        kFlat = 32,           // one normal all over
-        kCheap = 64,          // the software preset's lighting
-        kTextured = 128,      // a texture to fetch (without, the tint is the colour)
-        kUnfaded = 256,       // shadowed all over: wholly inside where the shadows fade out
-        kBeyondShadows = 512  // a draw's own: where the view's shadows have faded out, none
+        kFlat = 32,            // one normal all over
+        kCheap = 64,           // the software preset's lighting
+        kTextured = 128,       // a texture to fetch (without, the tint is the colour)
+        kUnfaded = 256,        // shadowed all over: wholly inside where the shadows fade out
+        kVertexFog = 512,      // fogged per vertex: triangles small enough for the curve
+        kBeyondShadows = 1024  // a draw's own: where the view's shadows have faded out, none
     };
     static constexpr unsigned kEveryFeature =
         kLit | kShadowed | kFogged | kLights | kSpecular | kTextured;
@@ -327,9 +329,10 @@ private:
     void buildSiblings(unsigned flags);
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
-    std::array<SurfaceProgram, 512> surfaces_;
+    std::array<SurfaceProgram, 1024> surfaces_;
     SurfaceProgram* current_ = nullptr;  // the surface program in use while drawing surfaces
     unsigned viewFlags_ = 0;  // kShadowed, kFogged and kCheap, as the view being drawn has them
+    float fogEdge_ = 0.f;     // metres: triangles no longer than this are fogged per vertex
     GLuint viewBlock_ = 0;    // the uniform buffer every surface program reads
     GlProgram depth_, sky_, sunGlow_, fxaa_, scaleUp_;
     // The sky's dome, and the cap of rings around the sun (see makeSky).

@@ -9,8 +9,9 @@ namespace lumi::desktop::shaders {
 inline constexpr int kMaxLights = 16;
 
 // --- lit and unlit surfaces ---
-// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG, TEXTURED and
-// CHEAP in use (without TEXTURED, a surface is its tint alone and fetches nothing): a software
+// Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG, VERTEX_FOG,
+// TEXTURED and CHEAP in use (without TEXTURED, a surface is its tint alone and fetches nothing;
+// with VERTEX_FOG, the fog is worked out per vertex, for small triangles): a software
 // rasteriser runs both sides of every branch and every turn of an unrolled loop, so a switch in a
 // uniform would not spare it any work. CHEAP (the software preset) lights by the sky, the sun and
 // the directional fills per vertex, and per pixel only the shadow and the point and spot lights:
@@ -62,6 +63,9 @@ flat out vec2 vSpecular;  // shininess, and the highlight's scale
 #ifdef SHADOWS
 out vec3 vShadow;  // where the point lies in the sun's map, pushed off the surface a little
 #endif
+#if defined(FOG) && defined(VERTEX_FOG)
+out float vFog;  // how much of the surface's own colour shows through the fog
+#endif
 #if defined(LIT) && defined(CHEAP)
 out vec4 vSkySun;    // rgb: the sky's, the ground's and the fills' light; a: the sun's share
 out float vHighlight;  // the sun's highlight, before shadow
@@ -75,6 +79,9 @@ invariant gl_Position;  // the depth pre-pass must land on exactly the same dept
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vToEye = uCameraPosition.xyz - world.xyz;
+#if defined(FOG) && defined(VERTEX_FOG)
+    vFog = exp2(-dot(vToEye, vToEye) * uFog.w);
+#endif
 #ifdef FLAT
     vNormal = normalize(aNormalMatrix * aNormal);
     vFlatLight = vec4(uAmbientMiddle.rgb + uAmbientRise.rgb * vNormal.y,
@@ -143,6 +150,9 @@ uniform vec4 uLightDirection[MAX_LIGHTS];  // where it shines, cos of the spot's
 #if defined(LIT) && defined(CHEAP)
 in vec4 vSkySun;
 in float vHighlight;
+#endif
+#if defined(FOG) && defined(VERTEX_FOG)
+in float vFog;
 #endif
 
 #ifdef SHADOWS
@@ -240,7 +250,9 @@ void main() {
 #else
     vec3 color = albedo.rgb + vEmission;
 #endif
-#ifdef FOG
+#if defined(FOG) && defined(VERTEX_FOG)
+    color = mix(uFog.rgb, color, vFog);
+#elif defined(FOG)
     // exp(-(distance x density)^2), without the square root.
     color = mix(uFog.rgb, color, exp2(-dot(vToEye, vToEye) * uFog.w));
 #endif

@@ -355,6 +355,45 @@ TEST_F(DesktopRender, FogTintsTheDistance) {
     EXPECT_NEAR(fogged->pixel(32, 63).b, clear->pixel(32, 63).b, 0.05f);
 }
 
+// A ground of small tiles takes its fog per vertex, a ground of two triangles per pixel: from
+// the camera's feet to where the fog has swallowed it, they look the same.
+TEST_F(DesktopRender, FogLooksTheSameOnFineAndCoarseMeshes) {
+    Desktop& d = desktop(64, 64);
+    auto fine = [] {
+        std::vector<meshes::MeshPart> tiles;
+        auto tile = meshes::plane({2.f, 2.f});
+        for (int z = 0; z < 60; ++z)
+            for (int x = -15; x < 15; ++x)
+                tiles.push_back(
+                    {tile, glm::translate(Mat4(1.f), Vec3(x * 2.f + 1.f, 0.f, z * 2.f - 5.f))});
+        return meshes::merge(tiles);
+    };
+    auto picture = [&](std::shared_ptr<Mesh> ground, Vec3 at) {
+        d.load([&](Scene& s) {
+            solid(s, ground, flat({0.2f, 0.3f, 0.2f, 1.f}), at);
+            Object& cam = s.create("Camera");
+            cam.localPosition = {0.f, 1.5f, 0.f};
+            cam.setLocalEuler({8.f, 0.f, 0.f});
+            cam.add<Camera>().clear = Camera::Clear::SolidColor;
+        });
+        RenderSettings& settings = d.engine->renderSettings();
+        settings.fog = true;
+        settings.fogColor = {0.9f, 0.5f, 0.9f, 1.f};
+        settings.fogDensity = 0.02f;  // a 2 m tile's diagonal is short enough, 60 m is not
+        return d.engine->renderToTexture(*d.engine->find("Camera")->get<Camera>(), 64, 64);
+    };
+    const auto tiled = picture(fine(), Vec3(0.f));
+    const auto whole = picture(meshes::plane({60.f, 120.f}), {0.f, 0.f, 55.f});
+    int differ = 0, fogged = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            differ += !near(tiled->pixel(x, y), whole->pixel(x, y), 2.5f / 255.f);
+            fogged += whole->pixel(x, y).b > 0.45f;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(fogged, 100) << "far ground, well into the fog, to compare";
+}
+
 // A level floor is drawn in bands of rows, where its shadows are whole and where they fade:
 // the picture is the one drawn without bands, from low and high, with the sun high or low,
 // casters from near to past the shadows' reach.
