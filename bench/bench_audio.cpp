@@ -19,7 +19,7 @@ namespace {
 
 using namespace lumi;
 
-constexpr int kDeviceRate = 44100;
+constexpr int kDeviceRate = desktop::Sound::kRate;
 
 // A level at its loudest: the music, two loops, the engine (resampled at a changing pitch)
 // and eight effects at once.

@@ -64,6 +64,10 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the shaders go now: attached, each would keep its compiled form as long as
+    // the program lives, though the program never needs it again.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

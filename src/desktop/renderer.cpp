@@ -1122,14 +1122,24 @@ void Renderer::rebuildBatches() {
         }
         return b;
     };
+    // What stays is picked first, and what goes is released before anything new is merged:
+    // held to the end, a rebuilt batch's old copy and its new one were both resident.
+    std::vector<std::unique_ptr<Batch>> keptSurfaces, keptCasters;
+    for (auto& [key, g] : surfaces) keptSurfaces.push_back(kept(oldSurfaces, key, g));
+    for (auto& [key, c] : casters) keptCasters.push_back(kept(oldCasters, key, c));
+    if (!oldCasters.empty()) stillDirty_ = true;
+    for (auto* old : {&oldSurfaces, &oldCasters})
+        for (auto& [key, b] : *old) release(b->gpu);
+    std::size_t i = 0;
     for (auto& [key, g] : surfaces) {
-        auto b = kept(oldSurfaces, key, g);
+        auto b = std::move(keptSurfaces[i++]);
         if (!b) b = made(key, g);
         b->member = g.member;
         batches_.push_back(std::move(b));
     }
+    i = 0;
     for (auto& [key, c] : casters) {
-        auto b = kept(oldCasters, key, c);
+        auto b = std::move(keptCasters[i++]);
         if (!b) {
             b = made(key, c);
             stillDirty_ = true;
@@ -1137,9 +1147,6 @@ void Renderer::rebuildBatches() {
         b->member = c.member;
         casterBatches_.push_back(std::move(b));
     }
-    if (!oldCasters.empty()) stillDirty_ = true;
-    for (auto* old : {&oldSurfaces, &oldCasters})
-        for (auto& [key, b] : *old) release(b->gpu);
 }
 
 void Renderer::uploadInstances() {

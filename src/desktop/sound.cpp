@@ -18,9 +18,10 @@ Sound::Sound(Log& log) : log_(log) {
         return;
     }
     audioSubsystem_ = true;
-    // Mono: every clip is, and nothing pans; the system spreads it over the speakers, and
-    // each sound held in the device's format takes half the memory (the music, 6 MB less).
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, kBufferSamples) != 0) {
+    // Mono at the clips' own rate: every clip is, and nothing pans; the system spreads it over
+    // the speakers, and a clip kept 16-bit plays from where it lies, not from a copy at twice
+    // its rate (the music, 5.6 MB of it).
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, kBufferSamples) != 0) {
         log_.info("desktop: no sound device ({}); playing silently", Mix_GetError());
         return;
     }
@@ -73,6 +74,8 @@ void Sound::release(Chunk& c) {
     for (int ch = 0; ch < kChannels; ++ch)
         if (Mix_GetChunk(ch) == c.chunk) Mix_HaltChannel(ch);
     Mix_FreeChunk(c.chunk);
+    c.data = {};
+    c.pcm16Owner.reset();
     c.chunk = nullptr;
 }
 
@@ -82,6 +85,15 @@ Mix_Chunk* Sound::chunkFor(const std::shared_ptr<AudioClip>& clip) {
     release(c);
     c.clip = clip;
     c.samples = clip->frames();
+    if (!clip->pcm16.empty() && clip->sampleRate == frequency_ && format_ == AUDIO_S16SYS &&
+        channels_ == 1) {
+        // Already in the device's format: played where it lies, only what plays read in.
+        c.pcm16Owner = clip->pcm16Owner;
+        c.chunk = Mix_QuickLoad_RAW(
+            const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip->pcm16.data())),
+            static_cast<Uint32>(clip->pcm16.size_bytes()));
+        return c.chunk;
+    }
     // Float mono at the clip's rate into the device's format, once per clip, a piece at a time:
     // converted in one go, a long clip (the music) took eight times its size at once.
     SDL_AudioStream* stream =

@@ -24,10 +24,12 @@ namespace lumi::desktop {
 class Sound {
 public:
     static constexpr int kChannels = 32;
-    // Samples per device buffer: at 44.1 kHz a buffer lasts 5.8 ms, so a click started by a
+    // The device's rate: the clips' own (see AudioClip::sampleRate).
+    static constexpr int kRate = 22050;
+    // Samples per device buffer: at 22.05 kHz a buffer lasts 5.8 ms, so a click started by a
     // frame is heard within one more buffer, and a press within 30 ms even when it waits a
     // whole frame to be read.
-    static constexpr int kBufferSamples = 256;
+    static constexpr int kBufferSamples = 128;
 
     explicit Sound(Log& log);
     ~Sound();
@@ -46,7 +48,8 @@ private:
     struct Chunk {
         std::weak_ptr<AudioClip> clip;
         std::size_t samples = 0;
-        std::vector<std::uint8_t> data;  // in the device's format; the chunk points into it
+        std::vector<std::uint8_t> data;          // in the device's format; the chunk points into it
+        std::shared_ptr<const void> pcm16Owner;  // or into the clip's own samples, these
         Mix_Chunk* chunk = nullptr;
     };
     Mix_Chunk* chunkFor(const std::shared_ptr<AudioClip>& clip);

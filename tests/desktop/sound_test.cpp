@@ -98,6 +98,36 @@ TEST_F(DesktopSoundDevice, ChannelsMirrorTheMixersVoices) {
     EXPECT_EQ(sound.channelOf(loop), -1);
 }
 
+// A clip kept 16-bit at the device's rate plays where its samples lie, with no copy; one in
+// floats is converted into a copy of its own.
+TEST_F(DesktopSoundDevice, SixteenBitClipsPlayFromTheirOwnSamples) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (rate != Sound::kRate || format != AUDIO_S16SYS || channels != 1)
+        GTEST_SKIP() << "the device took another format";
+    Sound& sound = *device;
+    Mixer mixer;
+    const auto floats = tone(0.5f);
+    auto kept = tone(0.5f);
+    std::vector<std::int16_t> pcm(kept->samples.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(kept->samples[i] * 32767.f);
+    kept->samples.clear();
+    kept->keep16(std::move(pcm));
+    const VoiceId a = mixer.start(1, kept, 1.f, true, false, 0);
+    const VoiceId b = mixer.start(2, floats, 1.f, true, false, 0);
+    sound.sync(mixer);
+    ASSERT_GE(sound.channelOf(a), 0);
+    ASSERT_GE(sound.channelOf(b), 0);
+    const Mix_Chunk* own = Mix_GetChunk(sound.channelOf(a));
+    const Mix_Chunk* copy = Mix_GetChunk(sound.channelOf(b));
+    EXPECT_EQ(static_cast<const void*>(own->abuf), static_cast<const void*>(kept->pcm16.data()));
+    EXPECT_EQ(own->alen, kept->pcm16.size_bytes());
+    EXPECT_NE(static_cast<const void*>(copy->abuf), static_cast<const void*>(kept->pcm16.data()));
+    EXPECT_NEAR(static_cast<double>(copy->alen), 2.0 * static_cast<double>(floats->frames()), 64.0);
+}
+
 // A voice whose pitch follows the game takes no channel: our mixdown resamples it.
 TEST_F(DesktopSoundDevice, PitchedVoicesAreMixedOutsideTheChannels) {
     Sound& sound = *device;
