@@ -38,7 +38,7 @@ struct Desktop {
         if (marks) (*marks)[0] = std::chrono::steady_clock::now();
         frontend->present();
         if (marks) (*marks)[1] = std::chrono::steady_clock::now();
-        if (!getenv("NOFINISH")) glFinish();
+        glFinish();
     }
 };
 

@@ -376,15 +376,28 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     return &p;
 }
 
-void Renderer::buildSiblings(unsigned flags) {
-    if (!(flags & kLit)) return;
+int Renderer::siblings(unsigned flags, std::array<unsigned, 6>& out) const {
+    if (!(flags & kLit)) {
+        out[0] = flags;
+        return 1;
+    }
+    int n = 0;
     const unsigned fixed = flags & ~(kLights | kShadowed | kUnfaded);
     for (unsigned lights : {0u, static_cast<unsigned>(kLights)}) {
-        if (lights && lights_.empty()) continue;  // none in the scene to come into reach
+        // None in the scene to come into reach: no variant with them.
+        if (lights && lights_.empty() && !(flags & kLights)) continue;
         for (unsigned shadows :
              {0u, static_cast<unsigned>(kShadowed), static_cast<unsigned>(kShadowed | kUnfaded)})
-            if (!shadows || (viewFlags_ & kShadowed)) surfaceProgram(fixed | lights | shadows);
+            if (!shadows || (viewFlags_ & kShadowed) || (flags & kShadowed))
+                out[n++] = fixed | lights | shadows;
     }
+    return n;
+}
+
+void Renderer::buildSiblings(unsigned flags) {
+    std::array<unsigned, 6> all{};
+    const int n = siblings(flags, all);
+    for (int i = 0; i < n; ++i) surfaceProgram(all[i]);
 }
 
 Renderer::~Renderer() {
@@ -1644,6 +1657,29 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         useFills();
         return true;
     };
+    // A software rasteriser turns a shader into machine code for each state it is drawn in, at
+    // the first such draw: tens of milliseconds. The first time a kind of draw is drawn, it is
+    // drawn again with each variant it may turn to as the view moves, scissored to nothing, so
+    // that none is built in the middle of a drive.
+    auto warm = [&](const Draw& d, unsigned flags, GLuint tex) {
+        auto kind = [&](unsigned f) {
+            return static_cast<std::uint64_t>(tex) << 16 | f << 3 | (transparent ? 4u : 0u) |
+                   (d.mesh->looked ? 2u : 0u) | (d.instances > 0 ? 1u : 0u);
+        };
+        if (!warmed_.insert(kind(flags)).second) return;
+        std::array<unsigned, 6> all{};
+        const int n = siblings(flags, all);
+        const int calls = drawCalls_;
+        const long triangles = triangles_;
+        for (int i = 0; i < n; ++i) {
+            if (!warmed_.insert(kind(all[i])).second || !use(all[i], d.flags)) continue;
+            glScissor(view.x, view.y, 0, 0);
+            draw(d);
+        }
+        drawCalls_ = calls, triangles_ = triangles;
+        use(flags, d.flags);
+        glScissor(view.x, view.y, view.width, view.height);
+    };
     std::array<Band, kMostBands> bands{};
     for (const Draw& d : list) {
         unsigned flags = d.flags | viewFlags_;
@@ -1670,6 +1706,9 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
                 bound = tex;
             }
             draw(d);
+            if (software_) warm(d, bands[b].flags, tex);
+            if (count > 0)
+                glScissor(view.x, view.y + bands[b].from, view.width, bands[b].to - bands[b].from);
         }
         if (count > 0) glScissor(view.x, view.y, view.width, view.height);
     }

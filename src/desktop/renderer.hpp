@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "desktop/gl_program.hpp"
@@ -327,6 +328,11 @@ private:
     // coming into reach, its shadows whole, fading or gone), so that none is compiled in the
     // middle of a drive, the frame that first needs it.
     void buildSiblings(unsigned flags);
+    // Those variants, `flags` among them; their count.
+    int siblings(unsigned flags, std::array<unsigned, 6>& out) const;
+    // Kinds of draw (variant, texture, vertex layout, blending) a software rasteriser has
+    // drawn, each with its siblings (see drawSurfaces).
+    std::unordered_set<std::uint64_t> warmed_;
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
     std::array<SurfaceProgram, 1024> surfaces_;
