@@ -6,7 +6,8 @@
 // buffer, the same triangles after culling, with a flat shader (Renderer::renderFloor);
 // "x_floor" is the game's median over the floor's (goal 1.3).
 // LUMI_BENCH_SCREENSHOT=file.png also writes the last frame (LUMI_BENCH_FLOOR_SCREENSHOT its
-// floor); LUMI_BENCH_FRAMES=n measures n frames instead of 600.
+// floor); LUMI_BENCH_FRAMES=n measures n frames instead of 600, LUMI_BENCH_SKIP=n after n
+// more unmeasured ones.
 //
 // Wall time on a shared machine wanders by half; instructions do not. With the rasteriser's
 // work on the main thread, callgrind counts only the measured game frames (not the floors):
@@ -148,7 +149,11 @@ template <typename Between>
 void measure(benchmark::State& state, const std::string& name, Desktop& d, Quality quality,
              Between between) {
     lumi::desktop::Renderer& renderer = d.frontend->renderer();
-    for (int i = 0; i < 30; ++i) d.frame();  // first uploads and glyphs out of the way
+    // First uploads and glyphs out of the way; LUMI_BENCH_SKIP=n frames more (a level's intro
+    // flight, say) before the measured ones.
+    const char* skip = std::getenv("LUMI_BENCH_SKIP");
+    const int before = 30 + (skip ? std::max(0, std::atoi(skip)) : 0);
+    for (int i = 0; i < before; ++i) d.frame();
     std::vector<double> ms, floorMs;
     int drawCalls = 0, floorDrawCalls = 0;
     long triangles = 0, floorTriangles = 0;

@@ -673,8 +673,7 @@ void Renderer::render(Engine& engine) {
         glViewport(0, 0, w, h);
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (Camera* c : cameras)
-            if (!c->target) drawCamera(engine, *c, picture, true);
+        for (Camera* c : camerasInWindow(cameras)) drawCamera(engine, *c, picture, true);
         if (post) smoothEdges(scene_, frame_);
     }
 
@@ -712,6 +711,21 @@ void Renderer::submitFrame() {
     glFlush();
 }
 
+void windowCamerasShown(const std::vector<Camera*>& cameras, std::vector<Camera*>& shown) {
+    auto area = [](const Camera& c) { return glm::clamp(c.viewport, Vec4(0.f), Vec4(1.f)); };
+    auto fills = [&](const Camera& later, const Camera& earlier) {
+        if (later.target || later.clear == Camera::Clear::DepthOnly) return false;
+        const Vec4 a = area(later), b = area(earlier);
+        return a.x <= b.x && a.y <= b.y && std::min(a.x + a.z, 1.f) >= std::min(b.x + b.z, 1.f) &&
+               std::min(a.y + a.w, 1.f) >= std::min(b.y + b.w, 1.f);
+    };
+    shown.clear();
+    for (auto c = cameras.begin(); c != cameras.end(); ++c)
+        if (!(*c)->target && std::none_of(c + 1, cameras.end(),
+                                          [&](const Camera* later) { return fills(*later, **c); }))
+            shown.push_back(*c);
+}
+
 template <typename T>
 const std::vector<T*>& Renderer::ShownList<T>::of(const Engine& e) {
     if (engine != &e || version != e.treeVersion()) {
@@ -720,6 +734,11 @@ const std::vector<T*>& Renderer::ShownList<T>::of(const Engine& e) {
         version = e.treeVersion();
     }
     return list;
+}
+
+const std::vector<Camera*>& Renderer::camerasInWindow(const std::vector<Camera*>& cameras) {
+    windowCamerasShown(cameras, windowCameras_);
+    return windowCameras_;
 }
 
 const std::vector<Camera*>& Renderer::shownCameras(Engine& engine) {
@@ -746,8 +765,7 @@ void Renderer::renderFloor(Engine& engine) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     windingFlipped_ = false;
-    for (Camera* c : shownCameras(engine)) {
-        if (c->target) continue;  // only what reaches the window
+    for (Camera* c : camerasInWindow(shownCameras(engine))) {
         const View view = makeView(*c, w, h, true, false);
         collectDraws(view);
         glViewport(view.x, view.y, view.width, view.height);
@@ -872,8 +890,7 @@ void Renderer::drawScaledScene(Engine& engine, const std::vector<Camera*>& camer
     glViewport(0, 0, w, h);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : cameras)
-        if (!c->target) drawCamera(engine, *c, scene_, true);
+    for (Camera* c : camerasInWindow(cameras)) drawCamera(engine, *c, scene_, true);
     if (smooth) {
         smoothEdges(scene_, smoothed_);
         scaleUp(smoothed_, frame_);

@@ -39,6 +39,10 @@ struct ShadowRegion {
 // new one about twice as long before the still casters must be drawn again.
 ShadowRegion fitShadowRegion(const ShadowRegion& last, Vec3 centre, float radius, Vec3 direction);
 
+// Of `cameras` (in depth order), those that draw into the window and show there: one whose
+// viewport a later one fills whole, with its sky or its clear colour, shows nothing.
+void windowCamerasShown(const std::vector<Camera*>& cameras, std::vector<Camera*>& shown);
+
 // Colour and depth buffers to draw into, multisampled where the driver allows, with a
 // single-sample colour texture they resolve to.
 // Storage for the bound 2D texture as a picture drawn into and shown again (frames, render
@@ -215,6 +219,9 @@ private:
     ShownList<MeshRenderer> rendererList_;
     ShownList<Light> lightList_;
     std::vector<Camera*> cameras_;
+    std::vector<Camera*> windowCameras_;  // of those, the ones the window shows
+    // windowCamerasShown of `cameras` (valid until the next call).
+    const std::vector<Camera*>& camerasInWindow(const std::vector<Camera*>& cameras);
     // The enabled cameras, in depth order (valid until the next call).
     const std::vector<Camera*>& shownCameras(Engine& engine);
     bool init(RenderPreset preset);

@@ -169,6 +169,47 @@ TEST_F(DesktopRender, CamerasDrawByDepthIntoTheirViewports) {
     EXPECT_EQ(f->pixel(20, 80), Color(0.f, 1.f, 0.f, 1.f));
 }
 
+// A window camera is left out where a later one fills its viewport whole with its sky or its
+// clear colour; cameras into textures never reach the window.
+TEST(WindowCameras, ThoseALaterOneHidesAreLeftOut) {
+    struct Spec {
+        Vec4 viewport{0.f, 0.f, 1.f, 1.f};
+        Camera::Clear clear = Camera::Clear::Sky;
+        bool target = false;
+    };
+    const Vec4 whole{0.f, 0.f, 1.f, 1.f}, quarter{0.f, 0.f, 0.5f, 0.5f};
+    struct Case {
+        const char* name;
+        std::vector<Spec> cameras;  // in depth order
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"a sky over the same viewport", {{whole}, {whole}}, {1}},
+        {"a clear colour over a wider one", {{quarter}, {whole, Camera::Clear::SolidColor}}, {1}},
+        {"a quarter over the whole", {{whole}, {quarter}}, {0, 1}},
+        {"depth only over the same", {{whole}, {whole, Camera::Clear::DepthOnly}}, {0, 1}},
+        {"into a texture over the same", {{whole}, {whole, Camera::Clear::Sky, true}}, {0}},
+        {"past the window's edge", {{{0.5f, 0.f, 0.5f, 1.f}}, {{-0.5f, 0.f, 2.f, 1.f}}}, {1}},
+        {"beside it", {{{0.5f, 0.f, 0.5f, 1.f}}, {{0.f, 0.f, 0.5f, 1.f}}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Camera> cameras(c.cameras.size());
+        std::vector<Camera*> order;
+        for (std::size_t i = 0; i < cameras.size(); ++i) {
+            cameras[i].viewport = c.cameras[i].viewport;
+            cameras[i].clear = c.cameras[i].clear;
+            if (c.cameras[i].target) cameras[i].target = std::make_shared<RenderTarget>();
+            order.push_back(&cameras[i]);
+        }
+        std::vector<Camera*> seen;
+        windowCamerasShown(order, seen);
+        std::vector<int> shown;
+        for (const Camera* s : seen) shown.push_back(static_cast<int>(s - cameras.data()));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 // A texture or mesh that changes (its version bumps) is uploaded again.
 TEST_F(DesktopRender, ChangedTexturesAndMeshesAreUploadedAgain) {
     Desktop& d = desktop(64, 64);
