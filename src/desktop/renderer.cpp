@@ -329,7 +329,8 @@ void Renderer::makeShadowMaps(int size) {
 }
 
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
-    if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured;
+    if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured | kBlended | kWhiteTint | kDark;
+    if (!(flags & kTextured)) flags &= ~kWhiteTint;
     if (!(flags & kShadowed)) flags &= ~kUnfaded;
     if (!(flags & kFogged)) flags &= ~kVertexFog;
     SurfaceProgram& p = surfaces_[flags];
@@ -346,6 +347,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kFlat) prelude += "#define FLAT\n";
     if (flags & kTextured) prelude += "#define TEXTURED\n";
     if (flags & kUnfaded) prelude += "#define UNFADED\n";
+    if (flags & kBlended) prelude += "#define BLENDED\n";
+    if (flags & kWhiteTint) prelude += "#define WHITE_TINT\n";
+    if (flags & kDark) prelude += "#define DARK\n";
     if (software_) prelude += "#define ONE_TAP\n";
     if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
@@ -365,7 +369,6 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     g.use();
     glUniform1i(g.uniform("uMainTex"), 0);
     glUniform1i(g.uniform("uShadowMap"), 1);
-    p.transparent = g.uniform("uTransparent");
     p.lightCount = g.uniform("uLightCount");
     p.lightPosition = g.uniform("uLightPosition");
     p.lightColor = g.uniform("uLightColor");
@@ -493,6 +496,11 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
             std::copy_n(&(*looks)[i * 2][0], 4, v + 8);
             std::copy_n(&(*looks)[i * 2 + 1][0], 4, v + 12);
         }
+    }
+    g.whiteTint = g.dark = looked;
+    for (std::size_t i = 0; looked && i < n; ++i) {
+        g.whiteTint = g.whiteTint && (*looks)[i * 2] == Vec4(1.f);
+        g.dark = g.dark && Vec3((*looks)[i * 2 + 1]) == Vec3(0.f);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -1264,8 +1272,18 @@ void Renderer::collectDraws(const View& view) {
         d.bottom = centre.y - extent.y;
         return d;
     };
+    static const Material kDefault;
     auto classify = [&](Draw& d, const Material* material) {
         if (material && hasPixels(material->texture().get())) d.flags = kTextured;
+        // What the shader can leave out: a white tint over the texture, an emission of nothing.
+        const Material& look = material ? *material : kDefault;
+        const Color tint = look.color();
+        const Color glow = look.emission;
+        if (d.mesh->looked ? d.mesh->whiteTint
+                           : tint.r == 1.f && tint.g == 1.f && tint.b == 1.f && tint.a == 1.f)
+            d.flags |= kWhiteTint;
+        if (d.mesh->looked ? d.mesh->dark : glow.r == 0.f && glow.g == 0.f && glow.b == 0.f)
+            d.flags |= kDark;
         // The fog's curve bends little over a short edge: once per vertex is as good there.
         const glm::mat3 m(*d.model);
         const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
@@ -1664,12 +1682,12 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         const long builds = work_.programBuilds;
         SurfaceProgram* p = surfaceProgram(flags);
         if (work_.programBuilds != builds) buildSiblings(flags);
-        if (!p) p = surfaceProgram(drawFlags & kLit ? kEveryFeature : kTextured);
+        if (!p)
+            p = surfaceProgram((drawFlags & kLit ? kEveryFeature : kTextured) | (flags & kBlended));
         currentFlags = flags;
         current_ = p;
         if (!p) return false;
         p->program.use();
-        glUniform1f(p->transparent, transparent ? 1.f : 0.f);
         lightMask_ = ~0u;
         useFills();
         return true;
@@ -1680,7 +1698,7 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
     // that none is built in the middle of a drive.
     auto warm = [&](const Draw& d, unsigned flags, GLuint tex) {
         auto kind = [&](unsigned f) {
-            return static_cast<std::uint64_t>(tex) << 16 | f << 3 | (transparent ? 4u : 0u) |
+            return static_cast<std::uint64_t>(tex) << 32 | f << 3 | (transparent ? 4u : 0u) |
                    (d.mesh->looked ? 2u : 0u) | (d.instances > 0 ? 1u : 0u);
         };
         if (!warmed_.insert(kind(flags)).second) return;
@@ -1699,7 +1717,7 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
     };
     std::array<Band, kMostBands> bands{};
     for (const Draw& d : list) {
-        unsigned flags = d.flags | viewFlags_;
+        unsigned flags = d.flags | viewFlags_ | (transparent ? kBlended : 0u);
         if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
         if (!(flags & kShadowed)) flags &= ~kUnfaded;
         const int count = transparent ? 0 : floorBands(view, d, flags, bands);
