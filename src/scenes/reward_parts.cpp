@@ -159,10 +159,13 @@ WheelScreen buildWheelScreen(Scene& scene, switchcamera& screen) {
     auto& prizes = canvas.add<TestEvent>();
     FortuneWheel& wheel = buildWheel(canvas, prizes);
 
-    // Title, back, the wallet.
-    ui::label(hud, "Title",
-              at(Vec2(0.5f, 0.f), Vec2(-330.f, 20.f), Vec2(900.f, 120.f), Vec2(0.5f, 0.f)),
-              "LUCKY WHEEL", 96.f, kGold);
+    // Title, back, the wallet. In a tall window the title shrinks a little and moves right,
+    // between the grown back button and the wallet: below them an advert may come.
+    ui::whenTall(
+        ui::label(hud, "Title",
+                  at(Vec2(0.5f, 0.f), Vec2(-330.f, 20.f), Vec2(900.f, 120.f), Vec2(0.5f, 0.f)),
+                  "LUCKY WHEEL", 96.f, kGold),
+        Vec2(120.f, 0.f), 0.8f);
     auto back = ui::backStep(bound(
         hud, "Close", at(Vec2(0.f, 0.f), Vec2(40.f, 45.f), Vec2(150.f, 120.f), Vec2(0.f, 0.f)),
         "\xe2\x97\x80", theme::kPanelLight, screen, "closefortunewheelopen", {}, 60.f));

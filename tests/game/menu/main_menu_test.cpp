@@ -155,6 +155,35 @@ TEST_F(MainMenu, SmallPanelScriptsOpenAndClose) {
     EXPECT_EQ(clicks(), 6);
 }
 
+// In a window taller than wide the top bars grow about their corners; the titles that share
+// their rows keep clear of them.
+TEST_F(MainMenu, TitlesKeepClearOfTheGrownTopBarsInATallWindow) {
+    enterMenu();
+    struct Row {
+        const char* title;
+        std::vector<const char*> bar;
+    };
+    const Row rows[] = {
+        {"WheelHud/Title", {"WheelHud/Close", "WheelHud/Wallet"}},
+        {"Canvas/Garage/Title",
+         {"Canvas/Garage/CarSelect/BackGroup/Back", "Canvas/TopBar/Wallet",
+          "Canvas/TopBar/SettingsButton"}},
+        {"Canvas/Modes/Title",
+         {"Canvas/Modes/Back", "Canvas/TopBar/Wallet", "Canvas/TopBar/SettingsButton"}},
+    };
+    for (Vec2 screen : {Vec2(720.f, 1280.f), Vec2(600.f, 800.f)}) {
+        for (const Row& row : rows) {
+            const Rect t = UiLayout::screenRect(at(row.title), screen);
+            for (const char* part : row.bar) {
+                const Rect b = UiLayout::screenRect(at(part), screen);
+                EXPECT_FALSE(t.min.x < b.max.x && b.min.x < t.max.x && t.min.y < b.max.y &&
+                             b.min.y < t.max.y)
+                    << row.title << " under " << part << " at " << screen.x << "x" << screen.y;
+            }
+        }
+    }
+}
+
 TEST_F(MainMenu, CaptionsNameTheModeAndLevel) {
     struct Case {
         int mode;
