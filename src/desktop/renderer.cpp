@@ -1090,7 +1090,6 @@ void Renderer::rebuildBatches() {
     struct Group {
         std::shared_ptr<Material> material;
         std::vector<meshes::MeshPart> parts;
-        std::vector<Vec4> looks;  // a tint and a surface per vertex
         std::vector<Batch::Part> members;
         const Tracked* member = nullptr;
     };
@@ -1125,8 +1124,6 @@ void Renderer::rebuildBatches() {
         g.parts.push_back({r.mesh, place});
         const Vec4 surface(Vec3(look.emission), look.smoothness);
         g.members.push_back({r.mesh, r.mesh->version, place, look.color, surface});
-        for (std::size_t i = 0; i < r.mesh->positions.size(); ++i)
-            g.looks.insert(g.looks.end(), {look.color, surface});
     }
     auto kept = [](std::map<BatchKey, std::unique_ptr<Batch>>& old, const BatchKey& key,
                    const Group& g) -> std::unique_ptr<Batch> {
@@ -1154,10 +1151,16 @@ void Renderer::rebuildBatches() {
             b->material = g.material.get();
             b->keep = g.material;
             b->large = std::get<7>(key);
-            upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
+            // A tint and a surface per vertex, made only for a batch merged anew.
+            std::vector<Vec4> looks;
+            for (std::size_t i = 0; i < g.parts.size(); ++i)
+                for (std::size_t v = 0; v < g.parts[i].mesh->positions.size(); ++v)
+                    looks.insert(looks.end(), {b->parts[i].tint, b->parts[i].surface});
+            upload(b->gpu, *meshes::merge(g.parts, g.material->name), &looks);
         } else {
             upload(b->gpu, *meshes::merge(g.parts, "casters"));
         }
+        g.parts = {};
         return b;
     };
     // What stays is picked first, and what goes is released before anything new is merged:
