@@ -379,7 +379,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     return &p;
 }
 
-int Renderer::siblings(unsigned flags, std::array<unsigned, 6>& out) const {
+int Renderer::siblings(unsigned flags, bool large, std::array<unsigned, 6>& out) const {
     if (!(flags & kLit)) {
         out[0] = flags;
         return 1;
@@ -391,15 +391,16 @@ int Renderer::siblings(unsigned flags, std::array<unsigned, 6>& out) const {
         if (lights && lights_.empty() && !(flags & kLights)) continue;
         for (unsigned shadows :
              {0u, static_cast<unsigned>(kShadowed), static_cast<unsigned>(kShadowed | kUnfaded)})
-            if (!shadows || (viewFlags_ & kShadowed) || (flags & kShadowed))
+            if ((!shadows || (viewFlags_ & kShadowed) || (flags & kShadowed)) &&
+                (large || !(shadows & kUnfaded) || (flags & kUnfaded)))
                 out[n++] = fixed | lights | shadows;
     }
     return n;
 }
 
-void Renderer::buildSiblings(unsigned flags) {
+void Renderer::buildSiblings(unsigned flags, bool large) {
     std::array<unsigned, 6> all{};
-    const int n = siblings(flags, all);
+    const int n = siblings(flags, large, all);
     for (int i = 0; i < n; ++i) surfaceProgram(all[i]);
 }
 
@@ -1090,7 +1091,6 @@ void Renderer::rebuildBatches() {
     struct Group {
         std::shared_ptr<Material> material;
         std::vector<meshes::MeshPart> parts;
-        std::vector<Vec4> looks;  // a tint and a surface per vertex
         std::vector<Batch::Part> members;
         const Tracked* member = nullptr;
     };
@@ -1125,8 +1125,6 @@ void Renderer::rebuildBatches() {
         g.parts.push_back({r.mesh, place});
         const Vec4 surface(Vec3(look.emission), look.smoothness);
         g.members.push_back({r.mesh, r.mesh->version, place, look.color, surface});
-        for (std::size_t i = 0; i < r.mesh->positions.size(); ++i)
-            g.looks.insert(g.looks.end(), {look.color, surface});
     }
     auto kept = [](std::map<BatchKey, std::unique_ptr<Batch>>& old, const BatchKey& key,
                    const Group& g) -> std::unique_ptr<Batch> {
@@ -1154,10 +1152,16 @@ void Renderer::rebuildBatches() {
             b->material = g.material.get();
             b->keep = g.material;
             b->large = std::get<7>(key);
-            upload(b->gpu, *meshes::merge(g.parts, g.material->name), &g.looks);
+            // A tint and a surface per vertex, made only for a batch merged anew.
+            std::vector<Vec4> looks;
+            for (std::size_t i = 0; i < g.parts.size(); ++i)
+                for (std::size_t v = 0; v < g.parts[i].mesh->positions.size(); ++v)
+                    looks.insert(looks.end(), {b->parts[i].tint, b->parts[i].surface});
+            upload(b->gpu, *meshes::merge(g.parts, g.material->name), &looks);
         } else {
             upload(b->gpu, *meshes::merge(g.parts, "casters"));
         }
+        g.parts = {};
         return b;
     };
     // What stays is picked first, and what goes is released before anything new is merged:
@@ -1293,9 +1297,13 @@ void Renderer::collectDraws(const View& view) {
             if (preset_ == RenderPreset::Software) d.lights &= ~fillMask_;  // per vertex there
             d.flags |= kLit | (d.lights ? kLights : 0u) |
                        (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
-                       (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u) |
-                       (withinShadows(d.centre, d.radius) ? kUnfaded : 0u) |
-                       (d.mesh->flat ? kFlat : 0u);
+                       (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u);
+            // The builds that spare each pixel a few steps (no fade, one normal) serve large
+            // surfaces alone: on small ones they save little, and each build they would add
+            // keeps about 2 MB resident.
+            if (d.large)
+                d.flags |= (withinShadows(d.centre, d.radius) ? kUnfaded : 0u) |
+                           (d.mesh->flat ? kFlat : 0u);
         }
     };
     auto file = [&](const Draw& d, const Material* material, Vec3 extent) {
@@ -1677,13 +1685,13 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
     current_ = nullptr;
     unsigned currentFlags = ~0u;
     GLuint bound = 0;
-    auto use = [&](unsigned flags, unsigned drawFlags) {
+    auto use = [&](unsigned flags, const Draw& d) {
         if (flags == currentFlags) return current_ != nullptr;
         const long builds = work_.programBuilds;
         SurfaceProgram* p = surfaceProgram(flags);
-        if (work_.programBuilds != builds) buildSiblings(flags);
+        if (work_.programBuilds != builds) buildSiblings(flags, d.large);
         if (!p)
-            p = surfaceProgram((drawFlags & kLit ? kEveryFeature : kTextured) | (flags & kBlended));
+            p = surfaceProgram((d.flags & kLit ? kEveryFeature : kTextured) | (flags & kBlended));
         currentFlags = flags;
         current_ = p;
         if (!p) return false;
@@ -1703,16 +1711,16 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         };
         if (!warmed_.insert(kind(flags)).second) return;
         std::array<unsigned, 6> all{};
-        const int n = siblings(flags, all);
+        const int n = siblings(flags, d.large, all);
         const int calls = drawCalls_;
         const long triangles = triangles_;
         for (int i = 0; i < n; ++i) {
-            if (!warmed_.insert(kind(all[i])).second || !use(all[i], d.flags)) continue;
+            if (!warmed_.insert(kind(all[i])).second || !use(all[i], d)) continue;
             glScissor(view.x, view.y, 0, 0);
             draw(d);
         }
         drawCalls_ = calls, triangles_ = triangles;
-        use(flags, d.flags);
+        use(flags, d);
         glScissor(view.x, view.y, view.width, view.height);
     };
     std::array<Band, kMostBands> bands{};
@@ -1723,7 +1731,7 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         const int count = transparent ? 0 : floorBands(view, d, flags, bands);
         if (count == 0) bands[0] = {0, view.height, flags};
         for (int b = 0; b < std::max(count, 1); ++b) {
-            if (!use(bands[b].flags, d.flags)) continue;
+            if (!use(bands[b].flags, d)) continue;
             if (count > 0)
                 glScissor(view.x, view.y + bands[b].from, view.width, bands[b].to - bands[b].from);
             const Material& m = d.material ? *d.material : kDefault;

@@ -336,10 +336,10 @@ private:
     SurfaceProgram* surfaceProgram(unsigned flags);
     // Builds the variants a surface drawn with `flags` may turn to as the view moves (lights
     // coming into reach, its shadows whole, fading or gone), so that none is compiled in the
-    // middle of a drive, the frame that first needs it.
-    void buildSiblings(unsigned flags);
+    // middle of a drive, the frame that first needs it (whole shadows: a large one's alone).
+    void buildSiblings(unsigned flags, bool large);
     // Those variants, `flags` among them; their count.
-    int siblings(unsigned flags, std::array<unsigned, 6>& out) const;
+    int siblings(unsigned flags, bool large, std::array<unsigned, 6>& out) const;
     // Kinds of draw (variant, texture, vertex layout, blending) a software rasteriser has
     // drawn, each with its siblings (see drawSurfaces).
     std::unordered_set<std::uint64_t> warmed_;
