@@ -329,8 +329,7 @@ void Renderer::makeShadowMaps(int size) {
 }
 
 Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
-    if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured | kBlended | kWhiteTint | kDark;
-    if (!(flags & kTextured)) flags &= ~kWhiteTint;
+    if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured;
     if (!(flags & kShadowed)) flags &= ~kUnfaded;
     if (!(flags & kFogged)) flags &= ~kVertexFog;
     SurfaceProgram& p = surfaces_[flags];
@@ -347,9 +346,6 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kFlat) prelude += "#define FLAT\n";
     if (flags & kTextured) prelude += "#define TEXTURED\n";
     if (flags & kUnfaded) prelude += "#define UNFADED\n";
-    if (flags & kBlended) prelude += "#define BLENDED\n";
-    if (flags & kWhiteTint) prelude += "#define WHITE_TINT\n";
-    if (flags & kDark) prelude += "#define DARK\n";
     if (software_) prelude += "#define ONE_TAP\n";
     if (flags & kCheap) prelude += "#define CHEAP\n";
     prelude += shaders::kViewBlock;
@@ -369,6 +365,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     g.use();
     glUniform1i(g.uniform("uMainTex"), 0);
     glUniform1i(g.uniform("uShadowMap"), 1);
+    p.transparent = g.uniform("uTransparent");
     p.lightCount = g.uniform("uLightCount");
     p.lightPosition = g.uniform("uLightPosition");
     p.lightColor = g.uniform("uLightColor");
@@ -497,11 +494,6 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
             std::copy_n(&(*looks)[i * 2][0], 4, v + 8);
             std::copy_n(&(*looks)[i * 2 + 1][0], 4, v + 12);
         }
-    }
-    g.whiteTint = g.dark = looked;
-    for (std::size_t i = 0; looked && i < n; ++i) {
-        g.whiteTint = g.whiteTint && (*looks)[i * 2] == Vec4(1.f);
-        g.dark = g.dark && Vec3((*looks)[i * 2 + 1]) == Vec3(0.f);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -1276,18 +1268,8 @@ void Renderer::collectDraws(const View& view) {
         d.bottom = centre.y - extent.y;
         return d;
     };
-    static const Material kDefault;
     auto classify = [&](Draw& d, const Material* material) {
         if (material && hasPixels(material->texture().get())) d.flags = kTextured;
-        // What the shader can leave out: a white tint over the texture, an emission of nothing.
-        const Material& look = material ? *material : kDefault;
-        const Color tint = look.color();
-        const Color glow = look.emission;
-        if (d.mesh->looked ? d.mesh->whiteTint
-                           : tint.r == 1.f && tint.g == 1.f && tint.b == 1.f && tint.a == 1.f)
-            d.flags |= kWhiteTint;
-        if (d.mesh->looked ? d.mesh->dark : glow.r == 0.f && glow.g == 0.f && glow.b == 0.f)
-            d.flags |= kDark;
         // The fog's curve bends little over a short edge: once per vertex is as good there.
         const glm::mat3 m(*d.model);
         const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
@@ -1690,12 +1672,12 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         const long builds = work_.programBuilds;
         SurfaceProgram* p = surfaceProgram(flags);
         if (work_.programBuilds != builds) buildSiblings(flags, d.large);
-        if (!p)
-            p = surfaceProgram((d.flags & kLit ? kEveryFeature : kTextured) | (flags & kBlended));
+        if (!p) p = surfaceProgram(d.flags & kLit ? kEveryFeature : kTextured);
         currentFlags = flags;
         current_ = p;
         if (!p) return false;
         p->program.use();
+        glUniform1f(p->transparent, transparent ? 1.f : 0.f);
         lightMask_ = ~0u;
         useFills();
         return true;
@@ -1725,7 +1707,7 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
     };
     std::array<Band, kMostBands> bands{};
     for (const Draw& d : list) {
-        unsigned flags = d.flags | viewFlags_ | (transparent ? kBlended : 0u);
+        unsigned flags = d.flags | viewFlags_;
         if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
         if (!(flags & kShadowed)) flags &= ~kUnfaded;
         const int count = transparent ? 0 : floorBands(view, d, flags, bands);

@@ -164,13 +164,12 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
         bool indexed = false;
-        bool mergeable = false;                // indexed, with every index in range
-        bool looked = false;                   // a tint and a surface per vertex
-        bool floor = false;                    // flat, facing up, filling its box (see tilesFloor)
-        bool flat = false;                     // every vertex's normal the same
-        float longestEdge = 0.f;               // of its triangles, in its own units
-        bool whiteTint = false, dark = false;  // looked: every tint white, no emission at all
-        Vec3 centre{0.f}, extent{0.f};         // local bounds
+        bool mergeable = false;         // indexed, with every index in range
+        bool looked = false;            // a tint and a surface per vertex
+        bool floor = false;             // flat, facing up, filling its box (see tilesFloor)
+        bool flat = false;              // every vertex's normal the same
+        float longestEdge = 0.f;        // of its triangles, in its own units
+        Vec3 centre{0.f}, extent{0.f};  // local bounds
     };
     struct GpuTexture {
         std::weak_ptr<Texture> source;
@@ -319,16 +318,14 @@ private:
         kTextured = 128,       // a texture to fetch (without, the tint is the colour)
         kUnfaded = 256,        // shadowed all over: wholly inside where the shadows fade out
         kVertexFog = 512,      // fogged per vertex: triangles small enough for the curve
-        kBlended = 1024,       // drawn over what lies behind, with the texture's alpha
-        kWhiteTint = 2048,     // the texture as it is (the tint is white)
-        kDark = 4096,          // no emission
-        kBeyondShadows = 8192  // a draw's own: where the view's shadows have faded out, none
+        kBeyondShadows = 1024  // a draw's own: where the view's shadows have faded out, none
     };
     static constexpr unsigned kEveryFeature =
         kLit | kShadowed | kFogged | kLights | kSpecular | kTextured;
     struct SurfaceProgram {
         GlProgram program;
         bool tried = false, built = false;
+        GLint transparent = -1;
         GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
         GLint fillCount = -1, fillDirection = -1, fillColor = -1;
     };
@@ -345,7 +342,7 @@ private:
     std::unordered_set<std::uint64_t> warmed_;
     void uploadView(const View& view, const RenderSettings& settings, const Light* sun);
 
-    std::unordered_map<unsigned, SurfaceProgram> surfaces_;
+    std::array<SurfaceProgram, 1024> surfaces_;
     SurfaceProgram* current_ = nullptr;  // the surface program in use while drawing surfaces
     unsigned viewFlags_ = 0;  // kShadowed, kFogged and kCheap, as the view being drawn has them
     float fogEdge_ = 0.f;     // metres: triangles no longer than this are fogged per vertex

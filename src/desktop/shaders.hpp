@@ -10,10 +10,8 @@ inline constexpr int kMaxLights = 16;
 
 // --- lit and unlit surfaces ---
 // Compiled once for each combination of LIT, SHADOWS, SPECULAR, LIGHTS, FLAT, FOG, VERTEX_FOG,
-// TEXTURED, WHITE_TINT, DARK, BLENDED and CHEAP in use (without TEXTURED, a surface is its tint
-// alone and fetches nothing; with VERTEX_FOG, the fog is worked out per vertex, for small
-// triangles; WHITE_TINT and DARK leave out a tint of white and an emission of black; only
-// BLENDED, the transparent surfaces, keep the texture's alpha): a software
+// TEXTURED and CHEAP in use (without TEXTURED, a surface is its tint alone and fetches nothing;
+// with VERTEX_FOG, the fog is worked out per vertex, for small triangles): a software
 // rasteriser runs both sides of every branch and every turn of an unrolled loop, so a switch in a
 // uniform would not spare it any work. CHEAP (the software preset) lights by the sky, the sun and
 // the directional fills per vertex, and per pixel only the shadow and the point and spot lights:
@@ -140,6 +138,8 @@ flat in vec3 vEmission;
 flat in vec2 vSpecular;
 out vec4 fragColor;
 
+uniform float uTransparent;  // 1: the texture's alpha is kept; 0: opaque
+
 #ifdef LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz from the eye, range
@@ -191,9 +191,7 @@ vec3 shoulder(vec3 c) {
 }
 
 void main() {
-#if defined(TEXTURED) && defined(WHITE_TINT)
-    vec4 albedo = texture(uMainTex, vUv);
-#elif defined(TEXTURED)
+#ifdef TEXTURED
     vec4 albedo = texture(uMainTex, vUv) * vTint;
 #else
     vec4 albedo = vTint;
@@ -248,12 +246,9 @@ void main() {
     }
     color += albedo.rgb * fill;
 #endif
-    color = shoulder(color);
+    color = shoulder(color) + vEmission;
 #else
-    vec3 color = albedo.rgb;
-#endif
-#ifndef DARK
-    color += vEmission;
+    vec3 color = albedo.rgb + vEmission;
 #endif
 #if defined(FOG) && defined(VERTEX_FOG)
     color = mix(uFog.rgb, color, vFog);
@@ -261,11 +256,7 @@ void main() {
     // exp(-(distance x density)^2), without the square root.
     color = mix(uFog.rgb, color, exp2(-dot(vToEye, vToEye) * uFog.w));
 #endif
-#ifdef BLENDED
-    fragColor = vec4(color, albedo.a);  // over what lies behind
-#else
-    fragColor = vec4(color, 1.0);
-#endif
+    fragColor = vec4(color, mix(1.0, albedo.a, uTransparent));
 }
 )";
 
