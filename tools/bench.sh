@@ -17,6 +17,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/this" "$work/base"
 export SDL_AUDIODRIVER=dummy
+# The frame goals hold for two rasteriser threads; LP_NUM_THREADS=n in the caller's
+# environment measures another count.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 # One benchmark of one build into DIR/BINARY~BENCHMARK.json.
 run() {
@@ -132,4 +135,4 @@ awk -F'\t' -v goals="$goals" -v compare="${baseline:+1}" '
 for log in "$work"/*/*.log; do
   if grep -qi "error" "$log"; then echo "--- $(basename "$log" .json.log)"; cat "$log"; fi
 done
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: $LP_NUM_THREADS"
