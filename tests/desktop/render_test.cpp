@@ -172,7 +172,7 @@ TEST_F(DesktopRender, CamerasDrawByDepthIntoTheirViewports) {
 // A window camera is left out where a later one fills its viewport whole with its sky or its
 // clear colour; cameras into textures never reach the window.
 TEST(WindowCameras, ThoseALaterOneHidesAreLeftOut) {
-    struct Spec {
+    struct Setup {
         Vec4 viewport{0.f, 0.f, 1.f, 1.f};
         Camera::Clear clear = Camera::Clear::Sky;
         bool target = false;
@@ -180,7 +180,7 @@ TEST(WindowCameras, ThoseALaterOneHidesAreLeftOut) {
     const Vec4 whole{0.f, 0.f, 1.f, 1.f}, quarter{0.f, 0.f, 0.5f, 0.5f};
     struct Case {
         const char* name;
-        std::vector<Spec> cameras;  // in depth order
+        std::vector<Setup> cameras;  // in depth order
         std::vector<int> shown;
     };
     const Case cases[] = {
