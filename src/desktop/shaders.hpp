@@ -429,8 +429,10 @@ void main() {
 
 // Built once for each kind of quad, with only what it needs: a software rasteriser runs every
 // branch of a shader for every pixel. UI_GLYPHS: text from the atlas; UI_IMAGES: textures and
-// fills; UI_COVER: a plain colour over the whole screen (no edge inside it), and every quad of
-// the floor's frame (see Renderer::renderFloor); none: plain shapes.
+// fills, any shape; UI_PICTURE: a texture alone, where no edge or fill shows (the inside of an
+// image); UI_BOX and UI_ROUND: the rim of a plain box or rounded box, of a circle or ring;
+// UI_COVER: a plain colour where no edge shows (a background over the whole screen, the inside
+// of a shape), and every quad of the floor's frame (see Renderer::renderFloor).
 inline constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -459,11 +461,12 @@ void main() {
         float w = max(fwidth(d), 0.0001) * 0.75;
         c.a *= clamp((d - 0.5) / w + 0.5, 0.0, 1.0);
     }
+#elif defined(UI_PICTURE)
+    c *= texture(uTexture, vUv);
 #else
+#if defined(UI_IMAGES)
     int mode = int(vShape.x + 0.5);
-#ifdef UI_IMAGES
     c *= texture(uTexture, clamp(vUv, 0.0, 1.0));
-#endif
     float d;
     if (mode <= 1) {
         d = roundBox(vLocal, vHalf, mode == 1 ? vShape.y : 0.0);
@@ -473,6 +476,14 @@ void main() {
         d = r - radius;
         if (mode == 3) d = abs(r - (radius - vShape.z * 0.5)) - vShape.z * 0.5;
     }
+#elif defined(UI_BOX)
+    float d = roundBox(vLocal, vHalf, vShape.y);
+#else
+    // A circle is a ring as thick as its radius twice: one distance serves both.
+    float radius = min(vHalf.x, vHalf.y);
+    float ring = vShape.x > 2.5 ? vShape.z : 2.0 * radius;
+    float d = abs(length(vLocal) - (radius - ring * 0.5)) - ring * 0.5;
+#endif
     c.a *= clamp(0.5 - d, 0.0, 1.0);
 #ifdef UI_IMAGES
     int method = int(vFill.x + 0.5);

@@ -52,7 +52,8 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    constexpr std::string_view kDefines[kPrograms] = {"", "#define UI_IMAGES\n",
+    constexpr std::string_view kDefines[kPrograms] = {"#define UI_BOX\n",    "#define UI_ROUND\n",
+                                                      "#define UI_IMAGES\n", "#define UI_PICTURE\n",
                                                       "#define UI_GLYPHS\n", "#define UI_COVER\n"};
     for (std::size_t k = 0; k < kPrograms; ++k) {
         GlProgram& p = programs_[k];
@@ -473,53 +474,59 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
     Vertex q[4];
     const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
     for (int i = 0; i < 4; ++i) q[i] = corner(corners[i] * grown);
+    // Where no edge or fill shows, an image is its texture alone; a ring has no such inside.
+    const Kind rim = mode > 1.5f ? kRound : kBox;
     if (image.texture || image.fillMethod != FillMethod::None) {
-        push(q, kImages,
-             image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture());
+        const GLuint texture =
+            image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture();
+        if (image.fillMethod != FillMethod::None || mode > 2.5f ||
+            !pushSplit(q[0], half, corner, kImages, kPicture, texture))
+            push(q, kImages, texture);
     } else if (covers(q, f.screen)) {
         push(q, kCover);
-    } else if (mode > 2.5f || !pushSplit(q[0], half, corner)) {
-        push(q, kShapes);
+    } else if (mode > 2.5f || !pushSplit(q[0], half, corner, rim, kFlat)) {
+        push(q, rim);
     }
 }
 
 template <typename Corner>
-bool UiRenderer::pushSplit(const Vertex& whole, Vec2 half, Corner corner) {
+bool UiRenderer::pushSplit(const Vertex& whole, Vec2 half, Corner corner, Kind rim, Kind inside,
+                           GLuint texture) {
     // A smaller inside saves less than its extra quads cost.
     constexpr float kLeast = 48.f;
     const Vec2 grown = half + Vec2(1.f);
     auto quad = [&](Vec2 lo, Vec2 hi, Kind kind) {
         if (lo.x >= hi.x || lo.y >= hi.y) return;
         const Vertex q[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
-        push(q, kind);
+        push(q, kind, texture);
     };
-    // The pieces share their corners exactly, so every pixel is drawn once; inside the flat
-    // ones the shader's coverage is 1 (its distance is at most -1 there).
+    // The pieces share their corners exactly, so every pixel is drawn once; inside the inner
+    // ones the rim's coverage is 1 (its distance is at most -1 there).
     if (whole.mode > 1.5f) {  // a circle: the square a pixel within its rim
         const float s = (std::min(half.x, half.y) - 1.f) * 0.70710678f;
         if (2.f * s < kLeast) return false;
-        quad(-grown, {grown.x, -s}, kShapes);
-        quad({-grown.x, s}, grown, kShapes);
-        quad({-grown.x, -s}, {-s, s}, kShapes);
-        quad({s, -s}, {grown.x, s}, kShapes);
-        quad(Vec2(-s), Vec2(s), kFlat);
+        quad(-grown, {grown.x, -s}, rim);
+        quad({-grown.x, s}, grown, rim);
+        quad({-grown.x, -s}, {-s, s}, rim);
+        quad({s, -s}, {grown.x, s}, rim);
+        quad(Vec2(-s), Vec2(s), inside);
         return true;
     }
     // A box: a pixel in from the straight edges (a), the corner radius in from the rounded
     // corners (b); the inside is the cross between them.
     const Vec2 a = half - Vec2(1.f), b = half - Vec2(std::max(whole.radius, 1.f));
     if (b.x < 0.f || b.y < 0.f || 2.f * a.x < kLeast || 2.f * a.y < kLeast) return false;
-    quad(-grown, -b, kShapes);
-    quad({b.x, -grown.y}, {grown.x, -b.y}, kShapes);
-    quad({-grown.x, b.y}, {-b.x, grown.y}, kShapes);
-    quad(b, grown, kShapes);
-    quad({-b.x, -grown.y}, {b.x, -a.y}, kShapes);
-    quad({-b.x, a.y}, {b.x, grown.y}, kShapes);
-    quad({-grown.x, -b.y}, {-a.x, b.y}, kShapes);
-    quad({a.x, -b.y}, {grown.x, b.y}, kShapes);
-    quad({-a.x, -b.y}, {a.x, b.y}, kFlat);
-    quad({-b.x, -a.y}, {b.x, -b.y}, kFlat);
-    quad({-b.x, b.y}, {b.x, a.y}, kFlat);
+    quad(-grown, -b, rim);
+    quad({b.x, -grown.y}, {grown.x, -b.y}, rim);
+    quad({-grown.x, b.y}, {-b.x, grown.y}, rim);
+    quad(b, grown, rim);
+    quad({-b.x, -grown.y}, {b.x, -a.y}, rim);
+    quad({-b.x, a.y}, {b.x, grown.y}, rim);
+    quad({-grown.x, -b.y}, {-a.x, b.y}, rim);
+    quad({a.x, -b.y}, {grown.x, b.y}, rim);
+    quad({-a.x, -b.y}, {a.x, b.y}, inside);
+    quad({-b.x, -a.y}, {b.x, -b.y}, inside);
+    quad({-b.x, b.y}, {b.x, a.y}, inside);
     return true;
 }
 

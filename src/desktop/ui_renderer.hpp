@@ -51,9 +51,9 @@ private:
     };
     // Which build of the fragment shader a quad needs (see shaders::kUiFragment). kFlat: the
     // inside of a shape, where no edge shows, drawn with the cover's build.
-    enum Kind : std::uint8_t { kShapes, kImages, kGlyphs, kCover, kFlat };
+    enum Kind : std::uint8_t { kBox, kRound, kImages, kPicture, kGlyphs, kCover, kFlat };
     static constexpr std::size_t kPrograms = kFlat;
-    // What a quad is drawn with besides its corners; the texture only for kImages.
+    // What a quad is drawn with besides its corners; the texture only for images.
     struct QuadState {
         GLuint texture;
         Kind kind;
@@ -79,11 +79,11 @@ private:
                   const Frame& f);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
-    // A plain shape whose inside is large enough: the inside as flat quads, the rim around it
-    // with the shape's own; false when not worth it. `corner` makes the vertex of a local
-    // point.
+    // A shape whose inside is large enough: the inside as quads of kind `inside`, the rim
+    // around it as `rim`; false when not worth it. `corner` makes the vertex of a local point.
     template <typename Corner>
-    bool pushSplit(const Vertex& whole, Vec2 half, Corner corner);
+    bool pushSplit(const Vertex& whole, Vec2 half, Corner corner, Kind rim, Kind inside,
+                   GLuint texture = 0);
     void push(const Vertex (&quad)[4], Kind kind, GLuint texture = 0);
     // Moves each quad back into the last earlier run drawn alike, past runs it does not
     // overlap, so that fewer draws paint the same picture.

@@ -154,21 +154,29 @@ TEST_F(DesktopUi, ShapesAreDrawnBySignedDistance) {
     EXPECT_TRUE(partial);
 }
 
-// Large shapes are drawn as a flat inside and a rim: together they must cover every pixel as
-// the shape's distance says, once (a half-clear colour shows a seam drawn twice), turned or not.
+// Large shapes are drawn as a flat inside and a rim, an image's inside as its texture alone:
+// together they must cover every pixel as the shape's distance says, once (a half-clear colour
+// shows a seam drawn twice), turned or not, textured or not.
 TEST_F(DesktopUi, ShapesCoverEachPixelOnceByTheirDistance) {
     struct Case {
         const char* what;
         Shape shape;
         Vec2 size;
         float radius, degrees;
+        bool textured = false;
     };
     const Case cases[] = {
         {"box", Shape::Rect, {700.f, 460.f}, 0.f, 0.f},
         {"rounded", Shape::RoundedRect, {700.f, 460.f}, 90.f, 0.f},
         {"pill", Shape::RoundedRect, {700.f, 300.f}, 1000.f, 0.f},
         {"circle", Shape::Circle, {600.f, 600.f}, 0.f, 0.f},
+        {"ring", Shape::Ring, {600.f, 600.f}, 0.f, 0.f},
         {"turned", Shape::RoundedRect, {700.f, 460.f}, 60.f, 30.f},
+        // A white texture changes nothing: its pieces must meet as the plain shape's do.
+        {"picture", Shape::Rect, {700.f, 460.f}, 0.f, 0.f, true},
+        {"rounded picture", Shape::RoundedRect, {700.f, 460.f}, 90.f, 0.f, true},
+        {"round picture", Shape::Circle, {600.f, 600.f}, 0.f, 0.f, true},
+        {"turned picture", Shape::RoundedRect, {700.f, 460.f}, 60.f, 30.f, true},
     };
     const float alpha = 128.f / 255.f;
     for (const Case& k : cases) {
@@ -177,13 +185,16 @@ TEST_F(DesktopUi, ShapesCoverEachPixelOnceByTheirDistance) {
             Object& o = image(canvas(s, "Canvas"), "Shape", Vec2(0.5f), k.size,
                               {1.f, 0.f, 0.f, alpha}, k.shape);
             o.get<Image>()->cornerRadius = k.radius;
+            if (k.textured) o.get<Image>()->texture = std::make_shared<Texture>(8, 8);
             o.setLocalEuler({0.f, 0.f, k.degrees});
         });
         const Vec2 screen = d.engine->screenSize();
         const Rect r = UiLayout::screenRect(*d.engine->find("Canvas/Shape"), screen);
         const float scale = d.engine->find("Canvas")->get<Canvas>()->scaleFor(screen);
         const Vec2 half = r.size() * 0.5f;
-        const float radius = std::min(k.radius * scale, std::min(half.x, half.y));
+        const float shortest = std::min(half.x, half.y);
+        const float radius = std::min(k.radius * scale, shortest);
+        const float ring = Image().ringThickness * shortest;
         // Anticlockwise as seen, with y down: undone by turning the other way.
         const float c = std::cos(glm::radians(k.degrees)), sn = std::sin(glm::radians(k.degrees));
         const auto f = d.frame();
@@ -193,8 +204,10 @@ TEST_F(DesktopUi, ShapesCoverEachPixelOnceByTheirDistance) {
             for (int x = 0; x < f->width; ++x) {
                 const Vec2 s = Vec2(x + 0.5f, y + 0.5f) - r.center();
                 const Vec2 p(c * s.x - sn * s.y, sn * s.x + c * s.y);
-                float dist = glm::length(p) - std::min(half.x, half.y);
-                if (k.shape != Shape::Circle) {
+                float dist = glm::length(p) - shortest;
+                if (k.shape == Shape::Ring) {
+                    dist = std::abs(glm::length(p) - (shortest - ring * 0.5f)) - ring * 0.5f;
+                } else if (k.shape != Shape::Circle) {
                     const Vec2 q = glm::abs(p) - half + radius;
                     dist =
                         glm::length(glm::max(q, 0.f)) + std::min(std::max(q.x, q.y), 0.f) - radius;
