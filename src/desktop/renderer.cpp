@@ -332,6 +332,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured;
     if (!(flags & kShadowed)) flags &= ~kUnfaded;
     if (!(flags & kFogged)) flags &= ~kVertexFog;
+    // Each build keeps over a megabyte resident; the cheap lighting needs no build of its own
+    // for a highlight or one normal (see shaders::kSurfaceVertex).
+    if (flags & kCheap) flags &= ~(kSpecular | kFlat);
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
@@ -347,7 +350,8 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kTextured) prelude += "#define TEXTURED\n";
     if (flags & kUnfaded) prelude += "#define UNFADED\n";
     if (software_) prelude += "#define ONE_TAP\n";
-    if (flags & kCheap) prelude += "#define CHEAP\n";
+    if (flags & kCheap)
+        prelude += fmt::format("#define CHEAP\n#define SPECULAR_FROM {:.4f}\n", kSpecularFrom);
     prelude += shaders::kViewBlock;
     const std::string name =
         fmt::format("surface ({}{}{}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
