@@ -48,7 +48,13 @@ GLuint compile(GLenum type, std::string_view name, std::string_view prelude, std
 }  // namespace
 
 GlProgram::~GlProgram() {
+    release();
+}
+
+void GlProgram::release() {
     if (id_) glDeleteProgram(id_);
+    id_ = 0;
+    uniforms_.clear();
 }
 
 bool GlProgram::build(std::string_view name, std::string_view vertex, std::string_view fragment,

@@ -27,6 +27,8 @@ public:
     // shared blocks) goes at the top of both stages.
     bool build(std::string_view name, std::string_view vertex, std::string_view fragment, bool gles,
                Log& log, std::string_view prelude = {});
+    // Deletes the program (the driver's state for it goes with it); build() makes it again.
+    void release();
     // Binds the program's uniform block `block`, if it has one, to buffer binding `binding`.
     void bindBlock(const char* block, GLuint binding) const;
     void use() const { glUseProgram(id_); }

@@ -217,15 +217,13 @@ bool Renderer::init(RenderPreset preset) {
                       shaders::kDepthFragment, gles_, log_) ||
         !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_) ||
         !sunGlow_.build("sun glow", shaders::kSkyVertex, shaders::kSkyFragment, gles_, log_,
-                        "#define GLOW\n") ||
-        !fxaa_.build("edge smoothing", shaders::kScreenVertex, shaders::kFxaaFragment, gles_,
-                     log_) ||
-        !scaleUp_.build("scaling up", shaders::kScaleUpVertex, shaders::kScaleUpFragment, gles_,
-                        log_))
+                        "#define GLOW\n"))
         return false;
-    for (GlProgram* p : {&fxaa_, &scaleUp_}) {
-        p->use();
-        glUniform1i(p->uniform("uScene"), 0);
+    // Checked, not kept: a course may never draw either, and each keeps a megabyte or more.
+    for (unsigned flags : {kEveryFeature, 0u}) {
+        SurfaceProgram& p = surfaces_[flags];
+        p.program.release();
+        p.tried = p.built = false;
     }
     glGenBuffers(1, &viewBlock_);
     glGenBuffers(1, &instanceBuffer_);
@@ -332,6 +330,9 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (!(flags & kLit)) flags &= kFogged | kVertexFog | kTextured;
     if (!(flags & kShadowed)) flags &= ~kUnfaded;
     if (!(flags & kFogged)) flags &= ~kVertexFog;
+    // Each build keeps over a megabyte resident; the cheap lighting needs no build of its own
+    // for a highlight or one normal (see shaders::kSurfaceVertex).
+    if (flags & kCheap) flags &= ~(kSpecular | kFlat);
     SurfaceProgram& p = surfaces_[flags];
     if (p.tried) return p.built ? &p : nullptr;
     p.tried = true;
@@ -347,7 +348,8 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(unsigned flags) {
     if (flags & kTextured) prelude += "#define TEXTURED\n";
     if (flags & kUnfaded) prelude += "#define UNFADED\n";
     if (software_) prelude += "#define ONE_TAP\n";
-    if (flags & kCheap) prelude += "#define CHEAP\n";
+    if (flags & kCheap)
+        prelude += fmt::format("#define CHEAP\n#define SPECULAR_FROM {:.4f}\n", kSpecularFrom);
     prelude += shaders::kViewBlock;
     const std::string name =
         fmt::format("surface ({}{}{}{}{}{}{}{})", flags & kLit ? "lit" : "unlit",
@@ -869,14 +871,33 @@ void drawPictureOver(GlProgram& program, const RenderBuffers& from, const Render
 
 }  // namespace
 
+GlProgram* Renderer::passProgram(PassProgram& pass, std::string_view name, std::string_view vertex,
+                                 std::string_view fragment) {
+    if (!pass.tried) {
+        pass.tried = true;
+        pass.built = pass.program.build(name, vertex, fragment, gles_, log_);
+        if (pass.built) {
+            pass.program.use();
+            glUniform1i(pass.program.uniform("uScene"), 0);
+        }
+    }
+    return pass.built ? &pass.program : nullptr;
+}
+
 void Renderer::smoothEdges(const RenderBuffers& from, const RenderBuffers& to) {
-    drawPictureOver(fxaa_, from, to, emptyVao_);
+    GlProgram* p =
+        passProgram(fxaa_, "edge smoothing", shaders::kScreenVertex, shaders::kFxaaFragment);
+    if (!p) return;
+    drawPictureOver(*p, from, to, emptyVao_);
     ++drawCalls_;
 }
 
 void Renderer::scaleUp(const RenderBuffers& from, const RenderBuffers& to) {
+    GlProgram* p =
+        passProgram(scaleUp_, "scaling up", shaders::kScaleUpVertex, shaders::kScaleUpFragment);
+    if (!p) return;
     // A fan of four: the software rasteriser takes it for the one rectangle it is.
-    drawPictureOver(scaleUp_, from, to, emptyVao_, GL_TRIANGLE_FAN, 4);
+    drawPictureOver(*p, from, to, emptyVao_, GL_TRIANGLE_FAN, 4);
     ++drawCalls_;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -347,7 +348,17 @@ private:
     unsigned viewFlags_ = 0;  // kShadowed, kFogged and kCheap, as the view being drawn has them
     float fogEdge_ = 0.f;     // metres: triangles no longer than this are fogged per vertex
     GLuint viewBlock_ = 0;    // the uniform buffer every surface program reads
-    GlProgram depth_, sky_, sunGlow_, fxaa_, scaleUp_;
+    GlProgram depth_, sky_, sunGlow_;
+    // Passes over the whole picture, built when first drawn: on a software rasteriser edge
+    // smoothing serves screenshots alone, scaling up the software preset alone, and each build
+    // keeps about a megabyte resident. Null (logged) when it does not build.
+    struct PassProgram {
+        GlProgram program;
+        bool tried = false, built = false;
+    };
+    PassProgram fxaa_, scaleUp_;
+    GlProgram* passProgram(PassProgram& pass, std::string_view name, std::string_view vertex,
+                           std::string_view fragment);
     // The sky's dome, and the cap of rings around the sun (see makeSky).
     GpuMesh skyDome_, sunCap_;
     void makeSky();

@@ -15,8 +15,9 @@ inline constexpr int kMaxLights = 16;
 // rasteriser runs both sides of every branch and every turn of an unrolled loop, so a switch in a
 // uniform would not spare it any work. CHEAP (the software preset) lights by the sky, the sun and
 // the directional fills per vertex, and per pixel only the shadow and the point and spot lights:
-// exact on flat faces, near enough on the rounded ones. What the view shares, every variant reads
-// from one block.
+// exact on flat faces, near enough on the rounded ones; SPECULAR and FLAT change nothing per pixel
+// there, so CHEAP builds go without them. What the view shares, every variant reads from one
+// block.
 inline constexpr std::string_view kViewBlock = R"(
 layout(std140) uniform ViewBlock {
     mat4 uViewProjection;
@@ -109,12 +110,11 @@ void main() {
     vSkySun = vec4(uAmbientMiddle.rgb + uAmbientRise.rgb * nv.y, ndl);
     for (int i = 0; i < uFillCount; ++i)
         vSkySun.rgb += uFillColor[i].rgb * max(dot(nv, uFillDirection[i].xyz), 0.0);
-#ifdef SPECULAR
+    // Per vertex a highlight costs next to nothing, so one build serves shiny and matt surfaces
+    // alike: those below SPECULAR_FROM get none, as where SPECULAR picks the build per pixel.
     vec3 h = normalize(uSunDirection.xyz + normalize(vToEye));
-    vHighlight = pow(max(dot(nv, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl);
-#else
-    vHighlight = 0.0;
-#endif
+    vHighlight = pow(max(dot(nv, h), 0.0), vSpecular.x) * vSpecular.y * step(0.0001, ndl) *
+                 step(SPECULAR_FROM, smoothness);
 #endif
     gl_Position = uViewProjection * world;
 }
