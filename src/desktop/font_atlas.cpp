@@ -16,7 +16,38 @@ struct FontAtlas::Face {
     float scale = 1.f;
     Metrics metrics;
     std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<char32_t, float> advances;
+    // By size key (high half) and codepoint.
+    std::unordered_map<std::uint64_t, Bitmap> bitmaps;
 };
+
+namespace {
+
+std::uint64_t bitmapKey(int size, char32_t codepoint) {
+    return (static_cast<std::uint64_t>(size) << 32) | codepoint;
+}
+
+// One pass of a box filter `radius` texels each side along rows (step 1) or columns (step
+// `width`) of a one-byte image, into `out`.
+void boxPass(const std::vector<int>& in, std::vector<int>& out, int width, int height, int radius,
+             bool rows) {
+    const int lines = rows ? height : width, length = rows ? width : height;
+    const int step = rows ? 1 : width, lineStep = rows ? width : 1;
+    for (int l = 0; l < lines; ++l) {
+        const int base = l * lineStep;
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            if (i >= 0 && i < length) sum += in[base + i * step];
+        for (int i = 0; i < length; ++i) {
+            out[base + i * step] = sum;
+            const int leaving = i - radius, coming = i + radius + 1;
+            if (leaving >= 0) sum -= in[base + leaving * step];
+            if (coming < length) sum += in[base + coming * step];
+        }
+    }
+}
+
+}  // namespace
 
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
@@ -43,7 +74,9 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
         face->metrics.lineHeight = (ascent - descent + gap) * face->scale;
         atlas->faces_[i] = std::move(face);
     }
-    atlas->pixels_.assign(static_cast<std::size_t>(atlas->width_) * atlas->height_, 0);
+    for (Sheet* sheet : {&atlas->fields_, &atlas->coverage_})
+        sheet->pixels.assign(
+            static_cast<std::size_t>(sheet->width) * sheet->height * sheet->channels, 0);
     return atlas;
 }
 
@@ -57,37 +90,68 @@ float FontAtlas::kerning(char32_t left, char32_t right, bool bold) const {
            f.scale;
 }
 
+char32_t FontAtlas::drawn(const Face& face, char32_t codepoint) {
+    if (stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)) == 0 && codepoint != U' ')
+        return U'?';
+    return codepoint;
+}
+
 const FontAtlas::Glyph& FontAtlas::glyph(char32_t codepoint, bool bold) {
     Face& face = *faces_[bold ? 1 : 0];
     auto it = face.glyphs.find(codepoint);
     if (it != face.glyphs.end()) return it->second;
-    char32_t drawn = codepoint;
-    if (stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)) == 0 && codepoint != U' ')
-        drawn = U'?';
-    return face.glyphs.emplace(codepoint, make(face, drawn)).first->second;
+    ++fieldsMade_;
+    return face.glyphs.emplace(codepoint, make(face, drawn(face, codepoint))).first->second;
 }
 
-bool FontAtlas::place(int w, int h, int& x, int& y) {
-    if (w + 2 > width_) return false;
-    if (penX_ + w + 1 > width_) {
-        penX_ = 1;
-        penY_ += rowHeight_ + 1;
-        rowHeight_ = 0;
+float FontAtlas::advance(char32_t codepoint, bool bold) {
+    Face& face = *faces_[bold ? 1 : 0];
+    auto [it, fresh] = face.advances.try_emplace(codepoint, 0.f);
+    if (fresh) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(drawn(face, codepoint)), &advance,
+                                   &bearing);
+        it->second = advance * face.scale;
     }
-    while (penY_ + h + 1 > height_) {
-        if (height_ >= 4096) return false;
-        height_ *= 2;  // rows keep their place, so the uvs already handed out only need rescaling
-        pixels_.resize(static_cast<std::size_t>(width_) * height_, 0);
-        for (Face* f : {faces_[0].get(), faces_[1].get()})
-            for (auto& [c, g] : f->glyphs) {
-                g.uvMin.y *= 0.5f;
-                g.uvMax.y *= 0.5f;
-            }
+    return it->second;
+}
+
+bool FontAtlas::Sheet::place(int w, int h, int& x, int& y) {
+    if (w + 2 > width) return false;
+    if (penX + w + 1 > width) {
+        penX = 1;
+        penY += rowHeight + 1;
+        rowHeight = 0;
     }
-    x = penX_;
-    y = penY_;
-    penX_ += w + 1;
-    rowHeight_ = std::max(rowHeight_, h);
+    while (penY + h + 1 > height) {
+        if (height >= tallest) return false;
+        height *= 2;
+        pixels.resize(static_cast<std::size_t>(width) * height * channels, 0);
+    }
+    x = penX;
+    y = penY;
+    penX += w + 1;
+    rowHeight = std::max(rowHeight, h);
+    return true;
+}
+
+bool FontAtlas::place(Sheet& sheet, int w, int h, int& x, int& y) {
+    const int height = sheet.height;
+    if (!sheet.place(w, h, x, y)) {
+        if (!fullLogged_ && log_)
+            log_->line("desktop: a glyph atlas is full; some letters are not drawn");
+        fullLogged_ = true;
+        return false;
+    }
+    // Rows keep their place as the fields grow, so the uvs handed out only need rescaling.
+    if (&sheet == &fields_)
+        for (int grown = sheet.height / height; grown > 1; grown /= 2)
+            for (Face* f : {faces_[0].get(), faces_[1].get()})
+                for (auto& [c, g] : f->glyphs) {
+                    g.uvMin.y *= 0.5f;
+                    g.uvMax.y *= 0.5f;
+                }
+    sheet.dirty = true;
     return true;
 }
 
@@ -102,21 +166,80 @@ FontAtlas::Glyph FontAtlas::make(Face& face, char32_t codepoint) {
                               128.f / kPadding, &w, &h, &xoff, &yoff);
     if (!sdf) return g;  // a blank, like the space
     int x = 0, y = 0;
-    if (place(w, h, x, y)) {
+    if (place(fields_, w, h, x, y)) {
         for (int row = 0; row < h; ++row)
-            std::copy_n(sdf + row * w, w,
-                        pixels_.begin() + (static_cast<std::size_t>(y + row) * width_ + x));
-        g.uvMin = Vec2(static_cast<float>(x) / width_, static_cast<float>(y) / height_);
-        g.uvMax = Vec2(static_cast<float>(x + w) / width_, static_cast<float>(y + h) / height_);
+            std::copy_n(
+                sdf + row * w, w,
+                fields_.pixels.begin() + (static_cast<std::size_t>(y + row) * fields_.width + x));
+        const Vec2 atlas(static_cast<float>(fields_.width), static_cast<float>(fields_.height));
+        g.uvMin = Vec2(static_cast<float>(x), static_cast<float>(y)) / atlas;
+        g.uvMax = Vec2(static_cast<float>(x + w), static_cast<float>(y + h)) / atlas;
         g.offset = Vec2(static_cast<float>(xoff), static_cast<float>(yoff));
         g.size = Vec2(static_cast<float>(w), static_cast<float>(h));
-        dirty_ = true;
-    } else if (!fullLogged_) {
-        fullLogged_ = true;
-        if (log_) log_->line("desktop: the glyph atlas is full; some letters are not drawn");
     }
     stbtt_FreeSDF(sdf, nullptr);
     return g;
+}
+
+const FontAtlas::Bitmap* FontAtlas::bitmap(char32_t codepoint, bool bold, int key) const {
+    const Face& face = *faces_[bold ? 1 : 0];
+    auto it = face.bitmaps.find(bitmapKey(key, codepoint));
+    return it == face.bitmaps.end() ? nullptr : &it->second;
+}
+
+const FontAtlas::Bitmap& FontAtlas::rasterise(char32_t codepoint, bool bold, int key) {
+    Face& face = *faces_[bold ? 1 : 0];
+    auto [it, fresh] = face.bitmaps.try_emplace(bitmapKey(key, codepoint));
+    Bitmap& b = it->second;
+    if (!fresh) return b;
+    ++rasterised_;
+    const float px = static_cast<float>(key) / 8.f;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, px);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* cover = stbtt_GetCodepointBitmap(
+        &face.info, scale, scale, static_cast<int>(drawn(face, codepoint)), &w, &h, &xoff, &yoff);
+    if (!cover || w <= 0 || h <= 0) {
+        if (cover) stbtt_FreeBitmap(cover, nullptr);
+        return b;  // a blank, like the space
+    }
+    // The shadow's soft edge, as wide as the fields' soft shadow at this size: two box passes
+    // each way make a tent of twice the radius.
+    const int radius = std::max(1, static_cast<int>(px / 28.f + 0.5f));
+    const int spread = 2 * radius;
+    const int sw = w + 2 * spread, sh = h + 2 * spread;
+    int x = 0, y = 0, sx = 0, sy = 0;
+    if (place(coverage_, w, h, x, y) && place(coverage_, sw, sh, sx, sy)) {
+        auto texel = [&](int tx, int ty) {
+            return coverage_.pixels.begin() +
+                   (static_cast<std::ptrdiff_t>(ty) * coverage_.width + tx) * 4;
+        };
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                auto t = texel(x + col, y + row);
+                t[0] = t[1] = t[2] = 255;
+                t[3] = cover[row * w + col];
+            }
+        std::vector<int> soft(static_cast<std::size_t>(sw) * sh, 0), pass(soft.size());
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                soft[static_cast<std::size_t>(row + spread) * sw + col + spread] =
+                    cover[row * w + col];
+        for (int twice = 0; twice < 2; ++twice) {
+            boxPass(soft, pass, sw, sh, radius, true);
+            boxPass(pass, soft, sw, sh, radius, false);
+        }
+        const int side = 2 * radius + 1, norm = side * side * side * side;
+        for (int row = 0; row < sh; ++row)
+            for (int col = 0; col < sw; ++col) {
+                auto t = texel(sx + col, sy + row);
+                t[0] = t[1] = t[2] = 255;
+                t[3] = static_cast<std::uint8_t>(
+                    (soft[static_cast<std::size_t>(row) * sw + col] + norm / 2) / norm);
+            }
+        b = {x, y, w, h, xoff, yoff, sx, sy, spread};
+    }
+    stbtt_FreeBitmap(cover, nullptr);
+    return b;
 }
 
 std::vector<char32_t> FontAtlas::decode(std::string_view s) {

@@ -15,8 +15,11 @@ class Log;
 
 namespace lumi::desktop {
 
-// Glyphs as signed distance fields in one single-channel atlas, made on first use, so text
-// stays sharp at every size and a soft shadow costs nothing extra. Two faces: regular and bold.
+// Glyphs two ways, two faces (regular and bold). As signed distance fields in a single-channel
+// atlas, made on first use: sharp at every size and turned any way, for text that scales or
+// turns as it moves. And rasterised at one pixel size into a coverage atlas (white, the
+// coverage in alpha), each with a soft copy beside it for the shadow: drawn texel for pixel at
+// whole-pixel places, a glyph costs a software rasteriser a fetch and a blend per pixel.
 class FontAtlas {
 public:
     static constexpr float kBaseSize = 48.f;  // em size, in pixels, the fields are made at
@@ -28,6 +31,13 @@ public:
             0.f};        // top-left of the bitmap from the pen on the baseline, base pixels, y down
         Vec2 size{0.f};  // base pixels
         float advance = 0.f;
+    };
+    // A glyph rasterised at one size; in texels of the coverage atlas, w 0 for a blank.
+    struct Bitmap {
+        int x = 0, y = 0, w = 0, h = 0;
+        int left = 0, top = 0;  // its top-left from the pen on the baseline, whole pixels, y down
+        // The soft copy: `spread` texels wider on every side, its top-left at (softX, softY).
+        int softX = 0, softY = 0, spread = 0;
     };
     struct Metrics {
         float ascent = 0.f;   // base pixels above the baseline
@@ -41,19 +51,39 @@ public:
     ~FontAtlas();
 
     const Glyph& glyph(char32_t codepoint, bool bold);
+    // The pen's advance after a glyph, base pixels; needs no glyph made.
+    float advance(char32_t codepoint, bool bold);
     float kerning(char32_t left, char32_t right, bool bold) const;
     const Metrics& metrics(bool bold) const;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    bool dirty() const { return dirty_; }
-    // True once after glyphs were added (the GPU copy needs refreshing).
-    bool takeDirty() {
-        const bool d = dirty_;
-        dirty_ = false;
-        return d;
-    }
+    // Pixel sizes are told apart to an eighth of a pixel.
+    static int sizeKey(float pixelSize) { return static_cast<int>(pixelSize * 8.f + 0.5f); }
+    // The glyph at size `key`, null until rasterise made it.
+    const Bitmap* bitmap(char32_t codepoint, bool bold, int key) const;
+    const Bitmap& rasterise(char32_t codepoint, bool bold, int key);
+    // How many glyphs rasterise has made, and how many distance fields glyph has.
+    std::uint64_t rasterised() const { return rasterised_; }
+    std::uint64_t fieldsMade() const { return fieldsMade_; }
+
+    // The two atlases: distance fields (one byte a texel) and coverage (four, RGBA).
+    struct Sheet {
+        int channels = 1;
+        int width = 0, height = 0, tallest = 0;
+        std::vector<std::uint8_t> pixels;
+        bool dirty = true;
+        // Shelf packing; the sheet grows downwards, so what is placed keeps its texels.
+        int penX = 1, penY = 1, rowHeight = 0;
+        bool place(int w, int h, int& x, int& y);
+        // True once after texels were added (the GPU copy needs refreshing).
+        bool takeDirty() {
+            const bool d = dirty;
+            dirty = false;
+            return d;
+        }
+    };
+    Sheet& fields() { return fields_; }
+    Sheet& coverage() { return coverage_; }
+    bool dirty() const { return fields_.dirty || coverage_.dirty; }
 
     // Decodes UTF-8; malformed bytes come out as U+FFFD.
     static std::vector<char32_t> decode(std::string_view utf8);
@@ -62,14 +92,14 @@ private:
     struct Face;
     FontAtlas();
     Glyph make(Face& face, char32_t codepoint);
-    bool place(int w, int h, int& x, int& y);
+    // The codepoint drawn for `codepoint`: '?' where the face has none.
+    static char32_t drawn(const Face& face, char32_t codepoint);
+    bool place(Sheet& sheet, int w, int h, int& x, int& y);
 
     std::unique_ptr<Face> faces_[2];
-    std::vector<std::uint8_t> pixels_;
-    int width_ = 1024;
-    int height_ = 1024;
-    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-    bool dirty_ = true;
+    Sheet fields_{1, 1024, 1024, 4096};
+    Sheet coverage_{4, 512, 256, 2048};
+    std::uint64_t rasterised_ = 0, fieldsMade_ = 0;
     bool fullLogged_ = false;
     Log* log_ = nullptr;
 };

@@ -157,6 +157,8 @@ public:
     void setPartialRedraw(bool on) { partialRedraw_ = on; }
     // Off: level floors are drawn whole with the fading shadows, not in bands (to compare).
     void setFloorBands(bool on) { floorBands_ = on; }
+    // What draws the interface, for tests that look at its glyphs.
+    UiRenderer& ui() { return *ui_; }
 
 private:
     struct GpuMesh {

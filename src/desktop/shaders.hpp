@@ -428,7 +428,9 @@ void main() {
 )";
 
 // Built once for each kind of quad, with only what it needs: a software rasteriser runs every
-// branch of a shader for every pixel. UI_GLYPHS: text from the atlas; UI_IMAGES: textures and
+// branch of a shader for every pixel. UI_GLYPHS: text from the distance fields; UI_TEXT: text
+// from the coverage atlas, a texel a pixel, in one colour per draw (a colour from the vertices
+// or a discard would keep a software rasteriser off its 2D path); UI_IMAGES: textures and
 // fills, any shape; UI_PICTURE: a texture alone, where no edge or fill shows (the inside of an
 // image); UI_BOX and UI_ROUND: the rim of a plain box or rounded box, of a circle or ring;
 // UI_COVER: a plain colour where no edge shows (a background over the whole screen, the inside
@@ -443,6 +445,7 @@ flat in vec4 vFill;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform sampler2D uAtlas;
+uniform vec4 uColor;
 
 float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -450,6 +453,9 @@ float roundBox(vec2 p, vec2 b, float r) {
 }
 
 void main() {
+#if defined(UI_TEXT)
+    fragColor = texture(uTexture, vUv) * uColor;
+#else
     vec4 c = vColor;
 #if defined(UI_COVER)
 #elif defined(UI_GLYPHS)
@@ -506,6 +512,7 @@ void main() {
     if (c.a <= 0.002) discard;
 #endif
     fragColor = c;
+#endif
 }
 )";
 

@@ -38,10 +38,24 @@ std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
-struct Line {
-    std::size_t begin, end;
-    float width;
-};
+std::uint32_t packed(Color c) {
+    return static_cast<std::uint32_t>(byte(c.r)) | static_cast<std::uint32_t>(byte(c.g)) << 8 |
+           static_cast<std::uint32_t>(byte(c.b)) << 16 |
+           static_cast<std::uint32_t>(byte(c.a)) << 24;
+}
+
+// Texels of four bytes, alpha last, into the bound texture; on desktop GL stored blue first,
+// which a software rasteriser's 2D path samples. (The coverage atlas is white: the order of
+// the other three does not matter.)
+void uploadRgba(int width, int height, const std::uint8_t* texels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (epoxy_is_desktop_gl())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     texels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texels);
+}
 
 }  // namespace
 
@@ -52,9 +66,9 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 }
 
 bool UiRenderer::init(Log& log, bool gles) {
-    constexpr std::string_view kDefines[kPrograms] = {"#define UI_BOX\n",    "#define UI_ROUND\n",
-                                                      "#define UI_IMAGES\n", "#define UI_PICTURE\n",
-                                                      "#define UI_GLYPHS\n", "#define UI_COVER\n"};
+    constexpr std::string_view kDefines[kPrograms] = {
+        "#define UI_BOX\n",    "#define UI_ROUND\n", "#define UI_IMAGES\n", "#define UI_PICTURE\n",
+        "#define UI_GLYPHS\n", "#define UI_COVER\n", "#define UI_TEXT\n"};
     for (std::size_t k = 0; k < kPrograms; ++k) {
         GlProgram& p = programs_[k];
         if (!p.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log, kDefines[k]))
@@ -63,6 +77,7 @@ bool UiRenderer::init(Log& log, bool gles) {
         glUniform1i(p.uniform("uTexture"), 0);
         glUniform1i(p.uniform("uAtlas"), 1);
     }
+    textColor_ = programs_[kText].uniform("uColor");
     font_ = FontAtlas::load(kRegularFont, kBoldFont, log);
 
     glGenVertexArrays(1, &vao_);
@@ -89,15 +104,21 @@ bool UiRenderer::init(Log& log, bool gles) {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, method)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    auto atlas = [](GLuint& texture, GLint filter) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    atlas(atlas_, GL_LINEAR);
     const std::uint8_t blank = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    atlas(coverage_, GL_NEAREST);  // drawn texel for pixel: nearest is also exact
+    const std::uint8_t clear[4] = {};
+    uploadRgba(1, 1, clear);
     return true;
 }
 
@@ -107,9 +128,11 @@ UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (atlas_) glDeleteTextures(1, &atlas_);
+    if (coverage_) glDeleteTextures(1, &coverage_);
 }
 
 bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
+    ++frames_;
     vertices_.clear();
     quads_.clear();
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
@@ -340,11 +363,17 @@ std::size_t UiRenderer::hidden(Color& back) const {
 
 void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from,
                         std::size_t to) {
-    if (font_ && font_->takeDirty()) {
+    if (font_ && font_->fields().takeDirty()) {
+        const FontAtlas::Sheet& f = font_->fields();
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font_->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.width, f.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     f.pixels.data());
+    }
+    if (font_ && font_->coverage().takeDirty()) {
+        const FontAtlas::Sheet& c = font_->coverage();
+        glBindTexture(GL_TEXTURE_2D, coverage_);
+        uploadRgba(c.width, c.height, c.pixels.data());
     }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -387,6 +416,13 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
             while (end < quads && quads_[end] == quads_[first]) ++end;
             const Kind kind = quads_[first].kind;
             programs_[flat_ || kind == kFlat ? kCover : kind].use();
+            if (kind == kText && !flat_) {
+                const std::uint32_t c = quads_[first].color;
+                glUniform4f(textColor_, static_cast<float>(c & 0xff) / 255.f,
+                            static_cast<float>(c >> 8 & 0xff) / 255.f,
+                            static_cast<float>(c >> 16 & 0xff) / 255.f,
+                            static_cast<float>(c >> 24) / 255.f);
+            }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
@@ -530,28 +566,22 @@ bool UiRenderer::pushSplit(const Vertex& whole, Vec2 half, Corner corner, Kind r
     return true;
 }
 
-void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
-                          const Frame& f) {
-    if (!font_) return;
-    const float px = text.fontSize * f.canvasScale * scale;
-    if (px < 1.f || text.color.a <= 0.f) return;
+void UiRenderer::layout(const Text& text, float px, float wrap) {
     const float k = px / FontAtlas::kBaseSize;
     const bool bold = text.bold;
-    const auto chars = FontAtlas::decode(text.text);
-    const FontAtlas::Metrics& m = font_->metrics(bold);
-
+    chars_ = FontAtlas::decode(text.text);
+    const auto& chars = chars_;
     // Greedy word wrap at the rect's width; explicit line breaks always break.
     auto advance = [&](std::size_t i, std::size_t lineStart) {
-        return font_->glyph(chars[i], bold).advance * k +
+        return font_->advance(chars[i], bold) * k +
                (i > lineStart ? font_->kerning(chars[i - 1], chars[i], bold) * k : 0.f);
     };
-    std::vector<Line> lines;
-    const float wrap = rect.size().x;
+    lines_.clear();
     std::size_t lineStart = 0, lastSpace = std::string::npos;
     float width = 0.f, widthAtSpace = 0.f;
     for (std::size_t i = 0; i <= chars.size(); ++i) {
         if (i == chars.size() || chars[i] == U'\n') {
-            lines.push_back({lineStart, i, width});
+            lines_.push_back({lineStart, i, width});
             lineStart = i + 1;
             lastSpace = std::string::npos;
             width = 0.f;
@@ -562,7 +592,7 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
             lastSpace = i;
             widthAtSpace = width;
         } else if (wrap > 0.f && width + adv > wrap + 0.5f && lastSpace != std::string::npos) {
-            lines.push_back({lineStart, lastSpace, widthAtSpace});
+            lines_.push_back({lineStart, lastSpace, widthAtSpace});
             lineStart = lastSpace + 1;
             lastSpace = std::string::npos;
             width = 0.f;
@@ -571,24 +601,86 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
         }
         width += adv;
     }
+}
+
+bool UiRenderer::rasterised(bool bold, int key, bool make) {
+    bool digits = false;
+    for (char32_t c : chars_) {
+        if (c == U'\n' || font_->bitmap(c, bold, key)) continue;
+        if (!make) return false;
+        font_->rasterise(c, bold, key);
+        digits = digits || (c >= U'0' && c <= U'9');
+    }
+    // A number at a size is soon another (a timer, a count): all ten digits come at once.
+    if (digits)
+        for (char32_t c = U'0'; c <= U'9'; ++c) font_->rasterise(c, bold, key);
+    return true;
+}
+
+void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
+                          const Frame& f) {
+    if (!font_) return;
+    const float px = text.fontSize * f.canvasScale * scale;
+    if (px < 1.f || text.color.a <= 0.f) return;
+    const float k = px / FontAtlas::kBaseSize;
+    const bool bold = text.bold;
+    layout(text, px, rect.size().x);
+    const auto& chars = chars_;
+    const FontAtlas::Metrics& m = font_->metrics(bold);
 
     const float lineHeight = m.lineHeight * k;
-    const float block = lineHeight * static_cast<float>(lines.size());
+    const float block = lineHeight * static_cast<float>(lines_.size());
     const float top =
         rect.center().y - block * 0.5f + (lineHeight - (m.ascent + m.descent) * k) * 0.5f;
     const Vec2 shadowOffset = glm::max(Vec2(0.035f, 0.055f) * px, Vec2(1.f));
     const Color shadowColor{0.f, 0.f, 0.f, 0.42f * text.color.a};
+    auto lineStart = [&](const Line& line) {
+        if (text.align == TextAlign::Center) return rect.center().x - line.width * 0.5f;
+        if (text.align == TextAlign::Right) return rect.max.x - line.width;
+        return rect.min.x;
+    };
+
+    // Upright text at a size it keeps draws from the coverage atlas; made for a size first
+    // seen, but not for one that changes from frame to frame.
+    const int key = FontAtlas::sizeKey(px);
+    if (lastSize_.size() > 4096) lastSize_.clear();  // texts come and go; keys are only kept
+    // A text not drawn the frame before (or freed, another now where it was) is new.
+    Drawn& last = lastSize_.try_emplace(&text, Drawn{key, 0}).first->second;
+    const bool steady = last.frame + 1 != frames_ || last.key == key;
+    last = {key, frames_};
+    if (coverageText_ && xf == glm::mat3(1.f) && rasterised(bold, key, steady)) {
+        const Vec2 shadowShift = glm::round(shadowOffset);
+        for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass)
+            for (std::size_t l = 0; l < lines_.size(); ++l) {
+                const Line& line = lines_[l];
+                float x = lineStart(line);
+                const float baseline =
+                    std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
+                for (std::size_t i = line.begin; i < line.end; ++i) {
+                    if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
+                    const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key);
+                    const Vec2 pen(std::round(x), baseline);
+                    if (b.w > 0 && pass == 0)
+                        coverageQuad(pen + Vec2(b.left - b.spread, b.top - b.spread) + shadowShift,
+                                     b.w + 2 * b.spread, b.h + 2 * b.spread, b.softX, b.softY,
+                                     shadowColor);
+                    else if (b.w > 0)
+                        coverageQuad(pen + Vec2(b.left, b.top), b.w, b.h, b.x, b.y, text.color);
+                    x += font_->advance(chars[i], bold) * k;
+                }
+            }
+        return;
+    }
+
     for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass) {
         // The fields reach kPadding base pixels past a glyph; what the shader draws ends sooner
         // (the shadow's soft edge ~3.2 out, a sharp edge within a pixel, and a texel for the
         // filtering): the quads stop there, so fewer pixels run it for nothing.
         const float reach = pass == 0 ? 4.8f : 1.5f + 1.f / k;
         const float trim = std::max(0.f, static_cast<float>(FontAtlas::kPadding) - reach);
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            const Line& line = lines[l];
-            float x = rect.min.x;
-            if (text.align == TextAlign::Center) x = rect.center().x - line.width * 0.5f;
-            if (text.align == TextAlign::Right) x = rect.max.x - line.width;
+        for (std::size_t l = 0; l < lines_.size(); ++l) {
+            const Line& line = lines_[l];
+            float x = lineStart(line);
             const float baseline = top + m.ascent * k + lineHeight * static_cast<float>(l);
             for (std::size_t i = line.begin; i < line.end; ++i) {
                 if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
@@ -613,9 +705,29 @@ float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
     float width = 0.f;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (i > 0) width += font_->kerning(chars[i - 1], chars[i], bold) * k;
-        width += font_->glyph(chars[i], bold).advance * k;
+        width += font_->advance(chars[i], bold) * k;
     }
     return width;
+}
+
+void UiRenderer::coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY, Color c) {
+    const FontAtlas::Sheet& sheet = font_->coverage();
+    const Vec2 atlas(static_cast<float>(sheet.width), static_cast<float>(sheet.height));
+    const Vec2 size(static_cast<float>(w), static_cast<float>(h));
+    const Vec2 uvMin = Vec2(static_cast<float>(atlasX), static_cast<float>(atlasY)) / atlas;
+    const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size,
+                             topLeft + Vec2(0.f, size.y)};
+    Vertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 uv = uvMin + (corners[i] - topLeft) / atlas;
+        q[i] = {corners[i].x, corners[i].y, uv.x,
+                uv.y,         0.f,          0.f,
+                1.f,          1.f,          {byte(c.r), byte(c.g), byte(c.b), byte(c.a)},
+                kGlyphMode,   0.f,          0.f,
+                1.f,          0.f,          1.f,
+                0.f,          0.f};
+    }
+    push(q, kText, coverage_, packed(c));
 }
 
 void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax,
@@ -636,9 +748,9 @@ void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uv
     push(q, kGlyphs);
 }
 
-void UiRenderer::push(const Vertex (&quad)[4], Kind kind, GLuint texture) {
+void UiRenderer::push(const Vertex (&quad)[4], Kind kind, GLuint texture, std::uint32_t color) {
     vertices_.insert(vertices_.end(), quad, quad + 4);
-    quads_.push_back({texture, kind});
+    quads_.push_back({texture, kind, color});
 }
 
 void UiRenderer::batch() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/font_atlas.hpp"
@@ -41,6 +42,10 @@ public:
 
     // Text layout, in pixels, exposed for tests: the width of one line.
     float lineWidth(std::string_view text, float pixelSize, bool bold);
+    // The glyphs, exposed for tests (null without a font).
+    FontAtlas* font() { return font_.get(); }
+    // Off: upright text draws from the distance fields too (to compare).
+    void setCoverageText(bool on) { coverageText_ = on; }
 
 private:
     struct Vertex {
@@ -49,14 +54,17 @@ private:
         float mode, radius, ring, fill;
         float method, clockwise, softness, unused;
     };
-    // Which build of the fragment shader a quad needs (see shaders::kUiFragment). kFlat: the
-    // inside of a shape, where no edge shows, drawn with the cover's build.
-    enum Kind : std::uint8_t { kBox, kRound, kImages, kPicture, kGlyphs, kCover, kFlat };
+    // Which build of the fragment shader a quad needs (see shaders::kUiFragment). kGlyphs: text
+    // from the distance fields, kText: from the coverage atlas. kFlat: the inside of a shape,
+    // where no edge shows, drawn with the cover's build.
+    enum Kind : std::uint8_t { kBox, kRound, kImages, kPicture, kGlyphs, kCover, kText, kFlat };
     static constexpr std::size_t kPrograms = kFlat;
-    // What a quad is drawn with besides its corners; the texture only for images.
+    // What a quad is drawn with besides its corners; the texture only for images and kText,
+    // the colour (RGBA bytes) only for kText.
     struct QuadState {
         GLuint texture;
         Kind kind;
+        std::uint32_t color = 0;
         bool operator==(const QuadState&) const = default;
     };
     // Pixels on screen, GL's way up (origin bottom-left), as glScissor takes them.
@@ -77,14 +85,20 @@ private:
                    float scale, const Frame& f);
     void drawText(const Text& text, const Rect& rect, const glm::mat3& xf, float scale,
                   const Frame& f);
+    // Lays out a text's lines at `px` pixels; the glyphs' widths come from the fields.
+    void layout(const Text& text, float px, float wrap);
+    // True when every glyph of chars_ is in the coverage atlas at size `key`, made now if
+    // `make`.
+    bool rasterised(bool bold, int key, bool make);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
+    void coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY, Color c);
     // A shape whose inside is large enough: the inside as quads of kind `inside`, the rim
     // around it as `rim`; false when not worth it. `corner` makes the vertex of a local point.
     template <typename Corner>
     bool pushSplit(const Vertex& whole, Vec2 half, Corner corner, Kind rim, Kind inside,
                    GLuint texture = 0);
-    void push(const Vertex (&quad)[4], Kind kind, GLuint texture = 0);
+    void push(const Vertex (&quad)[4], Kind kind, GLuint texture = 0, std::uint32_t color = 0);
     // Moves each quad back into the last earlier run drawn alike, past runs it does not
     // overlap, so that fewer draws paint the same picture.
     void batch();
@@ -112,8 +126,27 @@ private:
     std::array<GlProgram, kPrograms> programs_;
     bool flat_ = false;  // every quad drawn with the cover's program, in its colour alone
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLuint atlas_ = 0;
+    GLuint atlas_ = 0, coverage_ = 0;
+    GLint textColor_ = -1;  // kText's uColor
+    bool coverageText_ = true;
     std::unique_ptr<FontAtlas> font_;
+    // drawText's scratch: the text's codepoints and lines.
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
+    std::vector<char32_t> chars_;
+    std::vector<Line> lines_;
+    // Each text's size key and the frame it was last drawn in: one whose size changed since
+    // the frame before (a label growing in) draws from the fields rather than making a size it
+    // soon leaves.
+    struct Drawn {
+        int key;
+        std::uint64_t frame;
+    };
+    std::unordered_map<const Text*, Drawn> lastSize_;
+    std::uint64_t frames_ = 0;
+
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<QuadState> quads_;

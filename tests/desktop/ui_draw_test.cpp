@@ -1,5 +1,7 @@
 #include "desktop_fixture.hpp"
 
+#include "desktop/ui_renderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -80,6 +82,118 @@ TEST_F(DesktopUi, LongTextWrapsInsideItsRect) {
     const auto [lo, hi] = litColumns(*d.frame(), r);
     EXPECT_GE(lo, static_cast<int>(r.min.x) - 1);
     EXPECT_LE(hi, static_cast<int>(r.max.x) + 1);
+}
+
+// Where a picture's ink lies: its amount (red summed), its centre and the box of its bright
+// pixels.
+struct Ink {
+    double amount = 0.0;
+    Vec2 centre{0.f};
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+
+Ink inkOf(const Texture& f) {
+    Ink ink;
+    double sx = 0.0, sy = 0.0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const float r = f.pixel(x, y).r;
+            ink.amount += r;
+            sx += r * x;
+            sy += r * y;
+            if (r <= 0.5f) continue;
+            ink.x0 = std::min(ink.x0, x), ink.x1 = std::max(ink.x1, x);
+            ink.y0 = std::min(ink.y0, y), ink.y1 = std::max(ink.y1, y);
+        }
+    if (ink.amount > 0.0)
+        ink.centre = Vec2(static_cast<float>(sx / ink.amount), static_cast<float>(sy / ink.amount));
+    return ink;
+}
+
+// Upright text at a size it keeps draws from glyphs rasterised at that size; drawn from the
+// distance fields instead, the same text puts as much ink in the same place.
+TEST_F(DesktopUi, RasterisedTextMatchesTheFields) {
+    struct Case {
+        float pixels;
+        bool bold;
+        double ink;  // how far the amounts of ink may part
+    };
+    const Case cases[] = {
+        // Small: a pixel's rounding is a large share of a stroke, and the fields, filtered
+        // down from four times the size, draw it a little wider.
+        {11.f, false, 0.1},
+        {27.5f, true, 0.03},  // between whole pixels
+        {48.f, false, 0.03},  // the fields' own size
+        {110.f, true, 0.03},  // far above it
+    };
+    Desktop& d = desktop(640, 360);  // a third of the canvas's reference size
+    Renderer& r = d.frontend->renderer();
+    for (const Case& k : cases) {
+        Ink ink[2];
+        for (const bool fields : {false, true}) {
+            r.ui().setCoverageText(!fields);
+            d.load([&](Scene& s) {
+                Object& t = canvas(s, "Canvas").addChild("Label");
+                t.add<UiRect>(Vec2(0.5f), Vec2(0.f), Vec2(1800.f, 600.f));
+                auto& text = t.add<Text>("Rag 0%", k.pixels * 3.f);
+                text.bold = k.bold;
+                text.shadow = false;
+            });
+            ink[fields] = inkOf(*d.frame());
+        }
+        r.ui().setCoverageText(true);
+        const Ink &got = ink[0], &want = ink[1];
+        ASSERT_GT(want.amount, 0.0) << k.pixels;
+        EXPECT_NEAR(got.amount / want.amount, 1.0, k.ink) << k.pixels;
+        EXPECT_NEAR(got.centre.x, want.centre.x, 0.6f) << k.pixels;
+        EXPECT_NEAR(got.centre.y, want.centre.y, 0.6f) << k.pixels;
+        for (auto [a, b] :
+             {std::pair{got.x0, want.x0}, {got.x1, want.x1}, {got.y0, want.y0}, {got.y1, want.y1}})
+            EXPECT_LE(std::abs(a - b), 1) << k.pixels;
+    }
+}
+
+// Glyphs are made when a text first shows at a size. Frames after that make none, a timer
+// running through its digits included; a label that grows from frame to frame draws from the
+// fields rather than making every size it passes, and makes its glyphs once it holds still.
+TEST_F(DesktopUi, SteadyFramesMakeNoGlyphs) {
+    Desktop& d = desktop(640, 360);
+    d.load([&](Scene& s) {
+        Object& c = canvas(s, "Canvas");
+        auto label = [&](const char* name, const char* text, Vec2 at) -> Text& {
+            Object& t = c.addChild(name);
+            t.add<UiRect>(at, Vec2(0.f), Vec2(900.f, 200.f));
+            return t.add<Text>(text, 80.f);
+        };
+        label("Timer", "00:00", Vec2(0.3f));
+        label("Title", "LEVEL 1", Vec2(0.7f)).bold = true;
+        label("Go", "GO", Vec2(0.5f, 0.8f));
+    });
+    const FontAtlas& font = *d.frontend->renderer().ui().font();
+    auto step = [&] {
+        d.engine->frame(1.f / 60.f);
+        d.frontend->present();
+    };
+    const auto made = font.rasterised();
+    const auto fields = font.fieldsMade();
+    EXPECT_GT(made, 0u);
+    Text& timer = *d.engine->find("Canvas/Timer")->get<Text>();
+    for (int second = 1; second < 30; ++second) {
+        timer.text = "00:" + std::to_string(10 + second);
+        step();
+    }
+    EXPECT_EQ(font.rasterised(), made);
+    EXPECT_EQ(font.fieldsMade(), fields);
+
+    Object& go = *d.engine->find("Canvas/Go");
+    for (int i = 1; i <= 20; ++i) {
+        go.localScale = Vec3(1.f + 0.03f * static_cast<float>(i));
+        step();
+    }
+    EXPECT_EQ(font.rasterised(), made);
+    EXPECT_EQ(font.fieldsMade(), fields + 2);  // G and O
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_EQ(font.rasterised(), made + 2);
 }
 
 struct FillCase {
