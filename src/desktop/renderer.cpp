@@ -267,6 +267,15 @@ void Renderer::setPreset(RenderPreset wanted) {
     const RenderPreset chosen = chooseRenderPreset(wanted, device_);
     if (shadowSize_ > 0 && chosen == preset_) return;
     preset_ = chosen;
+    // Another preset may draw other meshes (see drawn): every renderer is seen afresh.
+    for (auto* list : {&batches_, &casterBatches_}) {
+        for (auto& b : *list) release(b->gpu);
+        list->clear();
+    }
+    live_.clear();
+    tracked_.clear();
+    mergedCount_ = 0;
+    stillDirty_ = true;
     log_.info("desktop: render preset {} (asked for {}, on {})", renderPresetName(chosen),
               renderPresetName(wanted), device_);
     // A software rasteriser fills a quarter of the texels, and compares once per pixel; its
@@ -967,7 +976,7 @@ void Renderer::track(Engine& engine) {
     bool dirty = false;
     for (MeshRenderer* r : rendererList_.of(engine)) {
         if (!r->enabled || !r->object().shown()) continue;
-        GpuMesh* m = mesh(r->mesh);
+        GpuMesh* m = mesh(drawn(r->mesh));
         if (!m || m->count == 0) continue;
         Tracked& t = tracked_[r];
         if (t.object != r->object().id()) {               // a new renderer where a freed one was
@@ -982,7 +991,7 @@ void Renderer::track(Engine& engine) {
         const Mat4 anchor = root->localMatrix();
         const Mat4 model = anchor * relative;
         const Mesh* stand = r->shadowMesh.get();
-        if (stand) mesh(r->shadowMesh);
+        if (stand) mesh(drawn(r->shadowMesh));
         const Material* material = r->sharedMaterial().get();
         Look look;
         if (material)
@@ -1084,7 +1093,7 @@ bool Renderer::canMergeCaster(const Live& l) const {
     const bool movingRoot = t.anchorMoved && !r.object().parent();
     if (!t.casts || t.shapeMoving || movingRoot || t.shapeStill < 2) return false;
     if (!r.shadowMesh) return l.mesh->mergeable;
-    const auto found = meshes_.find(r.shadowMesh.get());
+    const auto found = meshes_.find(drawn(r.shadowMesh).get());
     return found != meshes_.end() && found->second.mergeable;
 }
 
@@ -1123,7 +1132,7 @@ void Renderer::rebuildBatches() {
         if (t.casterMerged) {
             Group& c = casters[{frame, nullptr, false, false, false, x, z, false}];
             c.member = &t;
-            const auto& caster = r.shadowMesh ? r.shadowMesh : r.mesh;
+            const auto& caster = drawn(r.shadowMesh ? r.shadowMesh : r.mesh);
             c.parts.push_back({caster, place});
             c.members.push_back({caster, caster->version, place});
         }
@@ -1135,9 +1144,10 @@ void Renderer::rebuildBatches() {
                              glm::length(t.extent) > kLargeRadius}];
         if (!g.material) g.material = r.sharedMaterial();
         g.member = &t;
-        g.parts.push_back({r.mesh, place});
+        const auto& shape = drawn(r.mesh);
+        g.parts.push_back({shape, place});
         const Vec4 surface(Vec3(look.emission), look.smoothness);
-        g.members.push_back({r.mesh, r.mesh->version, place, look.color, surface});
+        g.members.push_back({shape, shape->version, place, look.color, surface});
     }
     auto kept = [](std::map<BatchKey, std::unique_ptr<Batch>>& old, const BatchKey& key,
                    const Group& g) -> std::unique_ptr<Batch> {
@@ -1330,7 +1340,7 @@ void Renderer::collectDraws(const View& view) {
         if (t.casts && !t.casterMerged) {
             casters_.push_back(d);
             if (r.shadowMesh)
-                if (GpuMesh* stand = mesh(r.shadowMesh)) {
+                if (GpuMesh* stand = mesh(drawn(r.shadowMesh))) {
                     Draw& c = casters_.back();
                     c.mesh = stand;
                     Vec3 extent;
@@ -1340,7 +1350,7 @@ void Renderer::collectDraws(const View& view) {
         }
         if (t.merged || !boxVisible(planes, t.centre, t.extent)) continue;
         if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
-            if (GpuMesh* coarse = mesh(r.farMesh)) d.mesh = coarse;
+            if (GpuMesh* coarse = mesh(drawn(r.farMesh))) d.mesh = coarse;
         classify(d, t.material);
         file(d, t.material, t.extent);
     }

@@ -300,6 +300,10 @@ private:
     std::uint32_t lightsReaching(Vec3 centre, float radius) const;
     void useLightsFor(const Draw& draw);
     GpuMesh* mesh(const std::shared_ptr<Mesh>& mesh);
+    // The mesh as this preset draws it: in the software preset, its coarse stand-in if it has one.
+    const std::shared_ptr<Mesh>& drawn(const std::shared_ptr<Mesh>& mesh) const {
+        return preset_ == RenderPreset::Software && mesh && mesh->coarse ? mesh->coarse : mesh;
+    }
     // With `looks` (a tint and a surface per vertex, see shaders::kSurfaceVertex), the mesh
     // carries its materials' looks itself.
     void upload(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec4>* looks = nullptr);

@@ -424,6 +424,11 @@ std::vector<Vec2> insetOutline(const std::vector<Vec2>& outline, float distance)
     return out;
 }
 
+std::shared_ptr<Mesh> withCoarse(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse) {
+    fine->coarse = std::move(coarse);
+    return fine;
+}
+
 std::shared_ptr<Mesh> transformed(const Mesh& mesh, const Mat4& transform) {
     return merge({{std::make_shared<Mesh>(mesh), transform}}, mesh.name);
 }

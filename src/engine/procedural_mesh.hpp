@@ -13,6 +13,8 @@
 namespace lumi::meshes {
 
 std::shared_ptr<Mesh> box(Vec3 size);
+// `fine`, with `coarse` as the stand-in the software preset draws in its place (Mesh::coarse).
+std::shared_ptr<Mesh> withCoarse(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse);
 // A box with its edges and corners rounded; `segments` steps per quarter round.
 std::shared_ptr<Mesh> roundedBox(Vec3 size, float radius, int segments = 3);
 // Axis y, centred, with caps.

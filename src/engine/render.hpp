@@ -40,6 +40,10 @@ struct Mesh {
     std::uint64_t version = 0;
     std::string name;
     Vec3 boundsMin{0.f}, boundsMax{0.f};
+    // The same shape in fewer triangles, drawn in its place by the software preset, where at half
+    // the resolution it looks the same (rounded edges and curves a pixel or two across). Null:
+    // none.
+    std::shared_ptr<Mesh> coarse;
     void computeBounds();
 };
 

@@ -298,14 +298,17 @@ std::shared_ptr<Mesh> secondaryMesh(const Design& d) {
     return meshes::merge(parts, std::string(d.name) + " trim paint");
 }
 
-std::shared_ptr<Mesh> bumpersMesh(const Design& d) {
+std::shared_ptr<Mesh> bumpersMesh(const Design& d, int segments = 2) {
     const float zf = d.length * 0.5f - kBumperOut;
     Parts parts;
     const float h = d.style == Style::Sports ? 0.16f : 0.22f;
     for (float s : {-1.f, 1.f})
-        parts.push_back({meshes::roundedBox({d.width - 0.04f, h, 0.18f}, 0.05f, 2),
+        parts.push_back({meshes::roundedBox({d.width - 0.04f, h, 0.18f}, 0.05f, segments),
                          at({0.f, d.sill + 0.11f, s * (zf - 0.04f)})});
-    return meshes::merge(parts, std::string(d.name) + " bumpers");
+    auto m = meshes::merge(parts, std::string(d.name) + " bumpers");
+    // Bevelled in the software preset: the same at half resolution.
+    if (segments > 1) m->coarse = bumpersMesh(d, 1);
+    return m;
 }
 
 // Black plastic: grille, sills, and on the pickup the bed's floor liner.
@@ -438,7 +441,7 @@ const TyreModel kTyreModels[kTyreModelCount] = {
     {3, {0.45f, 0.18f, 0.62f, 1.f}, kNoRing, 0, 0},
 };
 
-std::shared_ptr<Mesh> rimMesh(float radius, float width) {
+std::shared_ptr<Mesh> rimMesh(float radius, float width, int segments = 20) {
     const float rr = radius * kRimShare, hw = width * 0.4f;
     auto dish = meshes::lathe({{rr, -hw},
                                {rr, hw},
@@ -447,7 +450,7 @@ std::shared_ptr<Mesh> rimMesh(float radius, float width) {
                                {rr * 0.25f, hw * 0.5f},
                                {rr * 0.2f, hw * 0.85f},
                                {0.f, hw * 0.9f}},
-                              20);
+                              segments);
     Parts parts{{dish, kAxleFromY}};
     const float spokeLen = rr * 0.62f, spokeY = hw * 0.62f;
     for (int i = 0; i < 5; ++i) {
@@ -457,7 +460,10 @@ std::shared_ptr<Mesh> rimMesh(float radius, float width) {
         parts.push_back({meshes::box({0.04f * radius, 0.06f * radius, spokeLen}),
                          spin * at({spokeY, 0.f, rr * 0.22f + spokeLen * 0.5f})});
     }
-    return meshes::merge(parts, "rim");
+    auto m = meshes::merge(parts, "rim");
+    // A dozen sides in the software preset: a wheel is seldom more than a few dozen pixels across.
+    if (segments > 12) m->coarse = rimMesh(radius, width, 12);
+    return m;
 }
 
 // --- materials and textures ---
@@ -577,8 +583,12 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
     // Each tread also as seen from afar: no grooves, fewer sides.
     std::vector<std::shared_ptr<Mesh>> tyres, farTyres;
     for (TyreShape s : kTyreShapes) {
-        tyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
+        auto tyre = tyreMesh(s, d.wheelRadius, d.tyreWidth);
         s.grooves = 0;
+        // The grooves are under a pixel wide at the software preset's half resolution.
+        s.segments = std::min(s.segments, 16);
+        tyre->coarse = tyreMesh(s, d.wheelRadius, d.tyreWidth);
+        tyres.push_back(tyre);
         s.segments = 12;
         farTyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
     }

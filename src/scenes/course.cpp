@@ -334,8 +334,18 @@ std::shared_ptr<Mesh> boxMesh(const Palette& p, Vec3 size) {
     return cached(p, sizeKey("box", size), [&] { return meshes::box(size); });
 }
 std::shared_ptr<Mesh> roundedMesh(const Palette& p, Vec3 size, float radius) {
-    return cached(p, sizeKey("rounded", size) + fmt::format("r{:.3f}", radius),
-                  [&] { return meshes::roundedBox(size, radius); });
+    return cached(p, sizeKey("rounded", size) + fmt::format("r{:.3f}", radius), [&] {
+        // Edges rounded a few centimetres: at half resolution a bevel looks the same.
+        return meshes::withCoarse(meshes::roundedBox(size, radius),
+                                  meshes::roundedBox(size, radius, 1));
+    });
+}
+// Its stand-in in the software preset has two sides fewer: a round outline within a pixel, at
+// half resolution, of a tree beside the road.
+std::shared_ptr<Mesh> sphereMesh(const Palette& p, float r, int segments) {
+    return cached(p, fmt::format("sphere{:.2f}", r), [&] {
+        return meshes::withCoarse(meshes::sphere(r, segments), meshes::sphere(r, segments - 2));
+    });
 }
 std::shared_ptr<Mesh> planeMesh(const Palette& p, Vec2 size, Vec2 repeat = {1.f, 1.f}) {
     return cached(
@@ -360,7 +370,9 @@ std::shared_ptr<Mesh> starMesh(const Palette& p) {
 std::shared_ptr<Mesh> coneMesh(const Palette& p, Vec3 s) {
     return cached(p, sizeKey("cone", s), [&] {
         const float r = s.x * 0.42f;
-        return meshes::lathe({{r, 0.06f}, {r * 0.22f, s.y}, {0.f, s.y}}, 20, true);
+        const std::vector<Vec2> outline{{r, 0.06f}, {r * 0.22f, s.y}, {0.f, s.y}};
+        return meshes::withCoarse(meshes::lathe(outline, 20, true),
+                                  meshes::lathe(outline, 12, true));
     });
 }
 
@@ -398,7 +410,8 @@ void buildCone(Object& o, Vec3 s, const Palette& p) {
                     const float y0 = s.y * 0.45f, y1 = s.y * 0.62f;
                     const float r0 = r + (r * 0.22f - r) * (y0 - 0.06f) / (s.y - 0.06f) + 0.005f;
                     const float r1 = r + (r * 0.22f - r) * (y1 - 0.06f) / (s.y - 0.06f) + 0.005f;
-                    return meshes::lathe({{r0, y0}, {r1, y1}}, 20, true);
+                    return meshes::withCoarse(meshes::lathe({{r0, y0}, {r1, y1}}, 20, true),
+                                              meshes::lathe({{r0, y0}, {r1, y1}}, 12, true));
                 }),
          p.coneWhite);
 }
@@ -444,9 +457,7 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
             hurdleCollider(o, s);
             part(o, "Box", roundedMesh(p, s, 0.08f), p.planterBox, {0.f, s.y * 0.5f, 0.f});
             const float r = std::min(s.x, s.z) * 0.42f;
-            part(o, "Shrub",
-                 cached(p, fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); }),
-                 p.foliage, {0.f, s.y + r * 0.55f, 0.f});
+            part(o, "Shrub", sphereMesh(p, r, 16), p.foliage, {0.f, s.y + r * 0.55f, 0.f});
             break;
         }
         case ObstacleKind::ParkedCar: {
@@ -535,16 +546,14 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
                         [&] { return meshes::cylinder(0.16f, trunkH, 10); }),
                  p.trunk, {0.f, trunkH * 0.5f, 0.f});
             const float r = s.x * 0.5f;
-            auto crown =
-                cached(p, fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 16); });
+            auto crown = sphereMesh(p, r, 16);
             part(o, "Crown", crown, d.variant % 2 ? p.foliageDark : p.foliage,
                  {0.f, trunkH + r * 0.8f, 0.f});
             break;
         }
         case DecorationKind::Bush: {
             const float r = s.x * 0.5f;
-            auto m =
-                cached(p, fmt::format("sphere{:.2f}", r), [&] { return meshes::sphere(r, 14); });
+            auto m = sphereMesh(p, r, 14);
             Object& b =
                 part(o, "Bush", m, d.variant % 2 ? p.foliageDark : p.foliage, {0.f, r * 0.6f, 0.f});
             b.localScale = {1.f, s.y / s.x, 1.f};

@@ -37,6 +37,13 @@ protected:
     }
 };
 
+// Rounded a few centimetres, with a bevelled stand-in for the software preset, where the two
+// look the same at half resolution.
+std::shared_ptr<Mesh> rounded(Vec3 size, float radius) {
+    return meshes::withCoarse(meshes::roundedBox(size, radius, 2),
+                              meshes::roundedBox(size, radius, 1));
+}
+
 std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
                                    std::shared_ptr<Texture> texture = nullptr) {
     auto m = makeMaterial(std::move(name), color, smoothness);
@@ -89,8 +96,8 @@ void buildLot(Scene& scene, Object& lot) {
         .get<MeshRenderer>()
         ->castShadows = false;
     // Kerbs around the lot.
-    auto longKerb = meshes::roundedBox({44.6f, 0.16f, 0.3f}, 0.05f, 2);
-    auto shortKerb = meshes::roundedBox({0.3f, 0.16f, 36.f}, 0.05f, 2);
+    auto longKerb = rounded({44.6f, 0.16f, 0.3f}, 0.05f);
+    auto shortKerb = rounded({0.3f, 0.16f, 36.f}, 0.05f);
     obstacle(scene, &lot, "KerbNorth", longKerb, kerb, {0.f, 0.08f, 22.15f});
     obstacle(scene, &lot, "KerbSouth", longKerb, kerb, {0.f, 0.08f, -14.15f});
     obstacle(scene, &lot, "KerbEast", shortKerb, kerb, {22.15f, 0.08f, 4.f});
@@ -136,8 +143,9 @@ void buildBays(Scene& scene, Object& lot) {
 }
 
 void buildObstacles(Scene& scene, Object& lot) {
-    auto cone =
-        meshes::lathe({{0.f, 0.04f}, {0.17f, 0.04f}, {0.035f, 0.74f}, {0.f, 0.74f}}, 20, false);
+    const std::vector<Vec2> coneOutline{
+        {0.f, 0.04f}, {0.17f, 0.04f}, {0.035f, 0.74f}, {0.f, 0.74f}};
+    auto cone = meshes::withCoarse(meshes::lathe(coneOutline, 20), meshes::lathe(coneOutline, 12));
     auto coneBase = meshes::roundedBox({0.42f, 0.05f, 0.42f}, 0.02f, 1);
     auto orange = material("ConeOrange", {1.f, 0.42f, 0.05f, 1.f}, 0.35f);
     auto black = material("Rubber", {0.08f, 0.08f, 0.09f, 1.f}, 0.1f);
@@ -154,7 +162,7 @@ void buildObstacles(Scene& scene, Object& lot) {
     auto barrierMat =
         material("Barrier", colors::kWhite, 0.4f,
                  textures::diagonalStripes(64, {0.9f, 0.12f, 0.1f, 1.f}, colors::kWhite, 2));
-    auto barrier = meshes::roundedBox({2.4f, 0.9f, 0.5f}, 0.08f, 2);
+    auto barrier = rounded({2.4f, 0.9f, 0.5f}, 0.08f);
     obstacle(scene, &lot, "BarrierLeft", barrier, barrierMat, {-9.5f, 0.45f, -3.f},
              {0.f, 25.f, 0.f});
     obstacle(scene, &lot, "BarrierRight", barrier, barrierMat, {9.5f, 0.45f, -3.f},
@@ -166,14 +174,14 @@ void buildObstacles(Scene& scene, Object& lot) {
         obstacle(scene, &lot, "Bollard" + std::to_string(i), bollard, yellow,
                  {-6.f + 3.f * static_cast<float>(i), 0.45f, kBayRowZ + kBayDepth * 0.5f + 0.9f});
 
-    auto block = meshes::roundedBox({1.2f, 0.6f, 1.2f}, 0.06f, 2);
+    auto block = rounded({1.2f, 0.6f, 1.2f}, 0.06f);
     auto stone = material("ConcreteBlock", colors::kWhite, 0.1f, textures::concrete(128, 9));
     obstacle(scene, &lot, "Block1", block, stone, {-13.f, 0.3f, 6.f});
     obstacle(scene, &lot, "Block2", block, stone, {13.f, 0.3f, 6.f}, {0.f, 30.f, 0.f});
 
     // Lamp posts; by day their lamps only glow.
     auto pole = meshes::cylinder(0.08f, 5.f, 12);
-    auto head = meshes::roundedBox({0.8f, 0.15f, 0.35f}, 0.05f, 2);
+    auto head = rounded({0.8f, 0.15f, 0.35f}, 0.05f);
     auto metal = material("LampPole", {0.42f, 0.45f, 0.5f, 1.f}, 0.6f);
     auto glow = material("LampGlow", {1.f, 0.95f, 0.8f, 1.f}, 0.5f);
     glow->emission = {0.9f, 0.85f, 0.65f, 1.f};

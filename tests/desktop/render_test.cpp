@@ -373,6 +373,57 @@ TEST_F(DesktopRender, StandInMeshesReplaceTheMeshWhereTheyShould) {
     EXPECT_LT(beside().g, 0.2f) << "far: the slab";
 }
 
+// The software preset draws a mesh's coarse stand-in in its place, merged with what holds
+// still or on its own while it moves, and so does its shadow; full quality draws the mesh.
+TEST_F(DesktopRender, TheSoftwarePresetDrawsCoarseStandIns) {
+    Desktop& d = desktop(64, 64);
+    d.load([](Scene& s) {
+        solid(s, meshes::plane({40.f, 40.f}), flat({0.5f, 0.5f, 0.5f, 1.f}, true), Vec3(0.f));
+        // A small red box whose stand-in is a wide slab: a pixel beside the box tells them apart.
+        solid(s, meshes::withCoarse(meshes::box({1.f, 0.3f, 1.f}), meshes::box({6.f, 0.3f, 6.f})),
+              flat({1.f, 0.f, 0.f, 1.f}, true), {0.f, 0.15f, 0.f})
+            .name = "Marker";
+        // A tiny caster high above whose stand-in is a roof: only the roof shades the ground.
+        solid(s, meshes::withCoarse(meshes::box(Vec3(0.05f)), meshes::box({3.f, 0.2f, 3.f})),
+              flat(colors::kWhite), {-4.f, 4.f, 0.f});
+        solid(s, meshes::plane({6.f, 6.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), {-4.f, 0.01f, 0.f});
+        Object& sun = s.create("Sun");
+        sun.setLocalEuler({90.f, 0.f, 0.f});
+        sun.add<Light>().shadows = true;
+        lookDown(s, 12.f);
+    });
+    struct Case {
+        RenderPreset preset;
+        bool moving;  // drawn on its own rather than merged
+        bool coarse;  // the stand-ins drawn
+    };
+    const Case cases[] = {
+        {RenderPreset::Full, false, false},
+        {RenderPreset::Software, false, true},
+        {RenderPreset::Software, true, true},
+        {RenderPreset::Full, true, false},  // the meshes back after the software preset's
+    };
+    Renderer& r = d.frontend->renderer();
+    Object& marker = *d.engine->find("Marker");
+    for (const Case& c : cases) {
+        r.setPreset(c.preset);
+        for (int i = 0; i < 4; ++i) {
+            if (c.moving) marker.localPosition.y = 0.15f + 0.01f * static_cast<float>(i % 2);
+            r.render(*d.engine);
+        }
+        const auto f = d.frame();
+        const std::string what =
+            std::string(renderPresetName(c.preset)) + (c.moving ? ", moving" : ", still");
+        EXPECT_GT(f->pixel(32, 32).r, 0.8f) << what << ": the box itself";
+        EXPECT_EQ(f->pixel(40, 32).r > 0.8f, c.coarse) << what << ": beside the box";
+        // The lit patch under the caster (it lies left of the middle, 4 m: 18 pixels).
+        const Color under = f->pixel(14, 32), open = f->pixel(14, 20);
+        EXPECT_EQ(under.r < open.r * 0.8f, c.coarse)
+            << what << ": under the caster " << glm::to_string(under) << " beside "
+            << glm::to_string(open);
+    }
+}
+
 // Fog pulls far surfaces towards its colour, and leaves near ones nearly as they were.
 TEST_F(DesktopRender, FogTintsTheDistance) {
     Desktop& d = desktop(64, 64);
