@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -69,10 +70,33 @@ double quantile(std::vector<double>& ms, double q) {
 
 enum class Quality { Full, Software };
 
+// The time this process's threads have run so far (the kernel's count, in milliseconds): the
+// calling thread's, and all the others' (the rasteriser's).
+struct ThreadTimes {
+    double main = 0.0, others = 0.0;
+};
+ThreadTimes threadTimes() {
+    auto ranMs = [](const std::filesystem::path& schedstat) {
+        std::ifstream in(schedstat);
+        double ns = 0.0;
+        in >> ns;
+        return ns / 1e6;
+    };
+    ThreadTimes t;
+    t.main = ranMs("/proc/thread-self/schedstat");
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        t.others += ranMs(task.path() / "schedstat");
+    t.others -= t.main;
+    return t;
+}
+
 // A line per frame: its wall time, split into the engine's step, its drawing (the commands,
 // and where the main thread waits on the rasteriser in between), handing it to the driver and
 // the wait for the rasteriser to finish; its heap allocations; what the renderer did besides
-// drawing.
+// drawing; the time the calling thread ran and the time all other threads (the rasteriser's)
+// ran during the frame: wall time well above both the first and the second over the
+// rasteriser's thread count is time the threads waited on each other.
 class Trace : lumi::RenderBackend {
 public:
     using Clock = std::chrono::steady_clock;
@@ -84,7 +108,7 @@ public:
         out_ << "# " << benchmark
              << "\nframe ms engine_ms render_ms present_ms finish_ms allocs first_seen rebuilds "
                 "batches_merged still_redraws region_moves mesh_uploads texture_uploads "
-                "program_builds\n";
+                "program_builds main_cpu_ms other_cpu_ms\n";
         engine_.setRenderer(this);
     }
     ~Trace() override {
@@ -99,12 +123,14 @@ public:
         work_ = renderer_.work();
         textures_ = renderer_.textureUploads();
         allocations_ = lumi::bench::allocationsSoFar();
+        times_ = threadTimes();
         began_ = ended_ = Clock::now();
     }
     // After it: `marks` as Desktop::frame leaves them.
     void end(Clock::time_point start, const std::array<Clock::time_point, 2>& marks, double ms) {
         if (!out_.is_open()) return;
         const std::uint64_t allocations = lumi::bench::allocationsSoFar() - allocations_;
+        const ThreadTimes times = threadTimes();
         auto between = [](Clock::time_point from, Clock::time_point to) {
             return std::chrono::duration<double, std::milli>(to - from).count();
         };
@@ -116,7 +142,8 @@ public:
              << w.batchesMerged - work_.batchesMerged << ' ' << w.stillRedraws - work_.stillRedraws
              << ' ' << w.regionMoves - work_.regionMoves << ' ' << w.meshUploads - work_.meshUploads
              << ' ' << renderer_.textureUploads() - textures_ << ' '
-             << w.programBuilds - work_.programBuilds << '\n';
+             << w.programBuilds - work_.programBuilds << ' ' << times.main - times_.main << ' '
+             << times.others - times_.others << '\n';
     }
 
 private:
@@ -139,6 +166,7 @@ private:
     lumi::desktop::Renderer::Work work_;
     long textures_ = 0;
     std::uint64_t allocations_ = 0;
+    ThreadTimes times_;
     Clock::time_point began_, ended_;
     int frame_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "desktop/shaders.hpp"
 #include "desktop/ui_renderer.hpp"
 #include "engine/engine.hpp"
+#include "engine/physics/body.hpp"
 #include "engine/procedural_mesh.hpp"
 
 namespace lumi::desktop {
@@ -999,6 +1000,9 @@ void Renderer::track(Engine& engine) {
                     material->texture().get(), material->unlit,    material->transparent};
         const bool first = t.seen == 0;
         if (first) ++work_.firstSeen;
+        // A script will move it within its root: merged, it would take a rebuild of its batch
+        // and a redraw of the still shadows the first time it does.
+        if (first || root->id() != t.anchor) t.onMover = underMover(r->object());
         const bool moved = first || model != t.model;
         const bool recoloured = !first && t.look != look;
         const bool replaced =
@@ -1076,12 +1080,20 @@ void Renderer::worldBounds(const Mat4& model, Vec3 centre, Vec3 extent, Vec3& wo
     worldExtent = Vec3(absolute * Vec4(extent, 0.f));
 }
 
+bool Renderer::underMover(const Object& o) {
+    for (const Object* at = &o; at->parent(); at = at->parent())
+        if (const RigidBody* body = at->get<RigidBody>(); body && body->kind == BodyKind::Kinematic)
+            return true;
+    return false;
+}
+
 bool Renderer::canMerge(const Live& l) const {
     const Tracked& t = *l.state;
     const MeshRenderer& r = *l.renderer;
     // A moving root on its own is drawn as it is, with other copies of its mesh.
     const bool movingRoot = t.anchorMoved && !r.object().parent();
-    if (t.moving || movingRoot || t.still < 2 || !l.mesh->mergeable || r.farMesh || !t.material)
+    if (t.moving || t.onMover || movingRoot || t.still < 2 || !l.mesh->mergeable || r.farMesh ||
+        !t.material)
         return false;
     // With its shadow merged too, or none.
     return !t.casts || canMergeCaster(l);
@@ -1091,7 +1103,7 @@ bool Renderer::canMergeCaster(const Live& l) const {
     const Tracked& t = *l.state;
     const MeshRenderer& r = *l.renderer;
     const bool movingRoot = t.anchorMoved && !r.object().parent();
-    if (!t.casts || t.shapeMoving || movingRoot || t.shapeStill < 2) return false;
+    if (!t.casts || t.shapeMoving || t.onMover || movingRoot || t.shapeStill < 2) return false;
     if (!r.shadowMesh) return l.mesh->mergeable;
     const auto found = meshes_.find(drawn(r.shadowMesh).get());
     return found != meshes_.end() && found->second.mergeable;

@@ -449,9 +449,10 @@ private:
         Mat4 relative{1.f};     // its place under that root
         Mat4 anchorModel{1.f};  // the root's place in the world
         bool anchorMoved = false;
-        long seen = 0;      // the pass that last saw it
-        int still = 0;      // passes in a row without a change
-        int recolours = 0;  // looks it has had since first seen
+        bool onMover = false;  // under a scripted body short of its root (a barrier's arm)
+        long seen = 0;         // the pass that last saw it
+        int still = 0;         // passes in a row without a change
+        int recolours = 0;     // looks it has had since first seen
         bool moving = false;
         bool merged = false;
         // Its shadow alone: what a caster is does not change with its looks.
@@ -464,6 +465,8 @@ private:
         Tracked* state;
         GpuMesh* mesh;
     };
+    // Whether a kinematic body between it and its root (itself included) moves it there.
+    static bool underMover(const Object& object);
     bool canMerge(const Live& live) const;
     bool canMergeCaster(const Live& live) const;
     // What a batch's renderers share: the root they move with (0: the world), and for surfaces

@@ -5,6 +5,7 @@
 
 #include "desktop_fixture.hpp"
 #include "engine/image_io.hpp"
+#include "engine/physics/body.hpp"
 
 namespace lumi::desktop::testing {
 namespace {
@@ -772,6 +773,53 @@ TEST_F(DesktopRender, MergedStillObjectsFollowEveryChange) {
         EXPECT_TRUE(near(f->pixel(45, 32),
                          c.change == std::string("shares a recoloured material") ? blue : red))
             << c.change << ": the next box";
+    }
+}
+
+// A box that a kinematic body moves within its root (a barrier's arm on its post) is left out
+// of the batches from the first: when it moves, no batch is rebuilt and the still shadows are
+// not drawn again. Bodies elsewhere leave it merged.
+TEST_F(DesktopRender, BoxesScriptsMoveAreNeverMerged) {
+    struct Case {
+        const char* body;
+        bool onBox, onHolder;  // where the body sits: the box, the holder it hangs from
+        BodyKind kind;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"none", false, false, BodyKind::Kinematic, true},
+        {"kinematic on the box", true, false, BodyKind::Kinematic, false},
+        {"kinematic on the holder", false, true, BodyKind::Kinematic, false},
+        {"dynamic on the box", true, false, BodyKind::Dynamic, true},
+    };
+    Desktop& d = desktop(64, 64);
+    for (const Case& c : cases) {
+        Object* moved = nullptr;
+        d.load([&](Scene& s) {
+            const Color grey{0.5f, 0.5f, 0.5f, 1.f};
+            solid(s, meshes::plane({40.f, 40.f}), flat(grey, true), Vec3(0.f));
+            Object& sun = s.create("Sun");
+            sun.setLocalEuler({50.f, 30.f, 0.f});
+            sun.add<Light>().shadows = true;
+            Object& post = solid(s, meshes::box(Vec3(1.f)), flat(grey, true), {2.f, 0.5f, 0.f});
+            Object& holder = post.addChild("Holder");
+            moved = &holder;
+            Object& box = holder.addChild("Box");
+            box.add<MeshRenderer>(meshes::box(Vec3(1.f)), flat({1.f, 0.f, 0.f, 1.f}, true));
+            box.localPosition = {-2.f, 0.f, 0.f};
+            if (c.onBox) box.add<RigidBody>(1.f, c.kind);
+            if (c.onHolder) holder.add<RigidBody>(1.f, c.kind);
+            lookDown(s, 12.f);
+        });
+        Renderer& r = d.frontend->renderer();
+        for (int i = 0; i < 3; ++i) r.render(*d.engine);
+        EXPECT_EQ(r.mergedRenderers(), c.merged ? 3u : 2u) << c.body;
+        if (c.merged) continue;
+        const Renderer::Work before = r.work();
+        moved->localPosition.y += 1.f;
+        r.render(*d.engine);
+        EXPECT_EQ(r.work().rebuilds, before.rebuilds) << c.body;
+        EXPECT_EQ(r.work().stillRedraws, before.stillRedraws) << c.body;
     }
 }
 
