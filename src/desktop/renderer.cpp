@@ -396,8 +396,10 @@ int Renderer::siblings(unsigned flags, bool large, std::array<unsigned, 6>& out)
     int n = 0;
     const unsigned fixed = flags & ~(kLights | kShadowed | kUnfaded);
     for (unsigned lights : {0u, static_cast<unsigned>(kLights)}) {
-        // None in the scene to come into reach: no variant with them.
-        if (lights && lights_.empty() && !(flags & kLights)) continue;
+        // None in the view to come into reach: no variant with them. One that reaches
+        // everything (a directional fill lit per pixel): no variant without.
+        if (lights && !pixelLights_ && !(flags & kLights)) continue;
+        if (!lights && (flags & kLights) && everywhereLights_) continue;
         for (unsigned shadows :
              {0u, static_cast<unsigned>(kShadowed), static_cast<unsigned>(kShadowed | kUnfaded)})
             if ((!shadows || (viewFlags_ & kShadowed) || (flags & kShadowed)) &&
@@ -1319,7 +1321,7 @@ void Renderer::collectDraws(const View& view) {
         if (d.mesh->longestEdge * scale <= fogEdge_) d.flags |= kVertexFog;
         if (!material || !material->unlit) {
             d.lights = lightsReaching(d.centre, d.radius);
-            if (preset_ == RenderPreset::Software) d.lights &= ~fillMask_;  // per vertex there
+            d.lights &= pixelLights_;  // the software preset's fills are per vertex
             d.flags |= kLit | (d.lights ? kLights : 0u) |
                        (!material || material->smoothness >= kSpecularFrom ? kSpecular : 0u) |
                        (beyondShadows(d.centre, d.radius) ? kBeyondShadows : 0u);
@@ -1533,6 +1535,13 @@ void Renderer::gatherLights(Engine& engine, const View& view, const Light* sun) 
             fillMask_ |= 1u << i;
             ++fills;
         }
+    pixelLights_ = everywhereLights_ = 0;
+    for (std::size_t i = 0; i < lights_.size(); ++i) {
+        const std::uint32_t bit = 1u << i;
+        if (preset_ == RenderPreset::Software && (fillMask_ & bit)) continue;  // per vertex
+        pixelLights_ |= bit;
+        if (lights_[i].color.w == 2.f) everywhereLights_ |= bit;
+    }
 }
 
 // The directional fills, for a program that lights by them per vertex.

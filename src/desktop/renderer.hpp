@@ -530,6 +530,8 @@ private:
     std::uint32_t lightMask_ = ~0u;  // the set last sent to the shader
     // The directional fills among them, which the software preset lights by per vertex.
     std::uint32_t fillMask_ = 0;
+    // Those lit per pixel (LIGHTS), and the directional ones among them, which reach every draw.
+    std::uint32_t pixelLights_ = 0, everywhereLights_ = 0;
     static constexpr int kMaxVertexFills = 4;  // MAX_FILLS in shaders::kSurfaceVertex
     void useFills();
 };

@@ -715,6 +715,62 @@ TEST(DesktopPrograms, VariantsADrawTurnsToAreBuiltAhead) {
     EXPECT_EQ(work.programBuilds, built);
 }
 
+// Each build keeps a megabyte resident: a draw gets variants without lights only where it can
+// be out of reach of them all, and with them only where a light lit per pixel can come in.
+TEST(DesktopPrograms, LightVariantsAreBuiltOnlyWhereADrawCanTurnToThem) {
+    enum class Extra { None, DirectionalFill, PointLamp };
+    struct Case {
+        const char* what;
+        Extra extra;
+        RenderPreset preset;
+        int timesNone;  // builds, as a multiple of the same preset's without a light
+    };
+    const Case cases[] = {
+        {"no light past the sun", Extra::None, RenderPreset::Full, 1},
+        {"a fill reaches everything: only variants with lights", Extra::DirectionalFill,
+         RenderPreset::Full, 1},
+        {"a point lamp may come into reach: both", Extra::PointLamp, RenderPreset::Full, 2},
+        {"no light past the sun, software", Extra::None, RenderPreset::Software, 1},
+        {"the software preset lights a fill per vertex", Extra::DirectionalFill,
+         RenderPreset::Software, 1},
+    };
+    long none[2] = {0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desktop d;
+        LUMI_START_DESKTOP(d, 64, 64);
+        d.frontend->renderer().setPreset(c.preset);
+        const long before = d.frontend->renderer().work().programBuilds;
+        d.load([&c](Scene& s) {
+            solid(s, meshes::plane({400.f, 400.f}), flat({0.8f, 0.8f, 0.8f, 1.f}), Vec3(0.f));
+            solid(s, meshes::box(Vec3(1.f)), flat(colors::kWhite), {0.f, 0.5f, 0.f});
+            Object& sun = s.create("Sun");
+            sun.setLocalEuler({50.f, 30.f, 0.f});
+            sun.add<Light>().shadows = true;
+            if (c.extra != Extra::None) {
+                Object& o = s.create("Extra");
+                o.localPosition = {0.f, 80.f, 0.f};
+                o.setLocalEuler({-30.f, 140.f, 0.f});
+                auto& l = o.add<Light>();
+                l.intensity = 0.3f;
+                if (c.extra == Extra::PointLamp) {
+                    l.type = Light::Type::Point;
+                    l.range = 3.f;
+                }
+            }
+            Object& cam = s.create("Camera");
+            cam.localPosition = {3.f, 2.f, -3.f};
+            cam.lookAt(Vec3(0.f));
+            cam.add<Camera>();
+        });
+        const long builds = d.frontend->renderer().work().programBuilds - before;
+        long& base = none[c.preset == RenderPreset::Software ? 1 : 0];
+        if (c.extra == Extra::None) base = builds;
+        EXPECT_GT(builds, 0);
+        EXPECT_EQ(builds, base * c.timesNone);
+    }
+}
+
 // Still objects are drawn merged; whatever then changes about one of them shows at once.
 TEST_F(DesktopRender, MergedStillObjectsFollowEveryChange) {
     struct Case {
