@@ -441,16 +441,22 @@ const TyreModel kTyreModels[kTyreModelCount] = {
     {3, {0.45f, 0.18f, 0.62f, 1.f}, kNoRing, 0, 0},
 };
 
-std::shared_ptr<Mesh> rimMesh(float radius, float width, int segments = 20) {
+// With `coarse`, the software preset's stand-in: a dozen sides, and the face alone (the barrel
+// hides in the tyre, the lip and the hub's rise are under a pixel at its half resolution).
+std::shared_ptr<Mesh> rimMesh(float radius, float width, bool coarse = false) {
     const float rr = radius * kRimShare, hw = width * 0.4f;
-    auto dish = meshes::lathe({{rr, -hw},
-                               {rr, hw},
-                               {rr * 0.9f, hw * 1.05f},
-                               {rr * 0.8f, hw * 0.6f},
-                               {rr * 0.25f, hw * 0.5f},
-                               {rr * 0.2f, hw * 0.85f},
-                               {0.f, hw * 0.9f}},
-                              segments);
+    auto dish =
+        coarse
+            ? meshes::lathe(
+                  {{rr, hw}, {rr * 0.8f, hw * 0.6f}, {rr * 0.25f, hw * 0.5f}, {0.f, hw * 0.9f}}, 12)
+            : meshes::lathe({{rr, -hw},
+                             {rr, hw},
+                             {rr * 0.9f, hw * 1.05f},
+                             {rr * 0.8f, hw * 0.6f},
+                             {rr * 0.25f, hw * 0.5f},
+                             {rr * 0.2f, hw * 0.85f},
+                             {0.f, hw * 0.9f}},
+                            20);
     Parts parts{{dish, kAxleFromY}};
     const float spokeLen = rr * 0.62f, spokeY = hw * 0.62f;
     for (int i = 0; i < 5; ++i) {
@@ -461,8 +467,7 @@ std::shared_ptr<Mesh> rimMesh(float radius, float width, int segments = 20) {
                          spin * at({spokeY, 0.f, rr * 0.22f + spokeLen * 0.5f})});
     }
     auto m = meshes::merge(parts, "rim");
-    // A dozen sides in the software preset: a wheel is seldom more than a few dozen pixels across.
-    if (segments > 12) m->coarse = rimMesh(radius, width, 12);
+    if (!coarse) m->coarse = rimMesh(radius, width, true);
     return m;
 }
 
@@ -590,7 +595,11 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
         tyre->coarse = tyreMesh(s, d.wheelRadius, d.tyreWidth);
         tyres.push_back(tyre);
         s.segments = 12;
-        farTyres.push_back(tyreMesh(s, d.wheelRadius, d.tyreWidth));
+        auto far = tyreMesh(s, d.wheelRadius, d.tyreWidth);
+        // Eight sides from ten metres on: within a pixel of round at half resolution.
+        s.segments = 8;
+        far->coarse = tyreMesh(s, d.wheelRadius, d.tyreWidth);
+        farTyres.push_back(far);
     }
     std::vector<std::shared_ptr<Material>> rubber, rings;
     std::vector<std::shared_ptr<Mesh>> ringMeshes;

@@ -583,7 +583,15 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
             // Rows of windows on the side facing the lot (-z of the building).
             const int floors = std::max(1, static_cast<int>(s.y / 3.f));
             const int bays = std::max(1, static_cast<int>(s.x / 3.f));
-            auto pane = boxMesh(p, {1.4f, 1.3f, 0.05f});
+            auto pane = cached(p, "window pane", [] {
+                // In the software preset the pane's face alone: its sides are under a pixel.
+                const Vec3 size{1.4f, 1.3f, 0.05f};
+                const Mat4 outwards = glm::translate(Mat4(1.f), Vec3(0.f, 0.f, -size.z * 0.5f)) *
+                                      glm::rotate(Mat4(1.f), -kPi / 2.f, kRight);
+                return meshes::withCoarse(
+                    meshes::box(size),
+                    meshes::transformed(*meshes::plane({size.x, size.y}), outwards));
+            });
             for (int f = 0; f < floors; ++f)
                 for (int b = 0; b < bays; ++b)
                     part(o, "Window", pane, p.window,
