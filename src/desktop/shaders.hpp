@@ -410,12 +410,14 @@ layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec4 aShape;  // mode, corner radius, ring thickness, fill amount
 layout(location = 6) in vec4 aFill;   // fill method, clockwise, text softness, unused
 uniform vec2 uScreen;
+// Alike at a quad's four corners, yet interpolated: a software rasteriser takes a quad without
+// flat inputs for the rectangle it is, and its 2D path draws only tiles of rectangles.
 out vec2 vUv;
 out vec2 vLocal;
-flat out vec2 vHalf;
+out vec2 vHalf;
 out vec4 vColor;
-flat out vec4 vShape;
-flat out vec4 vFill;
+out vec4 vShape;
+out vec4 vFill;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
@@ -431,21 +433,23 @@ void main() {
 // branch of a shader for every pixel. UI_GLYPHS: text from the distance fields; UI_TEXT: text
 // from the coverage atlas, a texel a pixel, in one colour per draw (a colour from the vertices
 // or a discard would keep a software rasteriser off its 2D path); UI_IMAGES: textures and
-// fills, any shape; UI_PICTURE: a texture alone, where no edge or fill shows (the inside of an
-// image); UI_BOX and UI_ROUND: the rim of a plain box or rounded box, of a circle or ring;
-// UI_COVER: a plain colour where no edge shows (a background over the whole screen, the inside
-// of a shape), and every quad of the floor's frame (see Renderer::renderFloor).
+// fills, any shape; UI_BOX and UI_ROUND: the rim of a plain box or rounded box, of a circle or
+// ring; UI_COVER: a plain colour where no edge shows (a background over the whole screen), and
+// every quad of the floor's frame (see Renderer::renderFloor). Where no edge shows inside a
+// shape, UI_SOLID is its colour and UI_PICTURE its texture by its colour, the colour a texel of
+// the palette at vLocal: a software rasteriser's 2D path reads textures, not vertex colours.
 inline constexpr std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
-flat in vec2 vHalf;
+in vec2 vHalf;
 in vec4 vColor;
-flat in vec4 vShape;
-flat in vec4 vFill;
+in vec4 vShape;
+in vec4 vFill;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform sampler2D uAtlas;
 uniform vec4 uColor;
+uniform sampler2D uPalette;
 
 float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -467,8 +471,10 @@ void main() {
         float w = max(fwidth(d), 0.0001) * 0.75;
         c.a *= clamp((d - 0.5) / w + 0.5, 0.0, 1.0);
     }
+#elif defined(UI_SOLID)
+    c = texture(uPalette, vLocal);
 #elif defined(UI_PICTURE)
-    c *= texture(uTexture, vUv);
+    c = texture(uTexture, vUv) * texture(uPalette, vLocal);
 #else
 #if defined(UI_IMAGES)
     int mode = int(vShape.x + 0.5);
@@ -508,7 +514,9 @@ void main() {
     }
 #endif
 #endif
-#ifndef UI_COVER  // a veil: with nothing discarded, a software rasteriser blends it on its 2D path
+// With nothing discarded, a software rasteriser may blend a veil or a palette's colour on its 2D
+// path.
+#if !defined(UI_COVER) && !defined(UI_SOLID) && !defined(UI_PICTURE)
     if (c.a <= 0.002) discard;
 #endif
     fragColor = c;

@@ -57,6 +57,18 @@ void uploadRgba(int width, int height, const std::uint8_t* texels) {
                      texels);
 }
 
+// A new texture, bound, of one level, filtered by `filter`, clamped at its edges.
+GLuint clampedTexture(GLint filter) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
 }  // namespace
 
 std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
@@ -67,8 +79,8 @@ std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
 
 bool UiRenderer::init(Log& log, bool gles) {
     constexpr std::string_view kDefines[kPrograms] = {
-        "#define UI_BOX\n",    "#define UI_ROUND\n", "#define UI_IMAGES\n", "#define UI_PICTURE\n",
-        "#define UI_GLYPHS\n", "#define UI_COVER\n", "#define UI_TEXT\n"};
+        "#define UI_BOX\n",   "#define UI_ROUND\n",  "#define UI_IMAGES\n", "#define UI_PICTURE\n",
+        "#define UI_SOLID\n", "#define UI_GLYPHS\n", "#define UI_COVER\n",  "#define UI_TEXT\n"};
     for (std::size_t k = 0; k < kPrograms; ++k) {
         GlProgram& p = programs_[k];
         if (!p.build("interface", shaders::kUiVertex, shaders::kUiFragment, gles, log, kDefines[k]))
@@ -76,6 +88,7 @@ bool UiRenderer::init(Log& log, bool gles) {
         p.use();
         glUniform1i(p.uniform("uTexture"), 0);
         glUniform1i(p.uniform("uAtlas"), 1);
+        glUniform1i(p.uniform("uPalette"), 2);
     }
     textColor_ = programs_[kText].uniform("uColor");
     font_ = FontAtlas::load(kRegularFont, kBoldFont, log);
@@ -104,21 +117,20 @@ bool UiRenderer::init(Log& log, bool gles) {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, method)));
     glBindVertexArray(0);
 
-    auto atlas = [](GLuint& texture, GLint filter) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    };
-    atlas(atlas_, GL_LINEAR);
+    atlas_ = clampedTexture(GL_LINEAR);
     const std::uint8_t blank = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
-    atlas(coverage_, GL_NEAREST);  // drawn texel for pixel: nearest is also exact
+    coverage_ = clampedTexture(GL_NEAREST);  // drawn texel for pixel: nearest is also exact
     const std::uint8_t clear[4] = {};
     uploadRgba(1, 1, clear);
+
+    // Nearest, clamped, one level: as the 2D path reads textures.
+    palette_ = clampedTexture(GL_NEAREST);
+    swatches_.reserve(kPaletteSide * kPaletteSide);
+    uploadedSwatches_.assign(kPaletteSide * kPaletteSide, 0u);
+    uploadRgba(kPaletteSide, kPaletteSide,
+               reinterpret_cast<const std::uint8_t*>(uploadedSwatches_.data()));
     return true;
 }
 
@@ -129,12 +141,14 @@ UiRenderer::~UiRenderer() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (coverage_) glDeleteTextures(1, &coverage_);
+    if (palette_) glDeleteTextures(1, &palette_);
 }
 
 bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
     ++frames_;
     vertices_.clear();
     quads_.clear();
+    swatches_.clear();
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
     // Canvases draw by rising sort order, then in scene order; pointer dispatch tries them
     // the other way round, so the canvas hit first lies on top.
@@ -384,6 +398,15 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
         p.use();
         glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     }
+    if (swatches_ != uploadedSwatches_) {
+        std::uint32_t texels[kPaletteSide * kPaletteSide] = {};
+        std::copy(swatches_.begin(), swatches_.end(), texels);
+        glBindTexture(GL_TEXTURE_2D, palette_);
+        uploadRgba(kPaletteSide, kPaletteSide, reinterpret_cast<const std::uint8_t*>(texels));
+        uploadedSwatches_.assign(swatches_.begin(), swatches_.end());
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, palette_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
@@ -510,59 +533,106 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
     Vertex q[4];
     const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
     for (int i = 0; i < 4; ++i) q[i] = corner(corners[i] * grown);
-    // Where no edge or fill shows, an image is its texture alone; a ring has no such inside.
+    const Vec2* upright = xf == glm::mat3(1.f) ? &centre : nullptr;
+    // Where no edge or fill shows, an image is its texture alone (a ring has no such inside);
+    // a plain shape its colour alone, a ring's hole nothing.
     const Kind rim = mode > 1.5f ? kRound : kBox;
     if (image.texture || image.fillMethod != FillMethod::None) {
         const GLuint texture =
             image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture();
         if (image.fillMethod != FillMethod::None || mode > 2.5f ||
-            !pushSplit(q[0], half, corner, kImages, kPicture, texture))
+            !pushSplit(q[0], half, corner, kImages, kPicture, texture, upright))
             push(q, kImages, texture);
     } else if (covers(q, f.screen)) {
         push(q, kCover);
-    } else if (mode > 2.5f || !pushSplit(q[0], half, corner, rim, kFlat)) {
+    } else if (!pushSplit(q[0], half, corner, rim, kSolid, 0, upright)) {
         push(q, rim);
     }
 }
 
 template <typename Corner>
 bool UiRenderer::pushSplit(const Vertex& whole, Vec2 half, Corner corner, Kind rim, Kind inside,
-                           GLuint texture) {
+                           GLuint texture, const Vec2* upright) {
     // A smaller inside saves less than its extra quads cost.
-    constexpr float kLeast = 48.f;
-    const Vec2 grown = half + Vec2(1.f);
+    constexpr float kLeast = 16.f;
+    const bool round = whole.mode > 1.5f, isRing = whole.mode > 2.5f;
+    // The shape as a box of half size h with round corners: its rim reaches a pixel past the
+    // corners of radius r about c, its inside a pixel short of those of radius ri about ci
+    // (at least a pixel: a square corner's inside is a pixel in, its rim a pixel out).
+    const float shortest = std::min(half.x, half.y);
+    const Vec2 h = round ? Vec2(shortest) : half;
+    const float r = round ? shortest : whole.radius, ri = std::max(r, 1.f);
+    const Vec2 c = h - r, ci = h - ri;
+    if (2.f * (std::min(h.x, h.y) - 1.f) < kLeast || ci.x < 0.f || ci.y < 0.f) return false;
+    auto outer = [&](float y) {  // how far across the rim reaches at height |y|
+        if (y <= c.y) return h.x + 1.f;
+        const float dy = y - c.y;
+        return c.x + std::sqrt(std::max((r + 1.f) * (r + 1.f) - dy * dy, 0.f));
+    };
+    auto within = [&](float y) {  // how far across the inside reaches, -1 where it does not
+        if (isRing) return -1.f;
+        if (y <= ci.y) return h.x - 1.f;
+        const float dy = y - ci.y;
+        return dy > ri - 1.f ? -1.f : ci.x + std::sqrt((ri - 1.f) * (ri - 1.f) - dy * dy);
+    };
+    // A ring's hole, a pixel inside its inner edge, is not drawn at all.
+    const float hole = isRing ? shortest - whole.ring - 1.f : -1.f;
+    auto holeAt = [&](float y) { return y >= hole ? -1.f : std::sqrt(hole * hole - y * y); };
+    // A software rasteriser shades blocks of 4x4 pixels: upright, the pieces meet on that grid,
+    // so no block is shaded by two of them. `axis` 0 snaps a local x, 1 a local y.
+    auto snap = [&](float v, int axis, bool up) {
+        if (!upright) return v;
+        const float o = (*upright)[axis];
+        return (up ? std::ceil((o + v) * 0.25f) : std::floor((o + v) * 0.25f)) * 4.f - o;
+    };
     auto quad = [&](Vec2 lo, Vec2 hi, Kind kind) {
         if (lo.x >= hi.x || lo.y >= hi.y) return;
-        const Vertex q[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
+        Vertex q[4] = {corner(lo), corner({hi.x, lo.y}), corner(hi), corner({lo.x, hi.y})};
+        if ((kind == kSolid || kind == kPicture) && !paint(q))
+            kind = kind == kSolid ? kFlat : kImages;
         push(q, kind, texture);
     };
-    // The pieces share their corners exactly, so every pixel is drawn once; inside the inner
-    // ones the rim's coverage is 1 (its distance is at most -1 there).
-    if (whole.mode > 1.5f) {  // a circle: the square a pixel within its rim
-        const float s = (std::min(half.x, half.y) - 1.f) * 0.70710678f;
-        if (2.f * s < kLeast) return false;
-        quad(-grown, {grown.x, -s}, rim);
-        quad({-grown.x, s}, grown, rim);
-        quad({-grown.x, -s}, {-s, s}, rim);
-        quad({s, -s}, {grown.x, s}, rim);
-        quad(Vec2(-s), Vec2(s), inside);
-        return true;
+    // Row bands, top to bottom: the straight middle in one, the round corners in bands even in
+    // angle (so each band's rim is about as wide as it is high), the straight edges in one.
+    const float arc = ri - 1.f;
+    const int arcs = arc > 0.f ? std::clamp(static_cast<int>(std::ceil(arc / 6.f)), 1, 24) : 0;
+    std::array<float, 2 * 24 + 4> edges;
+    std::size_t n = 0;
+    // Each edge moves towards the middle, so a band's inside stays inside the shape.
+    auto edge = [&](float y, bool last = false) {
+        if (n > 0 && !last) y = snap(y, 1, y < 0.f);
+        if (n == 0 || y > edges[n - 1]) edges[n++] = y;
+    };
+    edge(-h.y - 1.f);
+    for (int k = arcs; k > 0; --k) edge(-ci.y - arc * std::sin(1.5707963f * k / arcs));
+    edge(-ci.y);
+    edge(ci.y);
+    for (int k = 1; k <= arcs; ++k) edge(ci.y + arc * std::sin(1.5707963f * k / arcs));
+    edge(h.y + 1.f, true);
+    // In each band: the widest the rim reaches, the least the inside or the hole do. The pieces
+    // share their edges exactly, so every pixel is drawn once; in the inner ones the rim's
+    // coverage is 1 (its distance at most -1). Apart, they may go in any order: all of the
+    // rim, then the inside, batch into two draws.
+    for (const Kind kind : {rim, inside}) {
+        for (std::size_t b = 0; b + 1 < n; ++b) {
+            const float y0 = edges[b], y1 = edges[b + 1];
+            const float nearest = y0 < 0.f && y1 > 0.f ? 0.f : std::min(std::abs(y0), std::abs(y1));
+            const float farthest = std::max(std::abs(y0), std::abs(y1));
+            const float out = outer(nearest), in = within(farthest);
+            // What is left open between the rims: the inside, or a ring's hole.
+            const float open = in > 0.f ? in : isRing ? holeAt(farthest) : -1.f;
+            const float lo = open > 0.f ? snap(-open, 0, true) : 0.f;
+            const float hi = open > 0.f ? snap(open, 0, false) : 0.f;
+            if (kind != rim) {
+                if (in > 0.f) quad({lo, y0}, {hi, y1}, inside);
+            } else if (lo < hi) {
+                quad({-out, y0}, {lo, y1}, rim);
+                quad({hi, y0}, {out, y1}, rim);
+            } else {
+                quad({-out, y0}, {out, y1}, rim);
+            }
+        }
     }
-    // A box: a pixel in from the straight edges (a), the corner radius in from the rounded
-    // corners (b); the inside is the cross between them.
-    const Vec2 a = half - Vec2(1.f), b = half - Vec2(std::max(whole.radius, 1.f));
-    if (b.x < 0.f || b.y < 0.f || 2.f * a.x < kLeast || 2.f * a.y < kLeast) return false;
-    quad(-grown, -b, rim);
-    quad({b.x, -grown.y}, {grown.x, -b.y}, rim);
-    quad({-grown.x, b.y}, {-b.x, grown.y}, rim);
-    quad(b, grown, rim);
-    quad({-b.x, -grown.y}, {b.x, -a.y}, rim);
-    quad({-b.x, a.y}, {b.x, grown.y}, rim);
-    quad({-grown.x, -b.y}, {-a.x, b.y}, rim);
-    quad({a.x, -b.y}, {grown.x, b.y}, rim);
-    quad({-a.x, -b.y}, {a.x, b.y}, inside);
-    quad({-b.x, -a.y}, {b.x, -b.y}, inside);
-    quad({-b.x, b.y}, {b.x, a.y}, inside);
     return true;
 }
 
@@ -751,6 +821,25 @@ void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uv
 void UiRenderer::push(const Vertex (&quad)[4], Kind kind, GLuint texture, std::uint32_t color) {
     vertices_.insert(vertices_.end(), quad, quad + 4);
     quads_.push_back({texture, kind, color});
+}
+
+bool UiRenderer::paint(Vertex (&quad)[4]) {
+    // In the order uploadRgba stores its texels.
+    const std::uint8_t* c = quad[0].color;
+    const bool blueFirst = epoxy_is_desktop_gl();
+    const std::uint8_t texel[4] = {c[blueFirst ? 2 : 0], c[1], c[blueFirst ? 0 : 2], c[3]};
+    std::uint32_t swatch;
+    std::memcpy(&swatch, texel, sizeof swatch);
+    auto at = std::find(swatches_.begin(), swatches_.end(), swatch);
+    if (at == swatches_.end()) {
+        if (swatches_.size() == static_cast<std::size_t>(kPaletteSide * kPaletteSide)) return false;
+        at = swatches_.insert(at, swatch);
+    }
+    const int i = static_cast<int>(at - swatches_.begin());
+    const float u = (static_cast<float>(i % kPaletteSide) + 0.5f) / kPaletteSide;
+    const float v = (static_cast<float>(i / kPaletteSide) + 0.5f) / kPaletteSide;
+    for (Vertex& corner : quad) corner.lx = u, corner.ly = v;
+    return true;
 }
 
 void UiRenderer::batch() {

@@ -55,9 +55,20 @@ private:
         float method, clockwise, softness, unused;
     };
     // Which build of the fragment shader a quad needs (see shaders::kUiFragment). kGlyphs: text
-    // from the distance fields, kText: from the coverage atlas. kFlat: the inside of a shape,
-    // where no edge shows, drawn with the cover's build.
-    enum Kind : std::uint8_t { kBox, kRound, kImages, kPicture, kGlyphs, kCover, kText, kFlat };
+    // from the distance fields, kText: from the coverage atlas. kSolid and kPicture take their
+    // colour from the palette, where a software rasteriser's 2D path can read it; kFlat: a
+    // colour where no edge shows, with the cover's build (the palette full).
+    enum Kind : std::uint8_t {
+        kBox,
+        kRound,
+        kImages,
+        kPicture,
+        kSolid,
+        kGlyphs,
+        kCover,
+        kText,
+        kFlat
+    };
     static constexpr std::size_t kPrograms = kFlat;
     // What a quad is drawn with besides its corners; the texture only for images and kText,
     // the colour (RGBA bytes) only for kText.
@@ -94,11 +105,15 @@ private:
                    float softness);
     void coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY, Color c);
     // A shape whose inside is large enough: the inside as quads of kind `inside`, the rim
-    // around it as `rim`; false when not worth it. `corner` makes the vertex of a local point.
+    // around it as `rim`; false when not worth it. `corner` makes the vertex of a local point;
+    // `upright`: the shape's centre on screen when it is not turned.
     template <typename Corner>
     bool pushSplit(const Vertex& whole, Vec2 half, Corner corner, Kind rim, Kind inside,
-                   GLuint texture = 0);
+                   GLuint texture, const Vec2* upright);
     void push(const Vertex (&quad)[4], Kind kind, GLuint texture = 0, std::uint32_t color = 0);
+    // Points a quad's palette coordinates (its local ones, which its build does not use) at its
+    // colour's swatch; false when the palette is full.
+    bool paint(Vertex (&quad)[4]);
     // Moves each quad back into the last earlier run drawn alike, past runs it does not
     // overlap, so that fewer draws paint the same picture.
     void batch();
@@ -129,6 +144,10 @@ private:
     GLuint atlas_ = 0, coverage_ = 0;
     GLint textColor_ = -1;  // kText's uColor
     bool coverageText_ = true;
+    // This frame's colours of kSolid and kPicture quads, a texel each; and what the texture holds.
+    static constexpr int kPaletteSide = 16;
+    GLuint palette_ = 0;
+    std::vector<std::uint32_t> swatches_, uploadedSwatches_;
     std::unique_ptr<FontAtlas> font_;
     // drawText's scratch: the text's codepoints and lines.
     struct Line {
