@@ -565,8 +565,12 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
                         [&] { return meshes::cylinder(0.08f, s.y, 10); }),
                  p.metal, {0.f, s.y * 0.5f, 0.f});
             part(o, "Arm", boxMesh(p, {0.08f, 0.08f, 0.9f}), p.metal, {0.f, s.y - 0.05f, 0.4f});
-            Object& head = part(o, "Head", roundedMesh(p, {0.34f, 0.12f, 0.6f}, 0.04f), p.lampHead,
-                                {0.f, s.y - 0.14f, 0.8f});
+            // High up and small: a plain box in the software preset.
+            auto shade = cached(p, "lamp head", [] {
+                const Vec3 size{0.34f, 0.12f, 0.6f};
+                return meshes::withCoarse(meshes::roundedBox(size, 0.04f), meshes::box(size));
+            });
+            Object& head = part(o, "Head", shade, p.lampHead, {0.f, s.y - 0.14f, 0.8f});
             if (night) {
                 auto& light = head.add<Light>();
                 light.type = Light::Type::Point;

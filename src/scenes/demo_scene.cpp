@@ -181,7 +181,9 @@ void buildObstacles(Scene& scene, Object& lot) {
 
     // Lamp posts; by day their lamps only glow.
     auto pole = meshes::cylinder(0.08f, 5.f, 12);
-    auto head = rounded({0.8f, 0.15f, 0.35f}, 0.05f);
+    // High up and small: a plain box in the software preset.
+    auto head = meshes::withCoarse(meshes::roundedBox({0.8f, 0.15f, 0.35f}, 0.05f, 2),
+                                   meshes::box({0.8f, 0.15f, 0.35f}));
     auto metal = material("LampPole", {0.42f, 0.45f, 0.5f, 1.f}, 0.6f);
     auto glow = material("LampGlow", {1.f, 0.95f, 0.8f, 1.f}, 0.5f);
     glow->emission = {0.9f, 0.85f, 0.65f, 1.f};
