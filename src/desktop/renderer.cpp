@@ -425,8 +425,9 @@ Renderer::~Renderer() {
     for (auto& b : casterBatches_) release(b->gpu);
     release(skyDome_);
     release(sunCap_);
-    for (auto& [key, t] : textures_)
-        if (t.owned) deleteTexture(t.id);
+    for (auto* map : {&textures_, &levelTextures_})
+        for (auto& [key, t] : *map)
+            if (t.owned) deleteTexture(t.id);
     targets_.clear();
     frame_.release();
     capture_.release();
@@ -474,6 +475,38 @@ GLuint Renderer::texture(const std::shared_ptr<Texture>& t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    return e.id;
+}
+
+GLuint Renderer::levelTexture(const std::shared_ptr<Texture>& t) {
+    const GLuint id = texture(t);
+    const auto it = textures_.find(t.get());
+    // A camera's picture is one level and blue first already; one not smoothed has one level.
+    if (!software_ || !epoxy_is_desktop_gl() || it == textures_.end() || !it->second.owned ||
+        !t->smooth)
+        return id;
+    GpuTexture& e = levelTextures_[t.get()];
+    if (e.id && !e.source.expired() && e.version == t->version) return e.id;
+    if (!e.id) glGenTextures(1, &e.id);
+    e.source = t;
+    e.version = t->version;
+    ++textureUploads_;
+    blueFirst_.resize(t->rgba.size());
+    for (std::size_t i = 0; i + 3 < t->rgba.size(); i += 4) {
+        blueFirst_[i] = t->rgba[i + 2];
+        blueFirst_[i + 1] = t->rgba[i + 1];
+        blueFirst_[i + 2] = t->rgba[i];
+        blueFirst_[i + 3] = t->rgba[i + 3];
+    }
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 blueFirst_.data());
+    const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return e.id;
 }
 
@@ -606,14 +639,15 @@ void Renderer::sweep() {
         release(it->second);
         it = meshes_.erase(it);
     }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!it->second.source.expired()) {
-            ++it;
-            continue;
+    for (auto* map : {&textures_, &levelTextures_})
+        for (auto it = map->begin(); it != map->end();) {
+            if (!it->second.source.expired()) {
+                ++it;
+                continue;
+            }
+            if (it->second.owned) deleteTexture(it->second.id);
+            it = map->erase(it);
         }
-        if (it->second.owned) deleteTexture(it->second.id);
-        it = textures_.erase(it);
-    }
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (!it->second.source.expired()) {
             ++it;

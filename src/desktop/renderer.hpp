@@ -138,6 +138,10 @@ public:
 
     // The GL texture for a model texture, uploaded or refreshed as needed.
     GLuint texture(const std::shared_ptr<Texture>& texture);
+    // The same pixels as a software rasteriser's 2D path samples them, one level and blue
+    // first (drawn no smaller than its texels, it looks as texture() does); texture() itself
+    // where that one already is so, or on another rasteriser.
+    GLuint levelTexture(const std::shared_ptr<Texture>& texture);
     GLuint whiteTexture() const { return white_; }
     // Rises with every texture upload: a texture's GL name may stay while its pixels change.
     long textureUploads() const { return textureUploads_; }
@@ -410,6 +414,8 @@ private:
 
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::unordered_map<const Texture*, GpuTexture> levelTextures_;  // levelTexture's copies
+    std::vector<std::uint8_t> blueFirst_;                           // levelTexture's scratch
     std::unordered_map<const RenderTarget*, TargetBuffers> targets_;
     std::vector<Draw> opaque_, transparent_, casters_;
     // Per instance: model matrix, normal matrix, tint, surface (as the attributes at 3 to 11).

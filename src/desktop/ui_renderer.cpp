@@ -538,8 +538,13 @@ void UiRenderer::drawImage(const Object& o, const Image& image, const Rect& rect
     // a plain shape its colour alone, a ring's hole nothing.
     const Kind rim = mode > 1.5f ? kRound : kBox;
     if (image.texture || image.fillMethod != FillMethod::None) {
-        const GLuint texture =
-            image.texture ? f.renderer->texture(image.texture) : f.renderer->whiteTexture();
+        // Drawn no smaller than its texels, a texture needs no smaller levels: one without them
+        // is what a software rasteriser's 2D path samples.
+        const bool magnified = image.texture && 2.f * half.x >= image.texture->width &&
+                               2.f * half.y >= image.texture->height;
+        const GLuint texture = !image.texture ? f.renderer->whiteTexture()
+                               : magnified    ? f.renderer->levelTexture(image.texture)
+                                              : f.renderer->texture(image.texture);
         if (image.fillMethod != FillMethod::None || mode > 2.5f ||
             !pushSplit(q[0], half, corner, kImages, kPicture, texture, upright))
             push(q, kImages, texture);

@@ -426,6 +426,37 @@ TEST_F(DesktopUi, OnlyAWholeScreenBackgroundHidesWhatIsUnder) {
     }
 }
 
+// An image shows its texels in their own colours by its colour, drawn larger than its texture
+// (its inside then samples a copy of one level) or smaller; a half-clear one by its opacity.
+TEST_F(DesktopUi, PicturesShowTheirTexelsByTheirColour) {
+    struct Case {
+        const char* what;
+        float size;  // canvas units: the window is a third of the canvas's reference size
+        Color tint;
+    };
+    const Case cases[] = {
+        {"larger", 900.f, colors::kWhite},
+        {"larger, tinted", 900.f, {0.5f, 1.f, 1.f, 1.f}},
+        {"larger, half clear", 900.f, {1.f, 1.f, 1.f, 0.5f}},
+        {"smaller", 60.f, colors::kWhite},
+    };
+    const Color texel{1.f, 0.5f, 0.f, 1.f};
+    for (const Case& k : cases) {
+        Desktop& d = desktop(640, 360);
+        d.load([&](Scene& s) {
+            Object& o = image(canvas(s, "Canvas"), "Picture", Vec2(0.5f), Vec2(k.size), k.tint);
+            o.get<Image>()->texture = std::make_shared<Texture>(32, 32, texel);
+        });
+        const Vec2 c =
+            UiLayout::screenRect(*d.engine->find("Canvas/Picture"), d.engine->screenSize())
+                .center();
+        const Color want = texel * k.tint * k.tint.a;  // over black
+        const Color got = d.frame()->pixel(static_cast<int>(c.x), static_cast<int>(c.y));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], want[i], 2.f / 255.f) << k.what << ", channel " << i;
+    }
+}
+
 // A veil over the whole screen mixes its colour into what lies under it by its opacity, to
 // the screen's edges.
 TEST_F(DesktopUi, AVeilMixesInByItsOpacity) {
