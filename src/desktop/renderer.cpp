@@ -959,6 +959,10 @@ void Renderer::drawScaledScene(Engine& engine, const std::vector<Camera*>& camer
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : camerasInWindow(cameras)) drawCamera(engine, *c, scene_, true);
+    // Scaling the scene up waits until the rasteriser has drawn all of it: handed over now,
+    // it is drawn while the interface is laid out.
+    glFlush();
+    ui_->prepare(engine, *this, width, height);
     if (smooth) {
         smoothEdges(scene_, smoothed_);
         scaleUp(smoothed_, frame_);

@@ -166,11 +166,20 @@ bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int heig
     return true;
 }
 
+void UiRenderer::prepare(Engine& engine, Renderer& renderer, int width, int height) {
+    preparedAny_ = collect(engine, renderer, width, height);
+    prepared_ = true;
+    preparedWidth_ = width;
+    preparedHeight_ = height;
+}
+
 int UiRenderer::draw(Engine& engine, Renderer& renderer, int width, int height, bool flat) {
     drawCalls_ = 0;
     releaseStill();
     flat_ = flat;
-    if (collect(engine, renderer, width, height)) {
+    const bool ready = prepared_ && width == preparedWidth_ && height == preparedHeight_;
+    prepared_ = false;
+    if (ready ? preparedAny_ : collect(engine, renderer, width, height)) {
         Color back = colors::kBlack;
         const std::size_t from = hidden(back);
         if (from > 0) {
@@ -189,6 +198,7 @@ int UiRenderer::drawAlone(Engine& engine, Renderer& renderer, const RenderBuffer
                           bool kept) {
     const int width = target.width, height = target.height;
     drawCalls_ = 0;
+    prepared_ = false;
     // A texture uploaded while laying out may have new pixels under unchanged quads.
     const auto uploads = renderer.textureUploads();
     collect(engine, renderer, width, height);

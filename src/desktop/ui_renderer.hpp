@@ -36,6 +36,10 @@ public:
     // the draw calls made.
     // `flat`: the same triangles, each in its vertex colour alone (see Renderer::renderFloor).
     int draw(Engine& engine, Renderer& renderer, int width, int height, bool flat = false);
+    // Lays out the next draw's quads of `width` x `height` ahead, drawing nothing: the time it
+    // takes then goes where the caller would only wait on the rasteriser. Nothing may change in
+    // the scene before that draw.
+    void prepare(Engine& engine, Renderer& renderer, int width, int height);
     // Draws the whole picture into the bound `target` when there is no camera: clears and
     // draws. With `kept` (it still holds what drawAlone drew last), only what changed since.
     int drawAlone(Engine& engine, Renderer& renderer, const RenderBuffers& target, bool kept);
@@ -189,6 +193,9 @@ private:
     std::vector<Vertex> sortedVertices_;
     std::vector<QuadState> sortedQuads_;
     int drawCalls_ = 0;
+    // What prepare laid out, for a frame of this size: whether there is anything to draw.
+    bool prepared_ = false, preparedAny_ = false;
+    int preparedWidth_ = 0, preparedHeight_ = 0;
     // What drawAlone drew last; empty after a draw over cameras.
     std::vector<Vertex> drawnVertices_;
     std::vector<QuadState> drawnQuads_;
