@@ -206,37 +206,47 @@ const FontAtlas::Bitmap& FontAtlas::rasterise(char32_t codepoint, bool bold, int
     // each way make a tent of twice the radius.
     const int radius = std::max(1, static_cast<int>(px / 28.f + 0.5f));
     const int spread = 2 * radius;
-    const int sw = w + 2 * spread, sh = h + 2 * spread;
+    const Vec2 offset = glm::round(shadowOffset(px));
+    const int dx = static_cast<int>(offset.x), dy = static_cast<int>(offset.y);
+    // The shadowed box holds the glyph at (gx, gy) and its shadow, spread, at (dx, dy) from it.
+    const int gx = std::max(0, spread - dx), gy = std::max(0, spread - dy);
+    const int sw = std::max(gx + w, gx + dx + w + spread),
+              sh = std::max(gy + h, gy + dy + h + spread);
     int x = 0, y = 0, sx = 0, sy = 0;
     if (place(coverage_, w, h, x, y) && place(coverage_, sw, sh, sx, sy)) {
-        auto texel = [&](int tx, int ty) {
-            return coverage_.pixels.begin() +
-                   (static_cast<std::ptrdiff_t>(ty) * coverage_.width + tx) * 4;
+        auto texel = [&](int tx, int ty, int alpha, int light) {
+            auto t = coverage_.pixels.begin() +
+                     (static_cast<std::ptrdiff_t>(ty) * coverage_.width + tx) * 4;
+            t[0] = t[1] = t[2] = static_cast<std::uint8_t>(light);
+            t[3] = static_cast<std::uint8_t>(alpha);
+        };
+        auto glyphAt = [&](int col, int row) {
+            return col < 0 || row < 0 || col >= w || row >= h ? 0 : cover[row * w + col];
         };
         for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) {
-                auto t = texel(x + col, y + row);
-                t[0] = t[1] = t[2] = 255;
-                t[3] = cover[row * w + col];
-            }
+            for (int col = 0; col < w; ++col)
+                texel(x + col, y + row, glyphAt(col, row), glyphAt(col, row));
+        // The shadow: the glyph blurred, in a buffer of the shadowed box's size.
         std::vector<int> soft(static_cast<std::size_t>(sw) * sh, 0), pass(soft.size());
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
-                soft[static_cast<std::size_t>(row + spread) * sw + col + spread] =
+                soft[static_cast<std::size_t>(gy + dy + row) * sw + gx + dx + col] =
                     cover[row * w + col];
         for (int twice = 0; twice < 2; ++twice) {
             boxPass(soft, pass, sw, sh, radius, true);
             boxPass(pass, soft, sw, sh, radius, false);
         }
         const int side = 2 * radius + 1, norm = side * side * side * side;
+        const int dark = static_cast<int>(kShadowAlpha * 255.f + 0.5f);
         for (int row = 0; row < sh; ++row)
             for (int col = 0; col < sw; ++col) {
-                auto t = texel(sx + col, sy + row);
-                t[0] = t[1] = t[2] = 255;
-                t[3] = static_cast<std::uint8_t>(
-                    (soft[static_cast<std::size_t>(row) * sw + col] + norm / 2) / norm);
+                const int g = glyphAt(col - gx, row - gy);
+                const int s = (soft[static_cast<std::size_t>(row) * sw + col] + norm / 2) / norm;
+                // The glyph over its shadow: a = g + shadow (1 - g).
+                texel(sx + col, sy + row, g + (s * dark * (255 - g) + 255 * 127) / (255 * 255), g);
             }
-        b = {x, y, w, h, xoff, yoff, sx, sy, spread};
+        b.plain = {x, y, w, h, xoff, yoff};
+        b.shadowed = {sx, sy, sw, sh, xoff - gx, yoff - gy};
     }
     stbtt_FreeBitmap(cover, nullptr);
     return b;

@@ -32,12 +32,14 @@ public:
         Vec2 size{0.f};  // base pixels
         float advance = 0.f;
     };
-    // A glyph rasterised at one size; in texels of the coverage atlas, w 0 for a blank.
+    // A glyph rasterised at one size, twice: alone, and over its soft shadow. Texels are
+    // premultiplied white; the shadow is black, so it only darkens what lies under it.
     struct Bitmap {
-        int x = 0, y = 0, w = 0, h = 0;
-        int left = 0, top = 0;  // its top-left from the pen on the baseline, whole pixels, y down
-        // The soft copy: `spread` texels wider on every side, its top-left at (softX, softY).
-        int softX = 0, softY = 0, spread = 0;
+        struct Box {
+            int x = 0, y = 0, w = 0, h = 0;  // texels of the coverage atlas; w 0: a blank
+            int left = 0, top = 0;  // top-left from the pen on the baseline, whole pixels, y down
+        };
+        Box plain, shadowed;
     };
     struct Metrics {
         float ascent = 0.f;   // base pixels above the baseline
@@ -56,6 +58,11 @@ public:
     float kerning(char32_t left, char32_t right, bool bold) const;
     const Metrics& metrics(bool bold) const;
 
+    // Where a text's shadow falls from it, in pixels, at `pixelSize`, and how dark it is.
+    static Vec2 shadowOffset(float pixelSize) {
+        return glm::max(Vec2(0.035f, 0.055f) * pixelSize, Vec2(1.f));
+    }
+    static constexpr float kShadowAlpha = 0.42f;
     // Pixel sizes are told apart to an eighth of a pixel.
     static int sizeKey(float pixelSize) { return static_cast<int>(pixelSize * 8.f + 0.5f); }
     // The glyph at size `key`, null until rasterise made it.

@@ -69,6 +69,13 @@ GLuint clampedTexture(GLint filter) {
     return id;
 }
 
+// Texts from the coverage atlas are premultiplied; everything else is not. Alpha sums the
+// same way for both.
+void blendInterface(bool premultiplied) {
+    glBlendFuncSeparate(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
+}
+
 }  // namespace
 
 std::unique_ptr<UiRenderer> UiRenderer::create(Log& log, bool gles) {
@@ -393,7 +400,8 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blendInterface(false);
+    bool blendingPremultiplied = false;
     for (GlProgram& p : programs_) {
         p.use();
         glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
@@ -439,12 +447,17 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
             while (end < quads && quads_[end] == quads_[first]) ++end;
             const Kind kind = quads_[first].kind;
             programs_[flat_ || kind == kFlat ? kCover : kind].use();
-            if (kind == kText && !flat_) {
+            const bool premultiplied = kind == kText && !flat_;
+            if (premultiplied) {
                 const std::uint32_t c = quads_[first].color;
                 glUniform4f(textColor_, static_cast<float>(c & 0xff) / 255.f,
                             static_cast<float>(c >> 8 & 0xff) / 255.f,
                             static_cast<float>(c >> 16 & 0xff) / 255.f,
                             static_cast<float>(c >> 24) / 255.f);
+            }
+            if (premultiplied != blendingPremultiplied) {
+                blendingPremultiplied = premultiplied;
+                blendInterface(premultiplied);
             }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
@@ -702,8 +715,8 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
     const float block = lineHeight * static_cast<float>(lines_.size());
     const float top =
         rect.center().y - block * 0.5f + (lineHeight - (m.ascent + m.descent) * k) * 0.5f;
-    const Vec2 shadowOffset = glm::max(Vec2(0.035f, 0.055f) * px, Vec2(1.f));
-    const Color shadowColor{0.f, 0.f, 0.f, 0.42f * text.color.a};
+    const Vec2 shadowOffset = FontAtlas::shadowOffset(px);
+    const Color shadowColor{0.f, 0.f, 0.f, FontAtlas::kShadowAlpha * text.color.a};
     auto lineStart = [&](const Line& line) {
         if (text.align == TextAlign::Center) return rect.center().x - line.width * 0.5f;
         if (text.align == TextAlign::Right) return rect.max.x - line.width;
@@ -719,26 +732,20 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
     const bool steady = last.frame + 1 != frames_ || last.key == key;
     last = {key, frames_};
     if (coverageText_ && xf == glm::mat3(1.f) && rasterised(bold, key, steady)) {
-        const Vec2 shadowShift = glm::round(shadowOffset);
-        for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass)
-            for (std::size_t l = 0; l < lines_.size(); ++l) {
-                const Line& line = lines_[l];
-                float x = lineStart(line);
-                const float baseline =
-                    std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
-                for (std::size_t i = line.begin; i < line.end; ++i) {
-                    if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
-                    const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key);
-                    const Vec2 pen(std::round(x), baseline);
-                    if (b.w > 0 && pass == 0)
-                        coverageQuad(pen + Vec2(b.left - b.spread, b.top - b.spread) + shadowShift,
-                                     b.w + 2 * b.spread, b.h + 2 * b.spread, b.softX, b.softY,
-                                     shadowColor);
-                    else if (b.w > 0)
-                        coverageQuad(pen + Vec2(b.left, b.top), b.w, b.h, b.x, b.y, text.color);
-                    x += font_->advance(chars[i], bold) * k;
-                }
+        // One quad a glyph, its shadow drawn in it.
+        for (std::size_t l = 0; l < lines_.size(); ++l) {
+            const Line& line = lines_[l];
+            float x = lineStart(line);
+            const float baseline =
+                std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
+                const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key);
+                const FontAtlas::Bitmap::Box& box = text.shadow ? b.shadowed : b.plain;
+                if (box.w > 0) coverageQuad(Vec2(std::round(x), baseline), box, text.color);
+                x += font_->advance(chars[i], bold) * k;
             }
+        }
         return;
     }
 
@@ -780,11 +787,12 @@ float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
     return width;
 }
 
-void UiRenderer::coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY, Color c) {
+void UiRenderer::coverageQuad(Vec2 pen, const FontAtlas::Bitmap::Box& box, Color c) {
     const FontAtlas::Sheet& sheet = font_->coverage();
     const Vec2 atlas(static_cast<float>(sheet.width), static_cast<float>(sheet.height));
-    const Vec2 size(static_cast<float>(w), static_cast<float>(h));
-    const Vec2 uvMin = Vec2(static_cast<float>(atlasX), static_cast<float>(atlasY)) / atlas;
+    const Vec2 size(static_cast<float>(box.w), static_cast<float>(box.h));
+    const Vec2 topLeft = pen + Vec2(static_cast<float>(box.left), static_cast<float>(box.top));
+    const Vec2 uvMin = Vec2(static_cast<float>(box.x), static_cast<float>(box.y)) / atlas;
     const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size,
                              topLeft + Vec2(0.f, size.y)};
     Vertex q[4];
@@ -797,7 +805,8 @@ void UiRenderer::coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY
                 1.f,          0.f,          1.f,
                 0.f,          0.f};
     }
-    push(q, kText, coverage_, packed(c));
+    // The atlas is premultiplied, so is the colour it is drawn in.
+    push(q, kText, coverage_, packed(Color(Vec3(c) * c.a, c.a)));
 }
 
 void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax,
