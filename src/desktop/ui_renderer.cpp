@@ -57,6 +57,29 @@ void uploadRgba(int width, int height, const std::uint8_t* texels) {
                      texels);
 }
 
+// A glyph sheet's texels into the bound texture: all of them, or only the rows that changed.
+void upload(FontAtlas::Sheet& sheet) {
+    static const std::uint8_t blank[4] = {};
+    const bool rgba = sheet.channels == 4, empty = sheet.pixels.empty();
+    if (empty || sheet.grown) {
+        const std::uint8_t* texels = empty ? blank : sheet.pixels.data();
+        const int w = empty ? 1 : sheet.width, h = empty ? 1 : sheet.height;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (rgba)
+            uploadRgba(w, h, texels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    } else {
+        const GLenum format = !rgba ? GL_RED : epoxy_is_desktop_gl() ? GL_BGRA : GL_RGBA;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, sheet.dirtyFrom, sheet.width,
+                        sheet.dirtyTo - sheet.dirtyFrom, format, GL_UNSIGNED_BYTE,
+                        sheet.pixels.data() + static_cast<std::size_t>(sheet.dirtyFrom) *
+                                                  sheet.width * sheet.channels);
+    }
+    if (!empty) sheet.clean();  // nothing placed yet: the blank stands in
+}
+
 // A new texture, bound, of one level, filtered by `filter`, clamped at its edges.
 GLuint clampedTexture(GLint filter) {
     GLuint id = 0;
@@ -125,12 +148,9 @@ bool UiRenderer::init(Log& log, bool gles) {
     glBindVertexArray(0);
 
     atlas_ = clampedTexture(GL_LINEAR);
-    const std::uint8_t blank = 0;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    if (font_) upload(font_->fields());
     coverage_ = clampedTexture(GL_NEAREST);  // drawn texel for pixel: nearest is also exact
-    const std::uint8_t clear[4] = {};
-    uploadRgba(1, 1, clear);
+    if (font_) upload(font_->coverage());
 
     // Nearest, clamped, one level: as the 2D path reads textures.
     palette_ = clampedTexture(GL_NEAREST);
@@ -153,6 +173,7 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
     ++frames_;
+    if (font_) font_->clearIfFull();
     vertices_.clear();
     quads_.clear();
     swatches_.clear();
@@ -384,17 +405,13 @@ std::size_t UiRenderer::hidden(Color& back) const {
 
 void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from,
                         std::size_t to) {
-    if (font_ && font_->fields().takeDirty()) {
-        const FontAtlas::Sheet& f = font_->fields();
+    if (font_ && font_->fields().dirty) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.width, f.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     f.pixels.data());
+        upload(font_->fields());
     }
-    if (font_ && font_->coverage().takeDirty()) {
-        const FontAtlas::Sheet& c = font_->coverage();
+    if (font_ && font_->coverage().dirty) {
         glBindTexture(GL_TEXTURE_2D, coverage_);
-        uploadRgba(c.width, c.height, c.pixels.data());
+        upload(font_->coverage());
     }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -686,17 +703,16 @@ void UiRenderer::layout(const Text& text, float px, float wrap) {
     }
 }
 
-bool UiRenderer::rasterised(bool bold, int key, bool make) {
+bool UiRenderer::rasterised(bool bold, int key, bool shadowed, bool make) {
     bool digits = false;
     for (char32_t c : chars_) {
-        if (c == U'\n' || font_->bitmap(c, bold, key)) continue;
-        if (!make) return false;
-        font_->rasterise(c, bold, key);
+        if (c == U'\n' || font_->bitmap(c, bold, key, shadowed)) continue;
+        if (!make || !font_->rasterise(c, bold, key, shadowed)) return false;
         digits = digits || (c >= U'0' && c <= U'9');
     }
     // A number at a size is soon another (a timer, a count): all ten digits come at once.
     if (digits)
-        for (char32_t c = U'0'; c <= U'9'; ++c) font_->rasterise(c, bold, key);
+        for (char32_t c = U'0'; c <= U'9'; ++c) font_->rasterise(c, bold, key, shadowed);
     return true;
 }
 
@@ -731,7 +747,10 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
     Drawn& last = lastSize_.try_emplace(&text, Drawn{key, 0}).first->second;
     const bool steady = last.frame + 1 != frames_ || last.key == key;
     last = {key, frames_};
-    if (coverageText_ && xf == glm::mat3(1.f) && rasterised(bold, key, steady)) {
+    // Past this a few glyphs would fill the atlas; the fields scale up as sharp.
+    constexpr float kLargestRasterised = 128.f;
+    if (coverageText_ && xf == glm::mat3(1.f) && px <= kLargestRasterised &&
+        rasterised(bold, key, text.shadow, steady)) {
         // One quad a glyph, its shadow drawn in it.
         for (std::size_t l = 0; l < lines_.size(); ++l) {
             const Line& line = lines_[l];
@@ -740,9 +759,8 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
                 std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
             for (std::size_t i = line.begin; i < line.end; ++i) {
                 if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
-                const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key);
-                const FontAtlas::Bitmap::Box& box = text.shadow ? b.shadowed : b.plain;
-                if (box.w > 0) coverageQuad(Vec2(std::round(x), baseline), box, text.color);
+                const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key, text.shadow);
+                if (b.w > 0) coverageQuad(Vec2(std::round(x), baseline), b, text.color);
                 x += font_->advance(chars[i], bold) * k;
             }
         }
@@ -787,7 +805,7 @@ float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
     return width;
 }
 
-void UiRenderer::coverageQuad(Vec2 pen, const FontAtlas::Bitmap::Box& box, Color c) {
+void UiRenderer::coverageQuad(Vec2 pen, const FontAtlas::Bitmap& box, Color c) {
     const FontAtlas::Sheet& sheet = font_->coverage();
     const Vec2 atlas(static_cast<float>(sheet.width), static_cast<float>(sheet.height));
     const Vec2 size(static_cast<float>(box.w), static_cast<float>(box.h));
