@@ -1,6 +1,7 @@
 #include "desktop/font_atlas.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/file_io.hpp"
 #include "engine/log.hpp"
@@ -17,8 +18,8 @@ struct FontAtlas::Face {
     Metrics metrics;
     std::unordered_map<char32_t, Glyph> glyphs;
     std::unordered_map<char32_t, float> advances;
-    // By size key (high half) and codepoint.
-    std::unordered_map<std::uint64_t, Bitmap> bitmaps;
+    // By size key (high half) and codepoint: alone, and shadowed.
+    std::unordered_map<std::uint64_t, std::array<Bitmap, 2>> bitmaps;
 };
 
 namespace {
@@ -74,9 +75,6 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::filesystem::path& regular,
         face->metrics.lineHeight = (ascent - descent + gap) * face->scale;
         atlas->faces_[i] = std::move(face);
     }
-    for (Sheet* sheet : {&atlas->fields_, &atlas->coverage_})
-        sheet->pixels.assign(
-            static_cast<std::size_t>(sheet->width) * sheet->height * sheet->channels, 0);
     return atlas;
 }
 
@@ -118,6 +116,10 @@ float FontAtlas::advance(char32_t codepoint, bool bold) {
 
 bool FontAtlas::Sheet::place(int w, int h, int& x, int& y) {
     if (w + 2 > width) return false;
+    if (pixels.empty()) {
+        pixels.assign(static_cast<std::size_t>(width) * height * channels, 0);
+        grown = true;
+    }
     if (penX + w + 1 > width) {
         penX = 1;
         penY += rowHeight + 1;
@@ -127,9 +129,13 @@ bool FontAtlas::Sheet::place(int w, int h, int& x, int& y) {
         if (height >= tallest) return false;
         height *= 2;
         pixels.resize(static_cast<std::size_t>(width) * height * channels, 0);
+        grown = true;
     }
     x = penX;
     y = penY;
+    dirtyFrom = dirty ? std::min(dirtyFrom, y) : y;
+    dirtyTo = dirty ? std::max(dirtyTo, y + h) : y + h;
+    dirty = true;
     penX += w + 1;
     rowHeight = std::max(rowHeight, h);
     return true;
@@ -138,9 +144,10 @@ bool FontAtlas::Sheet::place(int w, int h, int& x, int& y) {
 bool FontAtlas::place(Sheet& sheet, int w, int h, int& x, int& y) {
     const int height = sheet.height;
     if (!sheet.place(w, h, x, y)) {
-        if (!fullLogged_ && log_)
-            log_->line("desktop: a glyph atlas is full; some letters are not drawn");
-        fullLogged_ = true;
+        // The coverage atlas starts over when full (see clearIfFull); the fields cannot.
+        if (&sheet == &fields_ && !fullLogged_ && log_)
+            log_->line("desktop: the glyph atlas is full; some letters are not drawn");
+        fullLogged_ = fullLogged_ || &sheet == &fields_;
         return false;
     }
     // Rows keep their place as the fields grow, so the uvs handed out only need rescaling.
@@ -151,7 +158,6 @@ bool FontAtlas::place(Sheet& sheet, int w, int h, int& x, int& y) {
                     g.uvMin.y *= 0.5f;
                     g.uvMax.y *= 0.5f;
                 }
-    sheet.dirty = true;
     return true;
 }
 
@@ -181,17 +187,28 @@ FontAtlas::Glyph FontAtlas::make(Face& face, char32_t codepoint) {
     return g;
 }
 
-const FontAtlas::Bitmap* FontAtlas::bitmap(char32_t codepoint, bool bold, int key) const {
+const FontAtlas::Bitmap* FontAtlas::bitmap(char32_t codepoint, bool bold, int key,
+                                           bool shadowed) const {
     const Face& face = *faces_[bold ? 1 : 0];
     auto it = face.bitmaps.find(bitmapKey(key, codepoint));
-    return it == face.bitmaps.end() ? nullptr : &it->second;
+    if (it == face.bitmaps.end() || !it->second[shadowed].made) return nullptr;
+    return &it->second[shadowed];
 }
 
-const FontAtlas::Bitmap& FontAtlas::rasterise(char32_t codepoint, bool bold, int key) {
+void FontAtlas::clearIfFull() {
+    if (!coverageFull_) return;
+    coverageFull_ = false;
+    for (auto& face : faces_) face->bitmaps.clear();
+    coverage_.penX = coverage_.penY = 1;
+    coverage_.rowHeight = 0;
+}
+
+const FontAtlas::Bitmap* FontAtlas::rasterise(char32_t codepoint, bool bold, int key,
+                                              bool shadowed) {
     Face& face = *faces_[bold ? 1 : 0];
-    auto [it, fresh] = face.bitmaps.try_emplace(bitmapKey(key, codepoint));
-    Bitmap& b = it->second;
-    if (!fresh) return b;
+    Bitmap& b = face.bitmaps[bitmapKey(key, codepoint)][shadowed];
+    if (b.made) return &b;
+    if (coverageFull_) return nullptr;
     ++rasterised_;
     const float px = static_cast<float>(key) / 8.f;
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, px);
@@ -200,46 +217,65 @@ const FontAtlas::Bitmap& FontAtlas::rasterise(char32_t codepoint, bool bold, int
         &face.info, scale, scale, static_cast<int>(drawn(face, codepoint)), &w, &h, &xoff, &yoff);
     if (!cover || w <= 0 || h <= 0) {
         if (cover) stbtt_FreeBitmap(cover, nullptr);
-        return b;  // a blank, like the space
+        b.made = true;
+        return &b;  // a blank, like the space
+    }
+    auto texel = [&](int tx, int ty, int alpha, int light) {
+        auto t =
+            coverage_.pixels.begin() + (static_cast<std::ptrdiff_t>(ty) * coverage_.width + tx) * 4;
+        t[0] = t[1] = t[2] = static_cast<std::uint8_t>(light);
+        t[3] = static_cast<std::uint8_t>(alpha);
+    };
+    auto glyphAt = [&](int col, int row) {
+        return col < 0 || row < 0 || col >= w || row >= h ? 0 : cover[row * w + col];
+    };
+    int x = 0, y = 0;
+    if (!shadowed) {
+        if (place(coverage_, w, h, x, y)) {
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col)
+                    texel(x + col, y + row, glyphAt(col, row), glyphAt(col, row));
+            b = {x, y, w, h, xoff, yoff, true};
+        }
+        stbtt_FreeBitmap(cover, nullptr);
+        coverageFull_ = !b.made;
+        return b.made ? &b : nullptr;
     }
     // The shadow's soft edge, as wide as the fields' soft shadow at this size: two box passes
     // each way make a tent of twice the radius.
     const int radius = std::max(1, static_cast<int>(px / 28.f + 0.5f));
     const int spread = 2 * radius;
-    const int sw = w + 2 * spread, sh = h + 2 * spread;
-    int x = 0, y = 0, sx = 0, sy = 0;
-    if (place(coverage_, w, h, x, y) && place(coverage_, sw, sh, sx, sy)) {
-        auto texel = [&](int tx, int ty) {
-            return coverage_.pixels.begin() +
-                   (static_cast<std::ptrdiff_t>(ty) * coverage_.width + tx) * 4;
-        };
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) {
-                auto t = texel(x + col, y + row);
-                t[0] = t[1] = t[2] = 255;
-                t[3] = cover[row * w + col];
-            }
+    const Vec2 offset = glm::round(shadowOffset(px));
+    const int dx = static_cast<int>(offset.x), dy = static_cast<int>(offset.y);
+    // The box holds the glyph at (gx, gy) and its shadow, spread, at (dx, dy) from it.
+    const int gx = std::max(0, spread - dx), gy = std::max(0, spread - dy);
+    const int sw = std::max(gx + w, gx + dx + w + spread),
+              sh = std::max(gy + h, gy + dy + h + spread);
+    if (place(coverage_, sw, sh, x, y)) {
+        // The shadow: the glyph blurred, in a buffer of the box's size.
         std::vector<int> soft(static_cast<std::size_t>(sw) * sh, 0), pass(soft.size());
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
-                soft[static_cast<std::size_t>(row + spread) * sw + col + spread] =
+                soft[static_cast<std::size_t>(gy + dy + row) * sw + gx + dx + col] =
                     cover[row * w + col];
         for (int twice = 0; twice < 2; ++twice) {
             boxPass(soft, pass, sw, sh, radius, true);
             boxPass(pass, soft, sw, sh, radius, false);
         }
         const int side = 2 * radius + 1, norm = side * side * side * side;
+        const int dark = static_cast<int>(kShadowAlpha * 255.f + 0.5f);
         for (int row = 0; row < sh; ++row)
             for (int col = 0; col < sw; ++col) {
-                auto t = texel(sx + col, sy + row);
-                t[0] = t[1] = t[2] = 255;
-                t[3] = static_cast<std::uint8_t>(
-                    (soft[static_cast<std::size_t>(row) * sw + col] + norm / 2) / norm);
+                const int g = glyphAt(col - gx, row - gy);
+                const int s = (soft[static_cast<std::size_t>(row) * sw + col] + norm / 2) / norm;
+                // The glyph over its shadow: a = g + shadow (1 - g).
+                texel(x + col, y + row, g + (s * dark * (255 - g) + 255 * 127) / (255 * 255), g);
             }
-        b = {x, y, w, h, xoff, yoff, sx, sy, spread};
+        b = {x, y, sw, sh, xoff - gx, yoff - gy, true};
     }
     stbtt_FreeBitmap(cover, nullptr);
-    return b;
+    coverageFull_ = !b.made;
+    return b.made ? &b : nullptr;
 }
 
 std::vector<char32_t> FontAtlas::decode(std::string_view s) {

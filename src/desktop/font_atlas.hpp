@@ -32,12 +32,12 @@ public:
         Vec2 size{0.f};  // base pixels
         float advance = 0.f;
     };
-    // A glyph rasterised at one size; in texels of the coverage atlas, w 0 for a blank.
+    // A glyph rasterised at one size, alone or over its soft shadow. Texels are premultiplied
+    // white; the shadow is black, so it only darkens what lies under it.
     struct Bitmap {
-        int x = 0, y = 0, w = 0, h = 0;
-        int left = 0, top = 0;  // its top-left from the pen on the baseline, whole pixels, y down
-        // The soft copy: `spread` texels wider on every side, its top-left at (softX, softY).
-        int softX = 0, softY = 0, spread = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // texels of the coverage atlas; w 0: a blank
+        int left = 0, top = 0;  // top-left from the pen on the baseline, whole pixels, y down
+        bool made = false;
     };
     struct Metrics {
         float ascent = 0.f;   // base pixels above the baseline
@@ -56,11 +56,19 @@ public:
     float kerning(char32_t left, char32_t right, bool bold) const;
     const Metrics& metrics(bool bold) const;
 
+    // Where a text's shadow falls from it, in pixels, at `pixelSize`, and how dark it is.
+    static Vec2 shadowOffset(float pixelSize) {
+        return glm::max(Vec2(0.035f, 0.055f) * pixelSize, Vec2(1.f));
+    }
+    static constexpr float kShadowAlpha = 0.42f;
     // Pixel sizes are told apart to an eighth of a pixel.
     static int sizeKey(float pixelSize) { return static_cast<int>(pixelSize * 8.f + 0.5f); }
-    // The glyph at size `key`, null until rasterise made it.
-    const Bitmap* bitmap(char32_t codepoint, bool bold, int key) const;
-    const Bitmap& rasterise(char32_t codepoint, bool bold, int key);
+    // The glyph at size `key`, alone or `shadowed`; null until rasterise made it.
+    const Bitmap* bitmap(char32_t codepoint, bool bold, int key, bool shadowed) const;
+    // Null when the coverage atlas has no room left: it empties at the next clearIfFull.
+    const Bitmap* rasterise(char32_t codepoint, bool bold, int key, bool shadowed);
+    // Forgets every rasterised glyph if one found no room; call it before any are drawn.
+    void clearIfFull();
     // How many glyphs rasterise has made, and how many distance fields glyph has.
     std::uint64_t rasterised() const { return rasterised_; }
     std::uint64_t fieldsMade() const { return fieldsMade_; }
@@ -69,17 +77,15 @@ public:
     struct Sheet {
         int channels = 1;
         int width = 0, height = 0, tallest = 0;
-        std::vector<std::uint8_t> pixels;
-        bool dirty = true;
+        std::vector<std::uint8_t> pixels;  // made with the first texel placed
         // Shelf packing; the sheet grows downwards, so what is placed keeps its texels.
         int penX = 1, penY = 1, rowHeight = 0;
         bool place(int w, int h, int& x, int& y);
-        // True once after texels were added (the GPU copy needs refreshing).
-        bool takeDirty() {
-            const bool d = dirty;
-            dirty = false;
-            return d;
-        }
+        // Rows [dirtyFrom, dirtyTo) changed since the GPU copy was made; all of them once the
+        // sheet grew.
+        bool dirty = false, grown = true;
+        int dirtyFrom = 0, dirtyTo = 0;
+        void clean() { dirty = grown = false; }
     };
     Sheet& fields() { return fields_; }
     Sheet& coverage() { return coverage_; }
@@ -99,6 +105,7 @@ private:
     std::unique_ptr<Face> faces_[2];
     Sheet fields_{1, 1024, 1024, 4096};
     Sheet coverage_{4, 512, 256, 2048};
+    bool coverageFull_ = false;
     std::uint64_t rasterised_ = 0, fieldsMade_ = 0;
     bool fullLogged_ = false;
     Log* log_ = nullptr;

@@ -57,6 +57,29 @@ void uploadRgba(int width, int height, const std::uint8_t* texels) {
                      texels);
 }
 
+// A glyph sheet's texels into the bound texture: all of them, or only the rows that changed.
+void upload(FontAtlas::Sheet& sheet) {
+    static const std::uint8_t blank[4] = {};
+    const bool rgba = sheet.channels == 4, empty = sheet.pixels.empty();
+    if (empty || sheet.grown) {
+        const std::uint8_t* texels = empty ? blank : sheet.pixels.data();
+        const int w = empty ? 1 : sheet.width, h = empty ? 1 : sheet.height;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (rgba)
+            uploadRgba(w, h, texels);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    } else {
+        const GLenum format = !rgba ? GL_RED : epoxy_is_desktop_gl() ? GL_BGRA : GL_RGBA;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, sheet.dirtyFrom, sheet.width,
+                        sheet.dirtyTo - sheet.dirtyFrom, format, GL_UNSIGNED_BYTE,
+                        sheet.pixels.data() + static_cast<std::size_t>(sheet.dirtyFrom) *
+                                                  sheet.width * sheet.channels);
+    }
+    if (!empty) sheet.clean();  // nothing placed yet: the blank stands in
+}
+
 // A new texture, bound, of one level, filtered by `filter`, clamped at its edges.
 GLuint clampedTexture(GLint filter) {
     GLuint id = 0;
@@ -67,6 +90,13 @@ GLuint clampedTexture(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;
+}
+
+// Texts from the coverage atlas are premultiplied; everything else is not. Alpha sums the
+// same way for both.
+void blendInterface(bool premultiplied) {
+    glBlendFuncSeparate(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace
@@ -118,12 +148,9 @@ bool UiRenderer::init(Log& log, bool gles) {
     glBindVertexArray(0);
 
     atlas_ = clampedTexture(GL_LINEAR);
-    const std::uint8_t blank = 0;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    if (font_) upload(font_->fields());
     coverage_ = clampedTexture(GL_NEAREST);  // drawn texel for pixel: nearest is also exact
-    const std::uint8_t clear[4] = {};
-    uploadRgba(1, 1, clear);
+    if (font_) upload(font_->coverage());
 
     // Nearest, clamped, one level: as the 2D path reads textures.
     palette_ = clampedTexture(GL_NEAREST);
@@ -146,6 +173,7 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::collect(Engine& engine, Renderer& renderer, int width, int height) {
     ++frames_;
+    if (font_) font_->clearIfFull();
     vertices_.clear();
     quads_.clear();
     swatches_.clear();
@@ -387,23 +415,20 @@ std::size_t UiRenderer::hidden(Color& back) const {
 
 void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, std::size_t from,
                         std::size_t to) {
-    if (font_ && font_->fields().takeDirty()) {
-        const FontAtlas::Sheet& f = font_->fields();
+    if (font_ && font_->fields().dirty) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.width, f.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     f.pixels.data());
+        upload(font_->fields());
     }
-    if (font_ && font_->coverage().takeDirty()) {
-        const FontAtlas::Sheet& c = font_->coverage();
+    if (font_ && font_->coverage().dirty) {
         glBindTexture(GL_TEXTURE_2D, coverage_);
-        uploadRgba(c.width, c.height, c.pixels.data());
+        upload(font_->coverage());
     }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blendInterface(false);
+    bool blendingPremultiplied = false;
     for (GlProgram& p : programs_) {
         p.use();
         glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
@@ -449,12 +474,17 @@ void UiRenderer::submit(const std::vector<Area>* areas, int width, int height, s
             while (end < quads && quads_[end] == quads_[first]) ++end;
             const Kind kind = quads_[first].kind;
             programs_[flat_ || kind == kFlat ? kCover : kind].use();
-            if (kind == kText && !flat_) {
+            const bool premultiplied = kind == kText && !flat_;
+            if (premultiplied) {
                 const std::uint32_t c = quads_[first].color;
                 glUniform4f(textColor_, static_cast<float>(c & 0xff) / 255.f,
                             static_cast<float>(c >> 8 & 0xff) / 255.f,
                             static_cast<float>(c >> 16 & 0xff) / 255.f,
                             static_cast<float>(c >> 24) / 255.f);
+            }
+            if (premultiplied != blendingPremultiplied) {
+                blendingPremultiplied = premultiplied;
+                blendInterface(premultiplied);
             }
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, quads_[first].texture);
@@ -688,17 +718,16 @@ void UiRenderer::layout(const Text& text, float px, float wrap) {
     }
 }
 
-bool UiRenderer::rasterised(bool bold, int key, bool make) {
+bool UiRenderer::rasterised(bool bold, int key, bool shadowed, bool make) {
     bool digits = false;
     for (char32_t c : chars_) {
-        if (c == U'\n' || font_->bitmap(c, bold, key)) continue;
-        if (!make) return false;
-        font_->rasterise(c, bold, key);
+        if (c == U'\n' || font_->bitmap(c, bold, key, shadowed)) continue;
+        if (!make || !font_->rasterise(c, bold, key, shadowed)) return false;
         digits = digits || (c >= U'0' && c <= U'9');
     }
     // A number at a size is soon another (a timer, a count): all ten digits come at once.
     if (digits)
-        for (char32_t c = U'0'; c <= U'9'; ++c) font_->rasterise(c, bold, key);
+        for (char32_t c = U'0'; c <= U'9'; ++c) font_->rasterise(c, bold, key, shadowed);
     return true;
 }
 
@@ -717,8 +746,8 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
     const float block = lineHeight * static_cast<float>(lines_.size());
     const float top =
         rect.center().y - block * 0.5f + (lineHeight - (m.ascent + m.descent) * k) * 0.5f;
-    const Vec2 shadowOffset = glm::max(Vec2(0.035f, 0.055f) * px, Vec2(1.f));
-    const Color shadowColor{0.f, 0.f, 0.f, 0.42f * text.color.a};
+    const Vec2 shadowOffset = FontAtlas::shadowOffset(px);
+    const Color shadowColor{0.f, 0.f, 0.f, FontAtlas::kShadowAlpha * text.color.a};
     auto lineStart = [&](const Line& line) {
         if (text.align == TextAlign::Center) return rect.center().x - line.width * 0.5f;
         if (text.align == TextAlign::Right) return rect.max.x - line.width;
@@ -733,27 +762,23 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
     Drawn& last = lastSize_.try_emplace(&text, Drawn{key, 0}).first->second;
     const bool steady = last.frame + 1 != frames_ || last.key == key;
     last = {key, frames_};
-    if (coverageText_ && xf == glm::mat3(1.f) && rasterised(bold, key, steady)) {
-        const Vec2 shadowShift = glm::round(shadowOffset);
-        for (int pass = text.shadow ? 0 : 1; pass < 2; ++pass)
-            for (std::size_t l = 0; l < lines_.size(); ++l) {
-                const Line& line = lines_[l];
-                float x = lineStart(line);
-                const float baseline =
-                    std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
-                for (std::size_t i = line.begin; i < line.end; ++i) {
-                    if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
-                    const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key);
-                    const Vec2 pen(std::round(x), baseline);
-                    if (b.w > 0 && pass == 0)
-                        coverageQuad(pen + Vec2(b.left - b.spread, b.top - b.spread) + shadowShift,
-                                     b.w + 2 * b.spread, b.h + 2 * b.spread, b.softX, b.softY,
-                                     shadowColor);
-                    else if (b.w > 0)
-                        coverageQuad(pen + Vec2(b.left, b.top), b.w, b.h, b.x, b.y, text.color);
-                    x += font_->advance(chars[i], bold) * k;
-                }
+    // Past this a few glyphs would fill the atlas; the fields scale up as sharp.
+    constexpr float kLargestRasterised = 128.f;
+    if (coverageText_ && xf == glm::mat3(1.f) && px <= kLargestRasterised &&
+        rasterised(bold, key, text.shadow, steady)) {
+        // One quad a glyph, its shadow drawn in it.
+        for (std::size_t l = 0; l < lines_.size(); ++l) {
+            const Line& line = lines_[l];
+            float x = lineStart(line);
+            const float baseline =
+                std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
+                const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key, text.shadow);
+                if (b.w > 0) coverageQuad(Vec2(std::round(x), baseline), b, text.color);
+                x += font_->advance(chars[i], bold) * k;
             }
+        }
         return;
     }
 
@@ -795,11 +820,12 @@ float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
     return width;
 }
 
-void UiRenderer::coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY, Color c) {
+void UiRenderer::coverageQuad(Vec2 pen, const FontAtlas::Bitmap& box, Color c) {
     const FontAtlas::Sheet& sheet = font_->coverage();
     const Vec2 atlas(static_cast<float>(sheet.width), static_cast<float>(sheet.height));
-    const Vec2 size(static_cast<float>(w), static_cast<float>(h));
-    const Vec2 uvMin = Vec2(static_cast<float>(atlasX), static_cast<float>(atlasY)) / atlas;
+    const Vec2 size(static_cast<float>(box.w), static_cast<float>(box.h));
+    const Vec2 topLeft = pen + Vec2(static_cast<float>(box.left), static_cast<float>(box.top));
+    const Vec2 uvMin = Vec2(static_cast<float>(box.x), static_cast<float>(box.y)) / atlas;
     const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size,
                              topLeft + Vec2(0.f, size.y)};
     Vertex q[4];
@@ -812,7 +838,8 @@ void UiRenderer::coverageQuad(Vec2 topLeft, int w, int h, int atlasX, int atlasY
                 1.f,          0.f,          1.f,
                 0.f,          0.f};
     }
-    push(q, kText, coverage_, packed(c));
+    // The atlas is premultiplied, so is the colour it is drawn in.
+    push(q, kText, coverage_, packed(Color(Vec3(c) * c.a, c.a)));
 }
 
 void UiRenderer::glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax,
