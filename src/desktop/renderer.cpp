@@ -1401,7 +1401,9 @@ void Renderer::collectDraws(const View& view) {
                 }
         }
         if (t.merged || !boxVisible(planes, t.centre, t.extent)) continue;
-        if (r.farMesh && glm::length(t.centre - view.eye) > r.farDistance)
+        // Coarse only where all of it lies that far: a long part's near end counts.
+        if (r.farMesh && glm::length(glm::max(glm::abs(view.eye - t.centre) - t.extent,
+                                              Vec3(0.f))) > r.farDistance)
             if (GpuMesh* coarse = mesh(drawn(r.farMesh))) d.mesh = coarse;
         classify(d, t.material);
         file(d, t.material, t.extent);

@@ -240,6 +240,39 @@ std::shared_ptr<Mesh> roundedBox(Vec3 size, float radius, int segments) {
     return b.finish("RoundedBox");
 }
 
+float roundedBoxError(float radius, int segments) {
+    segments = std::max(segments, 1);
+    // A strip along an edge dips r (1 - cos(half a step)) below the round; a corner's cell is
+    // split into triangles on the sphere, each dipping to its plane's distance from the centre
+    // (at most: its circumcentre may lie outside it). Either way of splitting is counted.
+    const float step = kPi / 4.f / static_cast<float>(segments);
+    float dip = 1.f - std::cos(step * 0.5f);
+    auto at = [&](int i, int j) {
+        return glm::normalize(Vec3(std::tan(step * static_cast<float>(i)),
+                                   std::tan(step * static_cast<float>(j)), 1.f));
+    };
+    auto plane = [](Vec3 a, Vec3 b, Vec3 c) {
+        return 1.f - std::abs(glm::dot(glm::normalize(glm::cross(b - a, c - a)), a));
+    };
+    for (int i = 0; i < segments; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const Vec3 p = at(i, j), q = at(i + 1, j), r = at(i + 1, j + 1), s = at(i, j + 1);
+            dip = std::max({dip, plane(p, q, r), plane(p, r, s), plane(p, q, s), plane(q, r, s)});
+        }
+    return radius * dip;
+}
+
+float lodDistance(float error) {
+    constexpr float kRows = 1080.f, kFieldOfView = 50.f;
+    const float pixel = 2.f * std::tan(kFieldOfView * kPi / 360.f) / kRows;  // per metre away
+    return error / (0.5f * pixel);
+}
+
+void useFarRounding(MeshRenderer& look, std::shared_ptr<Mesh> far, float radius) {
+    look.farMesh = std::move(far);
+    look.farDistance = lodDistance(roundedBoxError(radius, 1));
+}
+
 std::shared_ptr<Mesh> lathe(const std::vector<Vec2>& outline, int segments, bool smooth) {
     Builder b;
     segments = std::max(segments, 3);

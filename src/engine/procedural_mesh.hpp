@@ -17,6 +17,16 @@ std::shared_ptr<Mesh> box(Vec3 size);
 std::shared_ptr<Mesh> withCoarse(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse);
 // A box with its edges and corners rounded; `segments` steps per quarter round.
 std::shared_ptr<Mesh> roundedBox(Vec3 size, float radius, int segments = 3);
+// How far, at most, the facets of roundedBox(size, radius, segments) lie inside its true
+// rounding; a finer one lies between, so a coarser one differs from it by no more.
+float roundedBoxError(float radius, int segments);
+// The distance from which `error` metres look smaller than half a pixel on the screens the
+// game is drawn for (up to 1080 rows high, a field of view of 50 degrees or more): where a
+// coarser mesh that close to a fine one may stand in for it (MeshRenderer::farMesh).
+float lodDistance(float error);
+// Lets `look`, showing a roundedBox of `radius`, draw `far` (that box with one step per quarter
+// round) from where its facets look the same.
+void useFarRounding(MeshRenderer& look, std::shared_ptr<Mesh> far, float radius);
 // Axis y, centred, with caps.
 std::shared_ptr<Mesh> cylinder(float radius, float height, int segments = 24);
 std::shared_ptr<Mesh> sphere(float radius, int segments = 24);

@@ -76,7 +76,8 @@ public:
     bool castShadows = true;
     // A coarser stand-in drawn into the sun's shadow map; null: the mesh itself.
     std::shared_ptr<Mesh> shadowMesh;
-    // A coarser mesh drawn when the centre lies farther than `farDistance` from the camera.
+    // A coarser mesh drawn when all of the bounds lie farther than `farDistance` from the
+    // camera.
     std::shared_ptr<Mesh> farMesh;
     float farDistance = 10.f;
 

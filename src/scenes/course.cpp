@@ -333,11 +333,14 @@ std::string sizeKey(const char* what, Vec3 s) {
 std::shared_ptr<Mesh> boxMesh(const Palette& p, Vec3 size) {
     return cached(p, sizeKey("box", size), [&] { return meshes::box(size); });
 }
-std::shared_ptr<Mesh> roundedMesh(const Palette& p, Vec3 size, float radius) {
-    return cached(p, sizeKey("rounded", size) + fmt::format("r{:.3f}", radius), [&] {
-        // Edges rounded a few centimetres: at half resolution a bevel looks the same.
-        return meshes::withCoarse(meshes::roundedBox(size, radius),
-                                  meshes::roundedBox(size, radius, 1));
+constexpr int kRoundedSteps = 3;  // per quarter round, seen near
+std::shared_ptr<Mesh> roundedMesh(const Palette& p, Vec3 size, float radius, int segments) {
+    const std::string key = sizeKey("rounded", size) + fmt::format("r{:.3f}s{}", radius, segments);
+    if (segments == 1) return cached(p, key, [&] { return meshes::roundedBox(size, radius, 1); });
+    // Edges rounded a few centimetres: at half resolution a bevel looks the same.
+    auto coarse = roundedMesh(p, size, radius, 1);
+    return cached(p, key, [&] {
+        return meshes::withCoarse(meshes::roundedBox(size, radius, segments), coarse);
     });
 }
 // Its stand-in in the software preset has two sides fewer: a round outline within a pixel, at
@@ -384,6 +387,16 @@ Object& part(Object& parent, std::string name, std::shared_ptr<Mesh> mesh,
     o.localPosition = position;
     if (euler != Vec3(0.f)) o.setLocalEuler(euler);
     o.add<MeshRenderer>(std::move(mesh), std::move(mat));
+    return o;
+}
+
+// A rounded part, with a coarser mesh for where its rounding's facets look the same.
+Object& roundedPart(Object& parent, std::string name, const Palette& p, Vec3 size, float radius,
+                    std::shared_ptr<Material> mat, Vec3 position = Vec3(0.f),
+                    Vec3 euler = Vec3(0.f)) {
+    Object& o = part(parent, std::move(name), roundedMesh(p, size, radius, kRoundedSteps),
+                     std::move(mat), position, euler);
+    meshes::useFarRounding(*o.get<MeshRenderer>(), roundedMesh(p, size, radius, 1), radius);
     return o;
 }
 
@@ -434,8 +447,8 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Barrier: {
             Object& o = placed(parent, name("Barrier"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Board", roundedMesh(p, {s.x, s.y * 0.45f, s.z * 0.5f}, 0.05f), p.stripes,
-                 {0.f, s.y * 0.7f, 0.f});
+            roundedPart(o, "Board", p, {s.x, s.y * 0.45f, s.z * 0.5f}, 0.05f, p.stripes,
+                        {0.f, s.y * 0.7f, 0.f});
             for (float x : {-s.x * 0.38f, s.x * 0.38f}) {
                 part(o, "Leg", boxMesh(p, {0.12f, s.y * 0.5f, s.z * 0.3f}), p.metal,
                      {x, s.y * 0.25f, 0.f});
@@ -455,7 +468,7 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Planter: {
             Object& o = placed(parent, name("Planter"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Box", roundedMesh(p, s, 0.08f), p.planterBox, {0.f, s.y * 0.5f, 0.f});
+            roundedPart(o, "Box", p, s, 0.08f, p.planterBox, {0.f, s.y * 0.5f, 0.f});
             const float r = std::min(s.x, s.z) * 0.42f;
             part(o, "Shrub", sphereMesh(p, r, 16), p.foliage, {0.f, s.y + r * 0.55f, 0.f});
             break;
@@ -485,7 +498,7 @@ void buildObstacle(Object& parent, const CourseObstacle& ob, int n, const Palett
         case ObstacleKind::Kerb: {
             Object& o = placed(parent, name("Kerb"), ob.pose);
             hurdleCollider(o, s);
-            part(o, "Stone", roundedMesh(p, s, 0.04f), p.hazard, {0.f, s.y * 0.5f, 0.f});
+            roundedPart(o, "Stone", p, s, 0.04f, p.hazard, {0.f, s.y * 0.5f, 0.f});
             break;
         }
         case ObstacleKind::Pillar: {
@@ -565,12 +578,17 @@ void buildDecoration(Object& parent, const CourseDecoration& d, int n, const Pal
                         [&] { return meshes::cylinder(0.08f, s.y, 10); }),
                  p.metal, {0.f, s.y * 0.5f, 0.f});
             part(o, "Arm", boxMesh(p, {0.08f, 0.08f, 0.9f}), p.metal, {0.f, s.y - 0.05f, 0.4f});
-            // High up and small: a plain box in the software preset.
-            auto shade = cached(p, "lamp head", [] {
-                const Vec3 size{0.34f, 0.12f, 0.6f};
-                return meshes::withCoarse(meshes::roundedBox(size, 0.04f), meshes::box(size));
+            // High up and small: a plain box in the software preset, near or far.
+            const Vec3 size{0.34f, 0.12f, 0.6f};
+            auto shade = cached(p, "lamp head", [&] {
+                return meshes::withCoarse(meshes::roundedBox(size, 0.04f, kRoundedSteps),
+                                          meshes::box(size));
             });
             Object& head = part(o, "Head", shade, p.lampHead, {0.f, s.y - 0.14f, 0.8f});
+            auto far = cached(p, "lamp head far", [&] {
+                return meshes::withCoarse(meshes::roundedBox(size, 0.04f, 1), shade->coarse);
+            });
+            meshes::useFarRounding(*head.get<MeshRenderer>(), far, 0.04f);
             if (night) {
                 auto& light = head.add<Light>();
                 light.type = Light::Type::Point;
@@ -741,8 +759,8 @@ void buildStopLines(Object& root, const CourseLayout& l, const Palette& p) {
         Object& post = line.addChild(fmt::format("BarrierPost{}", i));
         post.localPosition = postOffset(sl);
         hurdleCollider(post, kBarrierPostSize);
-        part(post, "Housing", roundedMesh(p, kBarrierPostSize, 0.06f), p.hazard,
-             {0.f, kBarrierPostSize.y * 0.5f, 0.f});
+        roundedPart(post, "Housing", p, kBarrierPostSize, 0.06f, p.hazard,
+                    {0.f, kBarrierPostSize.y * 0.5f, 0.f});
         // The mast the arm rides up on, so that an open arm is seen held, not floating.
         const float mast = kArmOpenHeight + 0.3f - kBarrierPostSize.y;
         part(post, "Mast", boxMesh(p, {0.14f, mast, 0.14f}), p.metal,
@@ -785,8 +803,7 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
             o.localRotation = headingRotation(prop.pose.heading + 180.f);
             Object& post = o.addChild("Post");
             hurdleCollider(post, {0.6f, 1.2f, 0.6f});
-            part(post, "Housing", roundedMesh(p, {0.6f, 1.2f, 0.6f}, 0.05f), p.hazard,
-                 {0.f, 0.6f, 0.f});
+            roundedPart(post, "Housing", p, {0.6f, 1.2f, 0.6f}, 0.05f, p.hazard, {0.f, 0.6f, 0.f});
             Object& pivot = movingHurdle(o, "Pivot");
             pivot.localPosition = {0.f, 1.f, 0.f};
             pivot.add<BoxCollider>(Vec3(length, 0.25f, 0.25f), Vec3(-length * 0.5f, 0.f, 0.f));
@@ -804,8 +821,8 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
             Object& block = movingHurdle(track, "Block");
             const Vec3 size{w, kSliderBlock.y, kSliderBlock.z};
             block.add<BoxCollider>(size, Vec3(0.f, size.y * 0.5f + 0.05f, 0.f));
-            part(block, "Body", roundedMesh(p, size, 0.06f), p.stripes,
-                 {0.f, size.y * 0.5f + 0.05f, 0.f});
+            roundedPart(block, "Body", p, size, 0.06f, p.stripes,
+                        {0.f, size.y * 0.5f + 0.05f, 0.f});
             block.add<TOGGLINGBACKANDFORTH>().range = prop.range;
             break;
         }
@@ -815,8 +832,7 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
             o.localRotation = headingRotation(prop.pose.heading - 90.f);
             Object& base = o.addChild("Base");
             hurdleCollider(base, {0.7f, 0.3f, 0.7f});
-            part(base, "Housing", roundedMesh(p, {0.7f, 0.3f, 0.7f}, 0.05f), p.hazard,
-                 {0.f, 0.15f, 0.f});
+            roundedPart(base, "Housing", p, {0.7f, 0.3f, 0.7f}, 0.05f, p.hazard, {0.f, 0.15f, 0.f});
             Object& pivot = movingHurdle(o, "Pivot");
             pivot.localPosition = {0.f, 0.3f, 0.f};
             pivot.add<BoxCollider>(Vec3(0.25f, length, 0.25f), Vec3(0.f, length * 0.5f, 0.f));
@@ -851,7 +867,7 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
         case PropKind::Thrower: {
             Object& o = placed(parent, name("Thrower"), prop.pose);
             hurdleCollider(o, {1.f, 1.4f, 1.f});
-            part(o, "Machine", roundedMesh(p, {1.f, 1.4f, 1.f}, 0.1f), p.hazard, {0.f, 0.7f, 0.f});
+            roundedPart(o, "Machine", p, {1.f, 1.4f, 1.f}, 0.1f, p.hazard, {0.f, 0.7f, 0.f});
             Object& ball = o.addChild("Ball");
             ball.setShown(false);  // the template
             ball.tag = "hurdle";
@@ -906,7 +922,7 @@ void buildProp(Object& parent, const CourseProp& prop, int n, const Palette& p) 
                  p.metal, {0.f, h * 0.5f, 0.f});
             Object& head = o.addChild("Head");
             head.localPosition = {0.f, h + 0.15f, 0.f};
-            part(head, "Lamp", roundedMesh(p, {0.3f, 0.3f, 0.5f}, 0.05f), p.lampHead);
+            roundedPart(head, "Lamp", p, {0.3f, 0.3f, 0.5f}, 0.05f, p.lampHead);
             auto& light = head.add<Light>();
             light.type = Light::Type::Spot;
             light.intensity = 2.f;

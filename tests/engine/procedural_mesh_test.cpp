@@ -175,6 +175,46 @@ TEST(ProceduralMesh, ConvexShapesAreClosedOutwardAndSized) {
     }
 }
 
+// A rounded box's facets dip below its true rounding by no more than roundedBoxError says,
+// and come close to it: points across every triangle, against the exact shape's distance.
+// From lodDistance on, that error covers under half a pixel of a 1080-row, 50 degree view.
+TEST(ProceduralMesh, RoundedBoxFacetsStayWithinTheirError) {
+    struct Case {
+        const char* what;
+        Vec3 size;
+        float radius;
+        int segments;
+    };
+    const Case cases[] = {
+        {"a lamp head, one step", {0.34f, 0.12f, 0.6f}, 0.04f, 1},
+        {"a lamp head, three steps", {0.34f, 0.12f, 0.6f}, 0.04f, 3},
+        {"a kerb, two steps", {44.6f, 0.16f, 0.3f}, 0.05f, 2},
+        {"a cube rounded all round", {1.f, 1.f, 1.f}, 0.5f, 4},
+        {"a block", {1.2f, 0.6f, 1.2f}, 0.06f, 6},
+    };
+    for (const Case& c : cases) {
+        const auto m = meshes::roundedBox(c.size, c.radius, c.segments);
+        const Vec3 inner = c.size * 0.5f - Vec3(c.radius);
+        auto depth = [&](Vec3 p) {  // below the true surface, positive
+            return c.radius - glm::length(glm::max(glm::abs(p) - inner, Vec3(0.f)));
+        };
+        const float error = meshes::roundedBoxError(c.radius, c.segments);
+        float deepest = 0.f;
+        for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            const Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                       d = m->positions[m->indices[i + 2]];
+            for (int u = 0; u <= 8; ++u)
+                for (int v = 0; u + v <= 8; ++v)
+                    deepest =
+                        std::max(deepest, depth(a + (b - a) * (u / 8.f) + (d - a) * (v / 8.f)));
+        }
+        EXPECT_LE(deepest, error * 1.001f + 1e-6f) << c.what;
+        EXPECT_GE(deepest, error * 0.7f) << c.what << ": the bound is loose";
+        const float pixel = 2.f * std::tan(25.f * kPi / 180.f) / 1080.f;
+        EXPECT_NEAR(error / (meshes::lodDistance(error) * pixel), 0.5f, 1e-4f) << c.what;
+    }
+}
+
 TEST(ProceduralMesh, TorusNormalsLeaveTheTube) {
     auto m = meshes::torus(1.f, 0.25f, 24, 12);
     expectWellFormed(*m);
