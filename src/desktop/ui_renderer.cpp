@@ -769,8 +769,9 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
         key = FontAtlas::sizeKey(std::exp2(std::round(std::log2(px) * 12.f) / 12.f));
         stretch = px * 8.f / static_cast<float>(key);
     }
-    // Past this a few glyphs would fill the atlas; the fields scale up as sharp.
-    constexpr float kLargestRasterised = 128.f;
+    // Past this a few glyphs would fill the atlas (a title on a splash screen is ~150 pixels
+    // at 720 lines, ~220 at 1080); the fields scale up as sharp.
+    constexpr float kLargestRasterised = 256.f;
     if (coverageText_ && xf == glm::mat3(1.f) && px <= kLargestRasterised &&
         rasterised(bold, key, text.shadow, true)) {
         // One quad a glyph, its shadow drawn in it.
