@@ -15,11 +15,12 @@ class Log;
 
 namespace lumi::desktop {
 
-// Glyphs two ways, two faces (regular and bold). As signed distance fields in a single-channel
-// atlas, made on first use: sharp at every size and turned any way, for text that scales or
-// turns as it moves. And rasterised at one pixel size into a coverage atlas (white, the
-// coverage in alpha), each with a soft copy beside it for the shadow: drawn texel for pixel at
-// whole-pixel places, a glyph costs a software rasteriser a fetch and a blend per pixel.
+// Glyphs two ways, two faces (regular and bold). Rasterised at one pixel size into a coverage
+// atlas (premultiplied white), alone or over their soft shadow: drawn texel for pixel at
+// whole-pixel places, a glyph costs a software rasteriser a fetch and a blend per pixel, and
+// one costs ~0.1 M instructions to make at 30 pixels. And as signed distance fields in a
+// single-channel atlas: sharp at every size and turned any way, but ~6 M instructions each to
+// make, so only for turned text and the largest.
 class FontAtlas {
 public:
     static constexpr float kBaseSize = 48.f;  // em size, in pixels, the fields are made at

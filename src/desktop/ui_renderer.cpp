@@ -754,28 +754,38 @@ void UiRenderer::drawText(const Text& text, const Rect& rect, const glm::mat3& x
         return rect.min.x;
     };
 
-    // Upright text at a size it keeps draws from the coverage atlas; made for a size first
-    // seen, but not for one that changes from frame to frame.
-    const int key = FontAtlas::sizeKey(px);
+    // Upright text draws from the coverage atlas. A text whose size changed since the frame
+    // before (a label growing in) draws from the nearest of a few sizes a twelfth of an octave
+    // apart, stretched a little, rather than making every size it passes; the distance fields
+    // (dear to make) are left for turned text and the largest.
+    int key = FontAtlas::sizeKey(px);
     if (lastSize_.size() > 4096) lastSize_.clear();  // texts come and go; keys are only kept
     // A text not drawn the frame before (or freed, another now where it was) is new.
     Drawn& last = lastSize_.try_emplace(&text, Drawn{key, 0}).first->second;
     const bool steady = last.frame + 1 != frames_ || last.key == key;
     last = {key, frames_};
-    // Past this a few glyphs would fill the atlas; the fields scale up as sharp.
-    constexpr float kLargestRasterised = 128.f;
+    float stretch = 1.f;
+    if (!steady) {
+        key = FontAtlas::sizeKey(std::exp2(std::round(std::log2(px) * 12.f) / 12.f));
+        stretch = px * 8.f / static_cast<float>(key);
+    }
+    // Past this a few glyphs would fill the atlas (a title on a splash screen is ~150 pixels
+    // at 720 lines, ~220 at 1080); the fields scale up as sharp.
+    constexpr float kLargestRasterised = 256.f;
     if (coverageText_ && xf == glm::mat3(1.f) && px <= kLargestRasterised &&
-        rasterised(bold, key, text.shadow, steady)) {
+        rasterised(bold, key, text.shadow, true)) {
         // One quad a glyph, its shadow drawn in it.
         for (std::size_t l = 0; l < lines_.size(); ++l) {
             const Line& line = lines_[l];
             float x = lineStart(line);
-            const float baseline =
-                std::round(top + m.ascent * k + lineHeight * static_cast<float>(l));
+            float baseline = top + m.ascent * k + lineHeight * static_cast<float>(l);
+            if (steady) baseline = std::round(baseline);
             for (std::size_t i = line.begin; i < line.end; ++i) {
                 if (i > line.begin) x += font_->kerning(chars[i - 1], chars[i], bold) * k;
                 const FontAtlas::Bitmap& b = *font_->bitmap(chars[i], bold, key, text.shadow);
-                if (b.w > 0) coverageQuad(Vec2(std::round(x), baseline), b, text.color);
+                if (b.w > 0)
+                    coverageQuad(Vec2(steady ? std::round(x) : x, baseline), b, stretch,
+                                 text.color);
                 x += font_->advance(chars[i], bold) * k;
             }
         }
@@ -820,17 +830,19 @@ float UiRenderer::lineWidth(std::string_view text, float pixelSize, bool bold) {
     return width;
 }
 
-void UiRenderer::coverageQuad(Vec2 pen, const FontAtlas::Bitmap& box, Color c) {
+void UiRenderer::coverageQuad(Vec2 pen, const FontAtlas::Bitmap& box, float stretch, Color c) {
     const FontAtlas::Sheet& sheet = font_->coverage();
     const Vec2 atlas(static_cast<float>(sheet.width), static_cast<float>(sheet.height));
-    const Vec2 size(static_cast<float>(box.w), static_cast<float>(box.h));
-    const Vec2 topLeft = pen + Vec2(static_cast<float>(box.left), static_cast<float>(box.top));
+    const Vec2 texels(static_cast<float>(box.w), static_cast<float>(box.h));
+    const Vec2 size = texels * stretch;
+    const Vec2 topLeft =
+        pen + Vec2(static_cast<float>(box.left), static_cast<float>(box.top)) * stretch;
     const Vec2 uvMin = Vec2(static_cast<float>(box.x), static_cast<float>(box.y)) / atlas;
     const Vec2 corners[4] = {topLeft, topLeft + Vec2(size.x, 0.f), topLeft + size,
                              topLeft + Vec2(0.f, size.y)};
     Vertex q[4];
     for (int i = 0; i < 4; ++i) {
-        const Vec2 uv = uvMin + (corners[i] - topLeft) / atlas;
+        const Vec2 uv = uvMin + (corners[i] - topLeft) / stretch / atlas;
         q[i] = {corners[i].x, corners[i].y, uv.x,
                 uv.y,         0.f,          0.f,
                 1.f,          1.f,          {byte(c.r), byte(c.g), byte(c.b), byte(c.a)},

@@ -103,11 +103,12 @@ private:
     // Lays out a text's lines at `px` pixels; the glyphs' widths come from the fields.
     void layout(const Text& text, float px, float wrap);
     // True when every glyph of chars_ is in the coverage atlas at size `key`, alone or
-    // `shadowed`, made now if `make`.
+    // `shadowed`, made now if `make`; false when the atlas has no room.
     bool rasterised(bool bold, int key, bool shadowed, bool make);
     void glyphQuad(const glm::mat3& xf, Vec2 topLeft, Vec2 size, Vec2 uvMin, Vec2 uvMax, Color c,
                    float softness);
-    void coverageQuad(Vec2 pen, const FontAtlas::Bitmap& box, Color c);
+    // `stretch`: drawn that many pixels a texel (1 but for a text whose size is changing).
+    void coverageQuad(Vec2 pen, const FontAtlas::Bitmap& box, float stretch, Color c);
     // A shape whose inside is large enough: the inside as quads of kind `inside`, the rim
     // around it as `rim`; false when not worth it. `corner` makes the vertex of a local point;
     // `upright`: the shape's centre on screen when it is not turned.

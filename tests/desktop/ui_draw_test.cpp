@@ -154,8 +154,9 @@ TEST_F(DesktopUi, RasterisedTextMatchesTheFields) {
 }
 
 // Glyphs are made when a text first shows at a size. Frames after that make none, a timer
-// running through its digits included; a label that grows from frame to frame draws from the
-// fields rather than making every size it passes, and makes its glyphs once it holds still.
+// running through its digits included; a label that grows from frame to frame makes a few
+// sizes on its way rather than every size it passes, no distance field, and makes its own once
+// it holds still.
 TEST_F(DesktopUi, SteadyFramesMakeNoGlyphs) {
     Desktop& d = desktop(640, 360);
     d.load([&](Scene& s) {
@@ -186,14 +187,18 @@ TEST_F(DesktopUi, SteadyFramesMakeNoGlyphs) {
     EXPECT_EQ(font.fieldsMade(), fields);
 
     Object& go = *d.engine->find("Canvas/Go");
-    for (int i = 1; i <= 20; ++i) {
+    constexpr int kFrames = 20;
+    for (int i = 1; i <= kFrames; ++i) {
         go.localScale = Vec3(1.f + 0.03f * static_cast<float>(i));
         step();
     }
-    EXPECT_EQ(font.rasterised(), made);
-    EXPECT_EQ(font.fieldsMade(), fields + 2);  // G and O
+    // Growing by 80 %, it passes ten steps of a twelfth of an octave: G and O at each.
+    const auto grown = font.rasterised();
+    EXPECT_GT(grown, made);
+    EXPECT_LE(grown, made + 2 * 11);
+    EXPECT_EQ(font.fieldsMade(), fields);
     for (int i = 0; i < 5; ++i) step();
-    EXPECT_EQ(font.rasterised(), made + 2);
+    EXPECT_EQ(font.rasterised(), grown + 2);
 }
 
 struct FillCase {
