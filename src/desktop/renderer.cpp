@@ -520,23 +520,24 @@ Renderer::GpuMesh* Renderer::mesh(const std::shared_ptr<Mesh>& m) {
     return &g;
 }
 
-void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks) {
+void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks, bool shapeOnly) {
     ++work_.meshUploads;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
     }
     const std::size_t n = m.positions.size();
-    const bool looked = looks && looks->size() == n * 2;
-    const std::size_t floats = looked ? 16 : 8;
+    const bool looked = !shapeOnly && looks && looks->size() == n * 2;
+    const std::size_t floats = shapeOnly ? 3 : looked ? 16 : 8;
     std::vector<float> vertices(n * floats);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 p = m.positions[i];
         const Vec3 nrm = i < m.normals.size() ? m.normals[i] : Vec3(0.f, 1.f, 0.f);
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
         float* v = &vertices[i * floats];
-        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x,
-        v[7] = uv.y;
+        v[0] = p.x, v[1] = p.y, v[2] = p.z;
+        if (shapeOnly) continue;
+        v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x, v[7] = uv.y;
         if (looked) {
             std::copy_n(&(*looks)[i * 2][0], 4, v + 8);
             std::copy_n(&(*looks)[i * 2 + 1][0], 4, v + 12);
@@ -553,8 +554,10 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
                               reinterpret_cast<void*>(offset * sizeof(float)));
     };
     attribute(0, 3, 0);
-    attribute(1, 3, 3);
-    attribute(2, 2, 6);
+    if (!shapeOnly) {
+        attribute(1, 3, 3);
+        attribute(2, 2, 6);
+    }
     g.looked = looked;
     if (looked) {
         attribute(kTintAttribute, 4, 8);
@@ -572,9 +575,19 @@ void Renderer::upload(GpuMesh& g, const Mesh& m, const std::vector<Vec4>* looks)
     if (g.indexed) {
         if (!g.ibo) glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
+        // The driver keeps its copy in the process's memory on a software rasteriser: half
+        // the size where every vertex has a 16-bit number.
+        g.indexType = n <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        if (g.indexType == GL_UNSIGNED_SHORT) {
+            const std::vector<std::uint16_t> shorts(indices.begin(), indices.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)),
+                         shorts.data(), GL_STATIC_DRAW);
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        }
         g.count = static_cast<GLsizei>(indices.size());
     } else {
         g.count = static_cast<GLsizei>(n - n % 3);
@@ -1234,7 +1247,7 @@ void Renderer::rebuildBatches() {
                     looks.insert(looks.end(), {b->parts[i].tint, b->parts[i].surface});
             upload(b->gpu, *meshes::merge(g.parts, g.material->name), &looks);
         } else {
-            upload(b->gpu, *meshes::merge(g.parts, "casters"));
+            upload(b->gpu, *meshes::merge(g.parts, "casters"), nullptr, true);
         }
         g.parts = {};
         return b;
@@ -1715,7 +1728,7 @@ void Renderer::draw(const Draw& d) {
     attribute(kSurfaceAttribute, 4, 29);
     const auto count = static_cast<GLsizei>(d.instances);
     if (mesh.indexed) {
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, count);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr, count);
     } else {
         glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
     }
@@ -1731,7 +1744,7 @@ void Renderer::draw(const Draw& d) {
 void Renderer::drawMesh(const GpuMesh& mesh) {
     glBindVertexArray(mesh.vao);
     if (mesh.indexed) {
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
     } else {
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     }
@@ -1994,7 +2007,7 @@ void Renderer::makeSky() {
 
 void Renderer::drawSkyMesh(const GpuMesh& mesh) {
     glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, mesh.count, mesh.indexType, nullptr);
     ++drawCalls_;
 }
 

@@ -170,6 +170,7 @@ private:
         std::uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        GLenum indexType = GL_UNSIGNED_INT;
         bool indexed = false;
         bool mergeable = false;         // indexed, with every index in range
         bool looked = false;            // a tint and a surface per vertex
@@ -309,8 +310,10 @@ private:
         return preset_ == RenderPreset::Software && mesh && mesh->coarse ? mesh->coarse : mesh;
     }
     // With `looks` (a tint and a surface per vertex, see shaders::kSurfaceVertex), the mesh
-    // carries its materials' looks itself.
-    void upload(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec4>* looks = nullptr);
+    // carries its materials' looks itself; `shapeOnly` (a batch of shadow casters, drawn for
+    // depth alone) keeps its positions alone.
+    void upload(GpuMesh& gpu, const Mesh& mesh, const std::vector<Vec4>* looks = nullptr,
+                bool shapeOnly = false);
     static void release(GpuMesh& gpu);
     void sweep();
     int samplesWanted() const;
