@@ -441,22 +441,22 @@ const TyreModel kTyreModels[kTyreModelCount] = {
     {3, {0.45f, 0.18f, 0.62f, 1.f}, kNoRing, 0, 0},
 };
 
-// With `coarse`, the software preset's stand-in: a dozen sides, and the face alone (the barrel
-// hides in the tyre, the lip and the hub's rise are under a pixel at its half resolution).
-std::shared_ptr<Mesh> rimMesh(float radius, float width, bool coarse = false) {
+// The dish from its lip in (the barrel behind the lip hides in the tyre), `sides` round. With
+// `coarse`, the software preset's stand-in: a dozen sides, and the face alone (the lip and the
+// hub's rise are under a pixel at its half resolution).
+std::shared_ptr<Mesh> rimMesh(float radius, float width, int sides, bool coarse = false) {
     const float rr = radius * kRimShare, hw = width * 0.4f;
     auto dish =
         coarse
             ? meshes::lathe(
                   {{rr, hw}, {rr * 0.8f, hw * 0.6f}, {rr * 0.25f, hw * 0.5f}, {0.f, hw * 0.9f}}, 12)
-            : meshes::lathe({{rr, -hw},
-                             {rr, hw},
+            : meshes::lathe({{rr, hw},
                              {rr * 0.9f, hw * 1.05f},
                              {rr * 0.8f, hw * 0.6f},
                              {rr * 0.25f, hw * 0.5f},
                              {rr * 0.2f, hw * 0.85f},
                              {0.f, hw * 0.9f}},
-                            20);
+                            sides);
     Parts parts{{dish, kAxleFromY}};
     const float spokeLen = rr * 0.62f, spokeY = hw * 0.62f;
     for (int i = 0; i < 5; ++i) {
@@ -466,9 +466,7 @@ std::shared_ptr<Mesh> rimMesh(float radius, float width, bool coarse = false) {
         parts.push_back({meshes::box({0.04f * radius, 0.06f * radius, spokeLen}),
                          spin * at({spokeY, 0.f, rr * 0.22f + spokeLen * 0.5f})});
     }
-    auto m = meshes::merge(parts, "rim");
-    if (!coarse) m->coarse = rimMesh(radius, width, true);
-    return m;
+    return meshes::merge(parts, "rim");
 }
 
 // --- materials and textures ---
@@ -586,6 +584,7 @@ Object& inSilhouette(Object& o) {
 void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::CarDesign& design,
                  const CarMaterials& mats) {
     // Each tread also as seen from afar: no grooves, fewer sides.
+    constexpr int kFarSides = 12;
     std::vector<std::shared_ptr<Mesh>> tyres, farTyres;
     for (TyreShape s : kTyreShapes) {
         auto tyre = tyreMesh(s, d.wheelRadius, d.tyreWidth);
@@ -594,7 +593,7 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
         s.segments = std::min(s.segments, 16);
         tyre->coarse = tyreMesh(s, d.wheelRadius, d.tyreWidth);
         tyres.push_back(tyre);
-        s.segments = 12;
+        s.segments = kFarSides;
         auto far = tyreMesh(s, d.wheelRadius, d.tyreWidth);
         // Eight sides from ten metres on: within a pixel of round at half resolution.
         s.segments = 8;
@@ -613,7 +612,10 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
                                       t.ringFrom, t.ringTo)
                    : nullptr);
     }
-    auto rim = rimMesh(d.wheelRadius, d.tyreWidth);
+    // From afar with as many sides as the tyre, so the two still meet; one stand-in for both.
+    auto coarseRim = rimMesh(d.wheelRadius, d.tyreWidth, 12, true);
+    auto rim = meshes::withCoarse(rimMesh(d.wheelRadius, d.tyreWidth, 20), coarseRim);
+    auto farRim = meshes::withCoarse(rimMesh(d.wheelRadius, d.tyreWidth, kFarSides), coarseRim);
     // The sun's map sees a tyre as a plain drum; the rim's shadow falls inside the tyre's.
     const float drumHalf = d.tyreWidth * 0.5f, drumInner = d.wheelRadius * kRimShare;
     auto drum = meshes::transformed(*meshes::lathe({{drumInner, -drumHalf},
@@ -642,6 +644,7 @@ void buildWheels(Scene& scene, Object& root, const Design& d, const vehicle::Car
         }
         Object& rimObject = part(scene, wheel, std::string(parts::kRim), rim, mats.rim);
         rimObject.get<MeshRenderer>()->castShadows = false;
+        rimObject.get<MeshRenderer>()->farMesh = farRim;
         // Left wheels show the rim's face to the left.
         if (design.wheels[w].hub.x < 0.f) rimObject.localRotation = glm::angleAxis(kPi, kUp);
     }

@@ -43,6 +43,12 @@ std::shared_ptr<Mesh> rounded(Vec3 size, float radius) {
     return meshes::withCoarse(meshes::roundedBox(size, radius, 2),
                               meshes::roundedBox(size, radius, 1));
 }
+// At full quality too, from where that stand-in looks the same.
+Object& farBevelled(Object& o, float radius) {
+    MeshRenderer& look = *o.get<MeshRenderer>();
+    meshes::useFarRounding(look, look.mesh->coarse, radius);
+    return o;
+}
 
 std::shared_ptr<Material> material(std::string name, Color color, float smoothness = 0.3f,
                                    std::shared_ptr<Texture> texture = nullptr) {
@@ -98,10 +104,10 @@ void buildLot(Scene& scene, Object& lot) {
     // Kerbs around the lot.
     auto longKerb = rounded({44.6f, 0.16f, 0.3f}, 0.05f);
     auto shortKerb = rounded({0.3f, 0.16f, 36.f}, 0.05f);
-    obstacle(scene, &lot, "KerbNorth", longKerb, kerb, {0.f, 0.08f, 22.15f});
-    obstacle(scene, &lot, "KerbSouth", longKerb, kerb, {0.f, 0.08f, -14.15f});
-    obstacle(scene, &lot, "KerbEast", shortKerb, kerb, {22.15f, 0.08f, 4.f});
-    obstacle(scene, &lot, "KerbWest", shortKerb, kerb, {-22.15f, 0.08f, 4.f});
+    farBevelled(obstacle(scene, &lot, "KerbNorth", longKerb, kerb, {0.f, 0.08f, 22.15f}), 0.05f);
+    farBevelled(obstacle(scene, &lot, "KerbSouth", longKerb, kerb, {0.f, 0.08f, -14.15f}), 0.05f);
+    farBevelled(obstacle(scene, &lot, "KerbEast", shortKerb, kerb, {22.15f, 0.08f, 4.f}), 0.05f);
+    farBevelled(obstacle(scene, &lot, "KerbWest", shortKerb, kerb, {-22.15f, 0.08f, 4.f}), 0.05f);
 }
 
 void buildBays(Scene& scene, Object& lot) {
@@ -163,10 +169,10 @@ void buildObstacles(Scene& scene, Object& lot) {
         material("Barrier", colors::kWhite, 0.4f,
                  textures::diagonalStripes(64, {0.9f, 0.12f, 0.1f, 1.f}, colors::kWhite, 2));
     auto barrier = rounded({2.4f, 0.9f, 0.5f}, 0.08f);
-    obstacle(scene, &lot, "BarrierLeft", barrier, barrierMat, {-9.5f, 0.45f, -3.f},
-             {0.f, 25.f, 0.f});
-    obstacle(scene, &lot, "BarrierRight", barrier, barrierMat, {9.5f, 0.45f, -3.f},
-             {0.f, -25.f, 0.f});
+    for (float side : {-1.f, 1.f})
+        farBevelled(obstacle(scene, &lot, side < 0.f ? "BarrierLeft" : "BarrierRight", barrier,
+                             barrierMat, {9.5f * side, 0.45f, -3.f}, {0.f, -25.f * side, 0.f}),
+                    0.08f);
 
     auto bollard = meshes::cylinder(0.13f, 0.9f, 16);
     auto yellow = material("Bollard", {1.f, 0.82f, 0.05f, 1.f}, 0.5f);
@@ -176,14 +182,18 @@ void buildObstacles(Scene& scene, Object& lot) {
 
     auto block = rounded({1.2f, 0.6f, 1.2f}, 0.06f);
     auto stone = material("ConcreteBlock", colors::kWhite, 0.1f, textures::concrete(128, 9));
-    obstacle(scene, &lot, "Block1", block, stone, {-13.f, 0.3f, 6.f});
-    obstacle(scene, &lot, "Block2", block, stone, {13.f, 0.3f, 6.f}, {0.f, 30.f, 0.f});
+    farBevelled(obstacle(scene, &lot, "Block1", block, stone, {-13.f, 0.3f, 6.f}), 0.06f);
+    farBevelled(obstacle(scene, &lot, "Block2", block, stone, {13.f, 0.3f, 6.f}, {0.f, 30.f, 0.f}),
+                0.06f);
 
     // Lamp posts; by day their lamps only glow.
     auto pole = meshes::cylinder(0.08f, 5.f, 12);
     // High up and small: a plain box in the software preset.
     auto head = meshes::withCoarse(meshes::roundedBox({0.8f, 0.15f, 0.35f}, 0.05f, 2),
                                    meshes::box({0.8f, 0.15f, 0.35f}));
+    // At full quality a one-step rounding from where that looks the same.
+    auto farHead =
+        meshes::withCoarse(meshes::roundedBox({0.8f, 0.15f, 0.35f}, 0.05f, 1), head->coarse);
     auto metal = material("LampPole", {0.42f, 0.45f, 0.5f, 1.f}, 0.6f);
     auto glow = material("LampGlow", {1.f, 0.95f, 0.8f, 1.f}, 0.5f);
     glow->emission = {0.9f, 0.85f, 0.65f, 1.f};
@@ -193,7 +203,9 @@ void buildObstacles(Scene& scene, Object& lot) {
         Object& l = scene.create("Lamp" + std::to_string(i), &lot);
         l.localPosition = lamps[i];
         obstacle(scene, &l, "Pole", pole, metal, {0.f, 2.5f, 0.f});
-        solid(scene, &l, "Head", head, glow, {0.f, 5.f, 0.f});
+        meshes::useFarRounding(
+            *solid(scene, &l, "Head", head, glow, {0.f, 5.f, 0.f}).get<MeshRenderer>(), farHead,
+            0.05f);
     }
 }
 
