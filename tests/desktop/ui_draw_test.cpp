@@ -201,6 +201,44 @@ TEST_F(DesktopUi, SteadyFramesMakeNoGlyphs) {
     EXPECT_EQ(font.rasterised(), grown + 2);
 }
 
+// A glyph that finds no room in the rasterised glyphs' atlas is still drawn: from the distance
+// fields while the atlas is full, and rasterised again once it has started over.
+TEST_F(DesktopUi, AFullGlyphAtlasLosesNoLetters) {
+    Desktop& d = desktop(640, 360);
+    Renderer& r = d.frontend->renderer();
+    auto scene = [](Scene& s) {
+        Object& c = canvas(s, "Canvas");
+        const float sizes[] = {270.f, 300.f, 330.f};  // 90 to 110 pixels here
+        for (int i = 0; i < 3; ++i) {
+            Object& t = c.addChild("Label" + std::to_string(i));
+            t.add<UiRect>(Vec2(0.5f, 0.2f + 0.3f * static_cast<float>(i)), Vec2(0.f),
+                          Vec2(1800.f, 340.f));
+            t.add<Text>("ABDEGHKM", sizes[i]).shadow = false;
+        }
+    };
+    r.ui().setCoverageText(false);
+    d.load(scene);
+    const Ink want = inkOf(*d.frame());
+    r.ui().setCoverageText(true);
+    ASSERT_GT(want.amount, 0.0);
+
+    FontAtlas::Sheet& sheet = r.ui().font()->coverage();
+    const int tallest = sheet.tallest;
+    sheet.tallest = sheet.height;  // no room to grow, and none left
+    sheet.penY = sheet.height;
+    d.load(scene);
+    const Ink full = inkOf(*d.frame());
+    d.engine->frame(1.f / 60.f);
+    d.frontend->present();
+    const Ink again = inkOf(*d.frame());
+    sheet.tallest = tallest;
+    for (const Ink* got : {&full, &again}) {
+        EXPECT_NEAR(got->amount / want.amount, 1.0, 0.03);
+        EXPECT_LE(std::abs(got->x0 - want.x0), 1);
+        EXPECT_LE(std::abs(got->x1 - want.x1), 1);
+    }
+}
+
 struct FillCase {
     FillMethod method;
     float amount;
