@@ -1811,7 +1811,23 @@ void Renderer::drawSurfaces(const View& view, bool transparent) {
         glScissor(view.x, view.y, view.width, view.height);
     };
     std::array<Band, kMostBands> bands{};
+    // A software rasteriser starts on a pass only once it is handed over, and sits idle while
+    // this thread prepares the draws: the opaque ones go in thirds (by triangles), so that its
+    // threads draw the first while this one prepares the rest. Each hand-over wakes them all,
+    // so no more than that (see drawMesh).
+    constexpr long kParts = 3;
+    auto weight = [](const Draw& d) {
+        return static_cast<long>(d.mesh->count / 3) * std::max(1u, d.instances);
+    };
+    long total = 0, prepared = 0, handedOver = 1;
+    if (software_ && !transparent)
+        for (const Draw& d : list) total += weight(d);
     for (const Draw& d : list) {
+        if (total > 0 && handedOver < kParts && prepared * kParts >= total * handedOver) {
+            glFlush();
+            ++handedOver;
+        }
+        prepared += weight(d);
         unsigned flags = d.flags | viewFlags_;
         if (flags & kBeyondShadows) flags &= ~(kShadowed | kBeyondShadows);
         if (!(flags & kShadowed)) flags &= ~kUnfaded;
