@@ -60,6 +60,10 @@ protected:
         log.setQuiet(true);
         device = std::make_unique<Sound>(log);
         if (!device->available()) GTEST_SKIP() << "SDL's dummy sound driver is missing";
+        // The mixer marks a channel paused with the tick count it was paused at, so a pause in
+        // the first millisecond after the device opened would not show as one.
+        while (SDL_GetTicks() == 0) {
+        }
     }
     Log log;
     std::unique_ptr<Sound> device;
