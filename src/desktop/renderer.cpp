@@ -491,17 +491,18 @@ GLuint Renderer::levelTexture(const std::shared_ptr<Texture>& t) {
     e.source = t;
     e.version = t->version;
     ++textureUploads_;
-    blueFirst_.resize(t->rgba.size());
+    // A copy for the upload alone: kept, it would hold the largest picture's size for good.
+    std::vector<std::uint8_t> blueFirst(t->rgba.size());
     for (std::size_t i = 0; i + 3 < t->rgba.size(); i += 4) {
-        blueFirst_[i] = t->rgba[i + 2];
-        blueFirst_[i + 1] = t->rgba[i + 1];
-        blueFirst_[i + 2] = t->rgba[i];
-        blueFirst_[i + 3] = t->rgba[i + 3];
+        blueFirst[i] = t->rgba[i + 2];
+        blueFirst[i + 1] = t->rgba[i + 1];
+        blueFirst[i + 2] = t->rgba[i];
+        blueFirst[i + 3] = t->rgba[i + 3];
     }
     glBindTexture(GL_TEXTURE_2D, e.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 blueFirst_.data());
+                 blueFirst.data());
     const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -418,7 +418,6 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::unordered_map<const Texture*, GpuTexture> levelTextures_;  // levelTexture's copies
-    std::vector<std::uint8_t> blueFirst_;                           // levelTexture's scratch
     std::unordered_map<const RenderTarget*, TargetBuffers> targets_;
     std::vector<Draw> opaque_, transparent_, casters_;
     // Per instance: model matrix, normal matrix, tint, surface (as the attributes at 3 to 11).
